@@ -1,0 +1,50 @@
+# The third-party libraries, as imported targets zv::<name>. Linux takes
+# Debian's -dev packages; the Windows build takes the static libraries that
+# tools/setup-deps cross-built into ZV_WIN32_DEPS_PREFIX.
+
+if(WIN32)
+    set(ZV_DEPS_HINTS ${ZV_WIN32_DEPS_PREFIX})
+else()
+    set(ZV_DEPS_HINTS)
+endif()
+
+# zv_find_dependency(name HEADER <file> [SUFFIXES <dirs>] LIBS <lib>... [LINK <target>...] [DEFINES <def>...])
+# The LIBS are listed in static link order: users first, what they use last;
+# "a|b" names alternatives for one library.
+function(zv_find_dependency name)
+    cmake_parse_arguments(arg "" "HEADER" "SUFFIXES;LIBS;LINK;DEFINES" ${ARGN})
+    find_path(ZV_${name}_INCLUDE ${arg_HEADER} HINTS ${ZV_DEPS_HINTS} PATH_SUFFIXES include ${arg_SUFFIXES})
+    if(NOT ZV_${name}_INCLUDE)
+        message(FATAL_ERROR "Dependency ${name}: header ${arg_HEADER} not found (run tools/setup-deps)")
+    endif()
+    set(libs)
+    foreach(lib IN LISTS arg_LIBS)
+        string(REPLACE "|" ";" names "${lib}")
+        string(REPLACE "|" "_" lib "${lib}")
+        find_library(ZV_${name}_${lib}_LIB NAMES ${names} HINTS ${ZV_DEPS_HINTS} PATH_SUFFIXES lib)
+        if(NOT ZV_${name}_${lib}_LIB)
+            message(FATAL_ERROR "Dependency ${name}: library ${lib} not found (run tools/setup-deps)")
+        endif()
+        list(APPEND libs ${ZV_${name}_${lib}_LIB})
+    endforeach()
+    add_library(zv::${name} INTERFACE IMPORTED GLOBAL)
+    set_target_properties(zv::${name} PROPERTIES
+        INTERFACE_INCLUDE_DIRECTORIES "${ZV_${name}_INCLUDE}"
+        INTERFACE_LINK_LIBRARIES "${libs};${arg_LINK}"
+        INTERFACE_COMPILE_DEFINITIONS "${arg_DEFINES}")
+endfunction()
+
+zv_find_dependency(zlib HEADER zlib.h LIBS z)
+zv_find_dependency(png HEADER png.h SUFFIXES include/libpng16 LIBS png16 LINK zv::zlib)
+zv_find_dependency(freetype HEADER ft2build.h SUFFIXES include/freetype2 freetype2 LIBS freetype LINK zv::zlib)
+zv_find_dependency(ogg HEADER ogg/ogg.h LIBS ogg)
+zv_find_dependency(vorbis HEADER vorbis/vorbisfile.h LIBS vorbisfile vorbis LINK zv::ogg)
+zv_find_dependency(bullet HEADER btBulletDynamicsCommon.h SUFFIXES include/bullet bullet
+    LIBS BulletDynamics BulletCollision LinearMath)
+zv_find_dependency(nettle HEADER nettle/camellia.h LIBS nettle)
+if(WIN32)
+    zv_find_dependency(glew HEADER GL/glew.h LIBS "glew32|glew32s|glew" LINK opengl32 DEFINES GLEW_STATIC)
+else()
+    find_package(OpenGL REQUIRED)
+    zv_find_dependency(glew HEADER GL/glew.h LIBS GLEW LINK OpenGL::GL)
+endif()

@@ -1,0 +1,1 @@
+// Keeps a library folder that has no sources yet buildable.

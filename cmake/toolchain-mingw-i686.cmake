@@ -1,0 +1,20 @@
+# 32-bit Windows through mingw-w64. The -posix compilers carry std::thread;
+# -static keeps the DLL and the test programs free of mingw runtime DLLs.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86)
+set(ZV_MINGW_PREFIX i686-w64-mingw32)
+
+set(CMAKE_C_COMPILER ${ZV_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${ZV_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${ZV_MINGW_PREFIX}-windres)
+
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+
+set(CMAKE_FIND_ROOT_PATH /usr/${ZV_MINGW_PREFIX} ${ZV_WIN32_DEPS_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

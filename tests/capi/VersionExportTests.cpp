@@ -1,0 +1,55 @@
+#include "ZarvecC.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(VersionExports, ReportTheBuiltVersion)
+{
+    int major = -1, minor = -1, revision = -1, build = -1;
+    const char* text = nullptr;
+    ZVVersion_GetMajor(&major);
+    ZVVersion_GetMinor(&minor);
+    ZVVersion_GetRevision(&revision);
+    ZVVersion_GetBuild(&build);
+    ZVVersion_GetString(&text);
+    EXPECT_EQ(0, major);
+    EXPECT_EQ(2, minor);
+    EXPECT_EQ(0, revision);
+    EXPECT_EQ(0, build);
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(std::string("0.2.0.0"), text);
+}
+
+TEST(VersionExports, IsAtLeastComparesInOrder)
+{
+    struct Case
+    {
+        int major, minor, revision;
+        ZVBool expected;
+    };
+    const Case cases[] = {
+        {0, 2, 0, ZV_TRUE},   {0, 1, 99, ZV_TRUE},  {0, 1, 9, ZV_TRUE},
+        {-1, 50, 50, ZV_TRUE}, {0, 2, -3, ZV_TRUE}, {0, 2, 1, ZV_FALSE},
+        {0, 3, 0, ZV_FALSE},  {1, 0, 0, ZV_FALSE},
+    };
+    for (const Case& c : cases) {
+        ZVBool result = static_cast<ZVBool>(7);
+        ZVVersion_IsAtLeast(c.major, c.minor, c.revision, &result);
+        EXPECT_EQ(c.expected, result) << c.major << "." << c.minor << "." << c.revision;
+    }
+}
+
+TEST(VersionExports, NullOutPointersAreIgnored)
+{
+    ZVVersion_GetMajor(nullptr);
+    ZVVersion_GetMinor(nullptr);
+    ZVVersion_GetRevision(nullptr);
+    ZVVersion_GetBuild(nullptr);
+    ZVVersion_GetString(nullptr);
+    ZVVersion_IsAtLeast(0, 2, 0, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// Calls each third-party library for real, so that a broken install or a
+// bad cross build shows up here rather than deep inside the engine.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <GL/glew.h>
+#include <btBulletDynamicsCommon.h>
+#include <nettle/camellia.h>
+#include <png.h>
+#include <vorbis/codec.h>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+TEST(Dependencies, ZlibCrc32)
+{
+    const char text[] = "123456789";
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(text), 9);
+    EXPECT_EQ(0xCBF43926u, crc);
+}
+
+TEST(Dependencies, FreeTypeLibraryHandle)
+{
+    FT_Library library = nullptr;
+    ASSERT_EQ(0, FT_Init_FreeType(&library));
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library_Version(library, &major, &minor, &patch);
+    EXPECT_EQ(2, major);
+    EXPECT_EQ(0, FT_Done_FreeType(library));
+}
+
+struct PngBuffer
+{
+    std::vector<unsigned char> bytes;
+    size_t readPos = 0;
+};
+
+void WriteToBuffer(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* buffer = static_cast<PngBuffer*>(png_get_io_ptr(png));
+    buffer->bytes.insert(buffer->bytes.end(), data, data + length);
+}
+
+void ReadFromBuffer(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* buffer = static_cast<PngBuffer*>(png_get_io_ptr(png));
+    if (buffer->readPos + length > buffer->bytes.size()) {
+        png_error(png, "read past end");
+    }
+    std::memcpy(data, buffer->bytes.data() + buffer->readPos, length);
+    buffer->readPos += length;
+}
+
+TEST(Dependencies, PngWriteAndReadBack)
+{
+    const unsigned char pixels[2][2 * 4] = {
+        {255, 0, 0, 255, 0, 255, 0, 128},
+        {0, 0, 255, 64, 10, 20, 30, 40},
+    };
+    PngBuffer buffer;
+    {
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        ASSERT_EQ(0, setjmp(png_jmpbuf(png)));
+        png_set_write_fn(png, &buffer, WriteToBuffer, nullptr);
+        png_set_IHDR(png, info, 2, 2, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (const auto& row : pixels) {
+            png_write_row(png, row);
+        }
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+    }
+    ASSERT_GT(buffer.bytes.size(), 8u);
+
+    unsigned char read[2][2 * 4] = {};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    ASSERT_EQ(0, setjmp(png_jmpbuf(png)));
+    png_set_read_fn(png, &buffer, ReadFromBuffer);
+    png_read_info(png, info);
+    EXPECT_EQ(2u, png_get_image_width(png, info));
+    EXPECT_EQ(PNG_COLOR_TYPE_RGBA, png_get_color_type(png, info));
+    for (auto& row : read) {
+        png_read_row(png, row, nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    EXPECT_EQ(0, std::memcmp(pixels, read, sizeof(pixels)));
+}
+
+TEST(Dependencies, VorbisVersionString)
+{
+    const char* version = vorbis_version_string();
+    ASSERT_NE(nullptr, version);
+    EXPECT_NE(nullptr, std::strstr(version, "Xiph.Org libVorbis"));
+}
+
+TEST(Dependencies, BulletSphereFallsUnderGravity)
+{
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+    world.setGravity(btVector3(0, -10, 0));
+
+    btSphereShape sphere(0.5f);
+    btVector3 inertia(0, 0, 0);
+    sphere.calculateLocalInertia(1.0f, inertia);
+    btDefaultMotionState motion(btTransform(btQuaternion::getIdentity(), btVector3(0, 10, 0)));
+    btRigidBody body(btRigidBody::btRigidBodyConstructionInfo(1.0f, &motion, &sphere, inertia));
+    world.addRigidBody(&body);
+
+    for (int i = 0; i < 10; ++i) {
+        world.stepSimulation(1.0f / 60.0f, 2);
+    }
+    btTransform transform;
+    body.getMotionState()->getWorldTransform(transform);
+    EXPECT_LT(transform.getOrigin().getY(), 10.0f);
+    EXPECT_GT(transform.getOrigin().getY(), 9.0f);
+    world.removeRigidBody(&body);
+}
+
+TEST(Dependencies, NettleCamellia128MatchesTheStandardVector)
+{
+    // The 128-bit test vector of the Camellia standard: key and plaintext
+    // 0123456789abcdeffedcba9876543210.
+    const uint8_t key[16] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef,
+                             0xfe, 0xdc, 0xba, 0x98, 0x76, 0x54, 0x32, 0x10};
+    const uint8_t expected[16] = {0x67, 0x67, 0x31, 0x38, 0x54, 0x96, 0x69, 0x73,
+                                  0x08, 0x57, 0x06, 0x56, 0x48, 0xea, 0xbe, 0x43};
+    camellia128_ctx context;
+    camellia128_set_encrypt_key(&context, key);
+    uint8_t cipher[16] = {};
+    camellia128_crypt(&context, 16, cipher, key);
+    EXPECT_EQ(0, std::memcmp(expected, cipher, 16));
+
+    camellia128_invert_key(&context, &context);
+    uint8_t plain[16] = {};
+    camellia128_crypt(&context, 16, plain, cipher);
+    EXPECT_EQ(0, std::memcmp(key, plain, 16));
+}
+
+TEST(Dependencies, GlewLinks)
+{
+    // No context here: only the library's own string table is asked.
+    EXPECT_NE(nullptr, glewGetErrorString(GLEW_OK));
+}
+
+}  // namespace
