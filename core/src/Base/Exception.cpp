@@ -1,0 +1,250 @@
+#include "Base/Exception.h"
+
+#include "Base/BackTrace.h"
+#include "Base/InternalResource.h"
+#include "Base/PlatformText.h"
+#include "Base/WideFormat.h"
+#include "Threading/MutexScopedLock.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace zv {
+namespace {
+
+// The exception log: a path that every new exception writes its trace to.
+struct ExceptionLog
+{
+    Mutex lock;
+    char path[Exception::MaxPathLength] = {};  // guarded by lock
+
+    static ExceptionLog& Get()
+    {
+        static ExceptionLog log;
+        return log;
+    }
+
+    void Write(const char* symbolText)
+    {
+        MutexScopedLock scoped(lock);
+        if (path[0] == '\0') {
+            return;
+        }
+        FILE* file = std::fopen(path, "w");
+        if (file == nullptr) {
+            return;
+        }
+        std::time_t now = std::time(nullptr);
+        // ctime shares one buffer; the log lock serialises its callers.
+        const char* timeText = std::ctime(&now);
+        std::fprintf(file, "%s\n%s\n\n", timeText != nullptr ? timeText : "", symbolText);
+        std::fclose(file);
+    }
+};
+
+// Copies as much of the tail of `text` as fits, so that the file name of a
+// long path survives.
+void CopyPathTail(char* out, const char* text)
+{
+    if (text == nullptr) {
+        out[0] = '\0';
+        return;
+    }
+    size_t length = std::strlen(text);
+    size_t kept = std::min(length, static_cast<size_t>(Exception::MaxPathLength - 1));
+    std::memcpy(out, text + (length - kept), kept);
+    out[kept] = '\0';
+}
+
+}  // namespace
+
+Exception::Exception() : mSourceFilePath(), mSourceFileLine(0), mStackBuffer(), mStackBufferSize(0),
+                         mSymbolText(), mMessage()
+{
+    BackTrace& backTrace = BackTrace::GetInstance();
+    mStackBufferSize = backTrace.Backtrace(mStackBuffer, MaxStackFrames);
+    backTrace.AddressToFullSymbolString(mStackBuffer, std::min(mStackBufferSize, static_cast<int>(MaxStackFrames)),
+                                        mSymbolText, MaxSymbolTextLength);
+    ExceptionLog::Get().Write(mSymbolText);
+}
+
+const char* Exception::what() const noexcept
+{
+    return mSymbolText;
+}
+
+const char* Exception::GetMessage() const
+{
+    return mMessage;
+}
+
+Exception* Exception::Copy() const
+{
+    return new Exception(*this);
+}
+
+void Exception::Rethrow() const
+{
+    throw *this;
+}
+
+Exception& Exception::SetSourcePosition(const char* filePath, int line)
+{
+    if (mSymbolText[0] == '\0') {
+        std::snprintf(mSymbolText, MaxSymbolTextLength, "File:%s Line:%d", filePath != nullptr ? filePath : "",
+                      line);
+    }
+    CopyPathTail(mSourceFilePath, filePath);
+    mSourceFileLine = line;
+    return *this;
+}
+
+void Exception::AppendMessage(const char* text)
+{
+    AppendMessage(text, text != nullptr ? std::strlen(text) : 0);
+}
+
+void Exception::AppendMessage(const char* text, size_t length)
+{
+    size_t used = std::strlen(mMessage);
+    // One place stays for the line feed and one for the NUL; a message that
+    // already fills them takes nothing more.
+    if (used + 2 > static_cast<size_t>(MaxMessageLength)) {
+        return;
+    }
+    size_t room = MaxMessageLength - 2 - used;
+    size_t count = text != nullptr ? std::min(room, length) : 0;
+    std::memcpy(mMessage + used, text, count);
+    mMessage[used + count] = '\n';
+    mMessage[used + count + 1] = '\0';
+}
+
+void Exception::AppendMessage(const WChar* text)
+{
+    size_t length = 0;
+    if (text != nullptr) {
+        while (text[length] != 0) {
+            ++length;
+        }
+    }
+    AppendMessage(text, length);
+}
+
+void Exception::AppendMessage(const WChar* text, size_t length)
+{
+    size_t used = std::strlen(mMessage);
+    if (used + 2 > static_cast<size_t>(MaxMessageLength)) {
+        return;
+    }
+    size_t room = MaxMessageLength - 2 - used;
+    size_t count = text != nullptr ? detail::WideToLocaleMultiByte(text, length, mMessage + used, room) : 0;
+    mMessage[used + count] = '\n';
+    mMessage[used + count + 1] = '\0';
+}
+
+void Exception::SetMessage(const char* caption, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    SetMessageV(caption, format, args);
+    va_end(args);
+}
+
+void Exception::SetMessageV(const char* caption, const char* format, va_list args)
+{
+    AppendMessage(caption);
+    char text[MaxMessageLength];
+    int written = std::vsnprintf(text, sizeof(text), format != nullptr ? format : "", args);
+    if (written < 0) {
+        text[0] = '\0';
+    }
+    AppendMessage(text);
+}
+
+void Exception::SetMessage(const char* caption, const WChar* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    SetMessageV(caption, format, args);
+    va_end(args);
+}
+
+void Exception::SetMessageV(const char* caption, const WChar* format, va_list args)
+{
+    AppendMessage(caption);
+    WChar text[MaxMessageLength];
+    static const WChar empty[1] = {0};
+    size_t length = detail::FormatWide(text, MaxMessageLength, format != nullptr ? format : empty, args);
+    AppendMessage(text, length);
+}
+
+bool Exception::SetLogFilePath(const char* filePath)
+{
+    ExceptionLog& log = ExceptionLog::Get();
+    MutexScopedLock scoped(log.lock);
+    std::memset(log.path, 0, sizeof(log.path));
+    if (filePath == nullptr || filePath[0] == '\0') {
+        return false;
+    }
+    // A path that does not fit would name another file: leave the log off.
+    if (std::strlen(filePath) >= sizeof(log.path)) {
+        return false;
+    }
+    std::strcpy(log.path, filePath);
+    FILE* file = std::fopen(log.path, "w");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fclose(file);
+    return true;
+}
+
+// The core classes differ only in their key and base.
+#define ZV_DEFINE_CORE_EXCEPTION(ClassName, BaseName, Key)                       \
+    ClassName::ClassName()                                                       \
+    {                                                                            \
+        AppendMessage(InternalResource::GetString(InternalResource::Key, ""));   \
+    }                                                                            \
+    ClassName::ClassName(const char* format, ...)                                \
+    {                                                                            \
+        va_list args;                                                            \
+        va_start(args, format);                                                  \
+        SetMessageV(InternalResource::GetString(InternalResource::Key, ""), format, args); \
+        va_end(args);                                                            \
+    }                                                                            \
+    ClassName::ClassName(const WChar* format, ...)                               \
+    {                                                                            \
+        va_list args;                                                            \
+        va_start(args, format);                                                  \
+        SetMessageV(InternalResource::GetString(InternalResource::Key, ""), format, args); \
+        va_end(args);                                                            \
+    }
+
+ZV_DEFINE_CORE_EXCEPTION(VerifyException, Exception, VerifyError)
+ZV_DEFINE_CORE_EXCEPTION(ArgumentException, Exception, ArgumentError)
+ZV_DEFINE_CORE_EXCEPTION(InvalidOperationException, Exception, InvalidOperationError)
+ZV_DEFINE_CORE_EXCEPTION(NotImplementedException, Exception, NotImplementedError)
+ZV_DEFINE_CORE_EXCEPTION(OutOfMemoryException, Exception, OutOfMemoryError)
+ZV_DEFINE_CORE_EXCEPTION(OutOfRangeException, Exception, OutOfRangeError)
+ZV_DEFINE_CORE_EXCEPTION(KeyNotFoundException, Exception, KeyNotFoundError)
+ZV_DEFINE_CORE_EXCEPTION(OverflowException, Exception, OverflowError)
+ZV_DEFINE_CORE_EXCEPTION(IOException, Exception, IOError)
+ZV_DEFINE_CORE_EXCEPTION(FileNotFoundException, Exception, FileNotFoundError)
+ZV_DEFINE_CORE_EXCEPTION(DirectoryNotFoundException, Exception, DirectoryNotFoundError)
+ZV_DEFINE_CORE_EXCEPTION(InvalidFormatException, Exception, InvalidFormatError)
+ZV_DEFINE_CORE_EXCEPTION(EndOfStreamException, IOException, EndOfStreamError)
+ZV_DEFINE_CORE_EXCEPTION(EncodingException, Exception, EncodingError)
+ZV_DEFINE_CORE_EXCEPTION(RuntimeException, Exception, SystemError)
+
+#undef ZV_DEFINE_CORE_EXCEPTION
+
+Win32Exception::Win32Exception(uint32_t errorCode) : mErrorCode(errorCode), mSystemText()
+{
+    detail::GetSystemErrorText(errorCode, mSystemText, sizeof(mSystemText));
+}
+
+COMException::COMException(int32_t result) : mResult(result) {}
+
+}  // namespace zv

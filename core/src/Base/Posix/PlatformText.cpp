@@ -1,0 +1,119 @@
+#include "Base/PlatformText.h"
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <cuchar>
+#include <cwchar>
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
+namespace zv::detail {
+namespace {
+
+// The system code page is the codeset of the environment's locale; a
+// plain C or POSIX locale (ASCII) would lose every built-in text, so UTF-8
+// stands in for it.
+std::string SystemCodeset()
+{
+    std::string codeset = "UTF-8";
+    locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (locale != static_cast<locale_t>(0)) {
+        const char* name = nl_langinfo_l(CODESET, locale);
+        if (name != nullptr && name[0] != '\0' && std::strcmp(name, "ANSI_X3.4-1968") != 0 &&
+            std::strcmp(name, "ASCII") != 0 && std::strcmp(name, "US-ASCII") != 0) {
+            codeset = name;
+        }
+        freelocale(locale);
+    }
+    return codeset;
+}
+
+bool Convert(const char* toCodeset, const char* text, std::string& out)
+{
+    iconv_t converter = iconv_open(toCodeset, "CP932");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return false;
+    }
+    size_t inLeft = std::strlen(text);
+    char* in = const_cast<char*>(text);
+    std::string result(inLeft * 4 + 16, '\0');
+    char* outPtr = &result[0];
+    size_t outLeft = result.size();
+    size_t done = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
+    iconv_close(converter);
+    if (done == static_cast<size_t>(-1)) {
+        return false;
+    }
+    result.resize(result.size() - outLeft);
+    out = result;
+    return true;
+}
+
+}  // namespace
+
+size_t WideToLocaleMultiByte(const WChar* text, size_t length, char* out, size_t room)
+{
+    std::mbstate_t state{};
+    size_t written = 0;
+    for (size_t i = 0; i < length; ++i) {
+        char bytes[MB_LEN_MAX];
+        size_t count = std::c16rtomb(bytes, text[i], &state);
+        if (count == static_cast<size_t>(-1)) {
+            return 0;
+        }
+        if (written + count > room) {
+            break;
+        }
+        std::memcpy(out + written, bytes, count);
+        written += count;
+    }
+    return written;
+}
+
+size_t LocaleMultiByteToWide(const char* text, size_t length, WChar* out, size_t room)
+{
+    std::mbstate_t state{};
+    size_t written = 0;
+    size_t position = 0;
+    while (written < room) {
+        char16_t unit = 0;
+        size_t result = std::mbrtoc16(&unit, text + position, length - position, &state);
+        if (result == static_cast<size_t>(-3)) {
+            out[written++] = unit;
+            continue;
+        }
+        if (result == 0 || result == static_cast<size_t>(-1) || result == static_cast<size_t>(-2)) {
+            break;
+        }
+        out[written++] = unit;
+        position += result;
+    }
+    return written;
+}
+
+std::string ShiftJisToSystemText(const char* text)
+{
+    std::string converted;
+    if (Convert(SystemCodeset().c_str(), text, converted) || Convert("UTF-8", text, converted)) {
+        return converted;
+    }
+    return text;
+}
+
+void GetSystemErrorText(uint32_t code, char* out, size_t size)
+{
+    if (size == 0) {
+        return;
+    }
+    // GNU strerror_r may return a static text instead of filling the buffer.
+    char buffer[256] = {};
+    const char* text = strerror_r(static_cast<int>(code), buffer, sizeof(buffer));
+    std::snprintf(out, size, "%s", text != nullptr ? text : "");
+}
+
+}  // namespace zv::detail

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace zv {
+
+// A table of user-visible texts by key, built with the core's Japanese
+// texts in the system code page. It has no lock: it is filled at load time
+// and at engine start-up, and only read afterwards.
+class ResourceManager
+{
+public:
+    ResourceManager();
+
+    // The stored text, valid until its entry changes; throws
+    // zv::KeyNotFoundException for a missing key.
+    const char* GetString(const char* key) const;
+    // The stored text, or `defaultText` when the key is missing.
+    const char* GetString(const char* key, const char* defaultText) const;
+    // Adds the key or replaces its text.
+    void SetString(const char* key, const char* text);
+    // Adds the texts of <string name="key">text</string> elements.
+    void LoadXmlFile(const char* filePath);
+
+private:
+    std::map<std::string, std::string> mTexts;
+};
+
+}  // namespace zv
