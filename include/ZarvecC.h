@@ -65,6 +65,31 @@ typedef enum tagZVTextureFormat
     ZV_FMT_D24S8 = 9
 } ZVTextureFormat;
 
+/* Last error: the code and message of the last failed call. A successful
+ * call leaves them as they are. The message stays valid until the next
+ * failure or ZVEngine_Terminate; it is null before any failure. */
+ZV_API ZVResult ZV_CALL ZVError_GetLastErrorCode(void);
+ZV_API void ZV_CALL ZVError_GetLastErrorMessage(const char** outMessage);
+
+/* Handles: each handle keeps a count of the caller's references; the engine
+ * object goes when that count reaches 0. Handles are never reused. */
+ZV_API ZVResult ZV_CALL ZVObject_Release(ZVHandle handle);
+ZV_API ZVResult ZV_CALL ZVObject_AddRef(ZVHandle handle);
+ZV_API ZVResult ZV_CALL ZVObject_GetRefCount(ZVHandle handle, int* outCount);
+/* The handle's slot, whose first field is the engine object's address;
+ * null for a handle outside the table. */
+ZV_API void* ZV_CALL ZVObject_GetInternalObject(ZVHandle handle);
+ZV_API void ZV_CALL ZVObject_SetUserData(ZVHandle handle, intptr_t userData);
+ZV_API intptr_t ZV_CALL ZVObject_GetUserData(ZVHandle handle);
+
+/* String transfer for bindings that hold engine text as an integer. The
+ * length excludes the NUL; the CS copy writes length + 1 bytes with the NUL,
+ * the HSP copy exactly length bytes. Null pointers are ignored. */
+ZV_API void ZV_CALL ZCSInternal_GetIntPtrStringLength(const char* text, int* outLength);
+ZV_API void ZV_CALL ZCSInternal_GetIntPtrString(const char* text, char* destination);
+ZV_API void ZV_CALL ZHSPInternal_GetIntPtrStringLength(const char* text, int* outLength);
+ZV_API void ZV_CALL ZHSPInternal_GetIntPtrString(const char* text, char* destination);
+
 /* Version. A null out-pointer leaves the call without effect. */
 ZV_API void ZV_CALL ZVVersion_GetMajor(int* outMajor);
 ZV_API void ZV_CALL ZVVersion_GetMinor(int* outMinor);

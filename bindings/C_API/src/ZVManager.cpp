@@ -1,0 +1,165 @@
+#include "ZVManager.h"
+
+#include "Base/Exception.h"
+#include "Reflection/ReflectionObject.h"
+
+#include <typeinfo>
+
+namespace zv::capi {
+
+namespace {
+
+template<typename T>
+bool IsA(const Exception& exception)
+{
+    return dynamic_cast<const T*>(&exception) != nullptr;
+}
+
+struct CodeOfClass
+{
+    bool (*matches)(const Exception&);
+    ZVResult code;
+};
+
+// End of stream is a kind of I/O failure, so it is tested first.
+const CodeOfClass kCodes[] = {
+    {IsA<EndOfStreamException>, ZV_ERR_END_OF_STREAM},
+    {IsA<VerifyException>, ZV_ERR_VERIFY},
+    {IsA<ArgumentException>, ZV_ERR_ARGUMENT},
+    {IsA<InvalidOperationException>, ZV_ERR_INVALID_OPERATION},
+    {IsA<NotImplementedException>, ZV_ERR_NOT_IMPLEMENTED},
+    {IsA<OutOfMemoryException>, ZV_ERR_OUT_OF_MEMORY},
+    {IsA<OutOfRangeException>, ZV_ERR_OUT_OF_RANGE},
+    {IsA<KeyNotFoundException>, ZV_ERR_KEY_NOT_FOUND},
+    {IsA<OverflowException>, ZV_ERR_OVERFLOW},
+    {IsA<IOException>, ZV_ERR_IO},
+    {IsA<FileNotFoundException>, ZV_ERR_FILE_NOT_FOUND},
+    {IsA<DirectoryNotFoundException>, ZV_ERR_DIRECTORY_NOT_FOUND},
+    {IsA<InvalidFormatException>, ZV_ERR_INVALID_FORMAT},
+    {IsA<EncodingException>, ZV_ERR_ENCODING},
+    {IsA<Win32Exception>, ZV_ERR_WIN32},
+    {IsA<COMException>, ZV_ERR_COM},
+};
+
+}  // namespace
+
+ZVManager& ZVManager::GetInstance()
+{
+    static ZVManager instance;
+    return instance;
+}
+
+ZVManager::ZVManager()
+{
+    // Set up once for the life of the library: 512 empty slots and the free
+    // indices 511 ... 1 with 1 on top. Index 0 is never free, so handle 0 is
+    // never issued, whatever happens to initialisation.
+    mEntries.resize(InitialSlotCount);
+    mFreeIndices.reserve(InitialSlotCount - 1);
+    for (int i = InitialSlotCount - 1; i > 0; --i) {
+        mFreeIndices.push_back(i);
+    }
+}
+
+ZVHandle ZVManager::AddObjectEntry(tr::ReflectionObject* object)
+{
+    if (object == nullptr) {
+        return 0;
+    }
+    if (object->GetBindingHandle() != nullptr) {
+        return *object->GetBindingHandle();
+    }
+    int index = 0;
+    if (mFreeIndices.empty()) {
+        index = static_cast<int>(mEntries.size());
+        mEntries.emplace_back();
+    } else {
+        index = mFreeIndices.back();
+        mFreeIndices.pop_back();
+    }
+    ObjectEntry& entry = mEntries[index];
+    entry.Object = object;
+    entry.Index = index;
+    entry.RefCount = 1;
+    object->SetBindingHandle(new int(index));
+    return index;
+}
+
+void ZVManager::ReleaseObject(ZVHandle handle)
+{
+    if (!mInitialized) {
+        return;
+    }
+    ObjectEntry* entry = GetObjectEntry(handle);
+    if (entry->Object == nullptr) {
+        return;
+    }
+    if (--entry->RefCount < 1) {
+        // The object may live on inside the engine; it must not come back
+        // under this dead handle, so its binding slot goes with it.
+        tr::ReflectionObject* object = entry->Object;
+        entry->Object = nullptr;
+        delete object->GetBindingHandle();
+        object->SetBindingHandle(nullptr);
+        object->Release();
+    }
+}
+
+void ZVManager::AddRefObject(ZVHandle handle)
+{
+    ObjectEntry* entry = GetObjectEntry(handle);
+    if (entry->Object != nullptr) {
+        ++entry->RefCount;
+    }
+}
+
+ObjectEntry* ZVManager::GetObjectEntry(ZVHandle handle)
+{
+    if (handle < 0 || static_cast<size_t>(handle) >= mEntries.size()) {
+        ZV_THROW(OutOfRangeException("handle %d", static_cast<int>(handle)));
+    }
+    return &mEntries[handle];
+}
+
+tr::ReflectionObject* ZVManager::FindObject(ZVHandle handle)
+{
+    if (handle <= 0 || static_cast<size_t>(handle) >= mEntries.size()) {
+        return nullptr;
+    }
+    return mEntries[handle].Object;
+}
+
+void ZVManager::ReleaseAllObjects()
+{
+    for (ObjectEntry& entry : mEntries) {
+        if (entry.Object != nullptr) {
+            tr::ReflectionObject* object = entry.Object;
+            entry.Object = nullptr;
+            delete object->GetBindingHandle();
+            object->SetBindingHandle(nullptr);
+            object->Release();
+        }
+    }
+}
+
+ZVResult ZVManager::ProcException(const Exception* exception)
+{
+    if (exception == nullptr) {
+        return ZV_ERR_UNKNOWN;
+    }
+    mLastException.reset(exception->Copy());
+    mLastErrorCode = ResultCodeOf(*exception);
+    return mLastErrorCode;
+}
+
+ZVResult ZVManager::ResultCodeOf(const Exception& exception)
+{
+    for (const CodeOfClass& entry : kCodes) {
+        if (entry.matches(exception)) {
+            return entry.code;
+        }
+    }
+    return ZV_ERR_UNKNOWN;
+}
+
+}  // namespace zv::capi

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ObjectEntry.h"
+#include "ZarvecC.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace zv {
+class Exception;
+}
+
+namespace zv::capi {
+
+// The exported layer's state, used only by the caller's thread: the handle
+// table, the last error and the initialised flag.
+//
+// The table is a deque so that slots keep their addresses while it grows:
+// ZVObject_GetInternalObject hands those addresses out.
+class ZVManager
+{
+public:
+    static constexpr int InitialSlotCount = 512;
+
+    static ZVManager& GetInstance();
+
+    bool IsInitialized() const { return mInitialized; }
+    void SetInitialized(bool initialized) { mInitialized = initialized; }
+
+    // 0 for a null object; an object that already has a handle keeps it.
+    ZVHandle AddObjectEntry(tr::ReflectionObject* object);
+    void ReleaseObject(ZVHandle handle);
+    void AddRefObject(ZVHandle handle);
+    // Raises OutOfRangeException for a handle outside the table.
+    ObjectEntry* GetObjectEntry(ZVHandle handle);
+    // The live object of a handle, or null for 0, an empty slot or a
+    // handle outside the table.
+    tr::ReflectionObject* FindObject(ZVHandle handle);
+
+    // Releases every object the table still holds; slots stay, so no handle
+    // is ever issued twice while the library is loaded.
+    void ReleaseAllObjects();
+
+    // Records the failure as the last error and returns its code.
+    ZVResult ProcException(const Exception* exception);
+    ZVResult GetLastErrorCode() const { return mLastErrorCode; }
+    const Exception* GetLastException() const { return mLastException.get(); }
+    void ClearLastException() { mLastException.reset(); }
+
+    // Maps an exception's class to its result code.
+    static ZVResult ResultCodeOf(const Exception& exception);
+
+private:
+    ZVManager();
+
+    bool mInitialized = false;
+    std::deque<ObjectEntry> mEntries;
+    std::vector<int> mFreeIndices;  // top is the back
+    std::unique_ptr<Exception> mLastException;
+    ZVResult mLastErrorCode = ZV_OK;
+};
+
+}  // namespace zv::capi

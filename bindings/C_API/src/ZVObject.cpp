@@ -1,0 +1,66 @@
+#include "ExportGuard.h"
+#include "ZVManager.h"
+
+using namespace zv::capi;
+
+extern "C" {
+
+ZV_API ZVResult ZV_CALL ZVObject_Release(ZVHandle handle)
+{
+    if (handle == 0) {
+        return ZV_ERR_ARGUMENT;
+    }
+    return Guarded([&] {
+        ZVManager::GetInstance().ReleaseObject(handle);
+        return ZV_OK;
+    });
+}
+
+ZV_API ZVResult ZV_CALL ZVObject_AddRef(ZVHandle handle)
+{
+    if (handle == 0) {
+        return ZV_ERR_ARGUMENT;
+    }
+    return Guarded([&] {
+        ZVManager::GetInstance().AddRefObject(handle);
+        return ZV_OK;
+    });
+}
+
+ZV_API ZVResult ZV_CALL ZVObject_GetRefCount(ZVHandle handle, int* outCount)
+{
+    if (handle == 0 || outCount == nullptr) {
+        return ZV_ERR_ARGUMENT;
+    }
+    return Guarded([&] {
+        *outCount = ZVManager::GetInstance().GetObjectEntry(handle)->RefCount;
+        return ZV_OK;
+    });
+}
+
+// The functions below have no result code: a handle that names no slot
+// gives the neutral value, and the failure is kept as the last error.
+
+ZV_API void* ZV_CALL ZVObject_GetInternalObject(ZVHandle handle)
+{
+    return GuardedValue<void*>(nullptr, [&]() -> void* {
+        return ZVManager::GetInstance().GetObjectEntry(handle);
+    });
+}
+
+ZV_API void ZV_CALL ZVObject_SetUserData(ZVHandle handle, intptr_t userData)
+{
+    GuardedValue(0, [&] {
+        ZVManager::GetInstance().GetObjectEntry(handle)->UserData = userData;
+        return 0;
+    });
+}
+
+ZV_API intptr_t ZV_CALL ZVObject_GetUserData(ZVHandle handle)
+{
+    return GuardedValue<intptr_t>(0, [&] {
+        return ZVManager::GetInstance().GetObjectEntry(handle)->UserData;
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,196 @@
+#include "ExportGuard.h"
+#include "ZVManager.h"
+
+#include "Base/Exception.h"
+#include "Reflection/ReflectionObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zv::capi::ObjectEntry;
+using zv::capi::ZVManager;
+
+class Probe : public zv::tr::ReflectionObject
+{
+public:
+    explicit Probe(int* live) : mLive(live) { ++*mLive; }
+    ~Probe() override { --*mLive; }
+
+private:
+    int* mLive;
+};
+
+class ZVManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { manager.SetInitialized(true); }
+    void TearDown() override
+    {
+        manager.ReleaseAllObjects();
+        manager.SetInitialized(false);
+        EXPECT_EQ(0, live);
+    }
+
+    // Registers a new object the way the creation exports do: the table
+    // keeps the one engine reference.
+    ZVHandle Register()
+    {
+        return manager.AddObjectEntry(new Probe(&live));
+    }
+
+    ZVManager& manager = ZVManager::GetInstance();
+    int live = 0;
+};
+
+TEST_F(ZVManagerTest, HandlesAreIssuedInOrderAndNeverZeroOrReused)
+{
+    const ZVHandle first = Register();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(first + 1, Register());
+    const ZVHandle third = Register();
+    EXPECT_EQ(first + 2, third);
+
+    ZVManager::GetInstance().ReleaseObject(third);
+    const ZVHandle next = Register();
+    EXPECT_NE(third, next);
+    EXPECT_EQ(third + 1, next);
+}
+
+TEST_F(ZVManagerTest, TableGrowsPastItsFirstSlotsWithStableAddresses)
+{
+    const ZVHandle first = Register();
+    ObjectEntry* firstEntry = manager.GetObjectEntry(first);
+    ZVHandle last = first;
+    while (last < ZVManager::InitialSlotCount + 8) {
+        last = Register();
+    }
+    EXPECT_EQ(firstEntry, manager.GetObjectEntry(first));
+    EXPECT_EQ(last, manager.GetObjectEntry(last)->Index);
+    EXPECT_NE(nullptr, manager.GetObjectEntry(last)->Object);
+}
+
+TEST_F(ZVManagerTest, RegisteringTwiceKeepsTheHandleAndItsCount)
+{
+    auto* probe = new Probe(&live);
+    const ZVHandle handle = manager.AddObjectEntry(probe);
+    manager.AddRefObject(handle);
+    EXPECT_EQ(handle, manager.AddObjectEntry(probe));
+    EXPECT_EQ(2, manager.GetObjectEntry(handle)->RefCount);
+    EXPECT_EQ(0, manager.AddObjectEntry(nullptr));
+}
+
+TEST_F(ZVManagerTest, CountReachingZeroReleasesTheObjectAndItsBindingSlot)
+{
+    auto* probe = new Probe(&live);
+    probe->AddRef();  // the engine keeps it, as a texture on a sprite would be
+    const ZVHandle handle = manager.AddObjectEntry(probe);
+    manager.AddRefObject(handle);
+    manager.ReleaseObject(handle);
+    EXPECT_EQ(1, manager.GetObjectEntry(handle)->RefCount);
+    manager.ReleaseObject(handle);
+    ObjectEntry* entry = manager.GetObjectEntry(handle);
+    EXPECT_EQ(0, entry->RefCount);
+    EXPECT_EQ(nullptr, entry->Object);
+    EXPECT_EQ(nullptr, probe->GetBindingHandle());
+    EXPECT_EQ(1, live);
+
+    manager.ReleaseObject(handle);  // no further effect
+    manager.AddRefObject(handle);
+    EXPECT_EQ(0, entry->RefCount);
+
+    // Handed out again, the surviving object gets a live handle.
+    const ZVHandle again = manager.AddObjectEntry(probe);
+    EXPECT_NE(handle, again);
+    EXPECT_EQ(probe, manager.FindObject(again));
+}
+
+TEST_F(ZVManagerTest, ReleaseBeforeInitialisationDoesNothing)
+{
+    const ZVHandle handle = Register();
+    manager.SetInitialized(false);
+    manager.ReleaseObject(handle);
+    EXPECT_EQ(1, manager.GetObjectEntry(handle)->RefCount);
+    manager.SetInitialized(true);
+}
+
+TEST_F(ZVManagerTest, HandlesOutsideTheTableAreOutOfRange)
+{
+    EXPECT_THROW(manager.GetObjectEntry(-1), zv::OutOfRangeException);
+    EXPECT_THROW(manager.GetObjectEntry(1 << 30), zv::OutOfRangeException);
+    EXPECT_EQ(nullptr, manager.FindObject(0));
+    EXPECT_EQ(nullptr, manager.FindObject(-4));
+}
+
+template<typename T>
+std::function<void()> Raise()
+{
+    return [] { ZV_THROW(T()); };
+}
+
+TEST(ExportGuard, MapsEveryFailureToItsCodeAndKeepsItsMessage)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> raise;
+        ZVResult code;
+    };
+    const std::vector<Case> cases = {
+        {"Verify", Raise<zv::VerifyException>(), ZV_ERR_VERIFY},
+        {"Argument", Raise<zv::ArgumentException>(), ZV_ERR_ARGUMENT},
+        {"InvalidOperation", Raise<zv::InvalidOperationException>(), ZV_ERR_INVALID_OPERATION},
+        {"NotImplemented", Raise<zv::NotImplementedException>(), ZV_ERR_NOT_IMPLEMENTED},
+        {"OutOfMemory", Raise<zv::OutOfMemoryException>(), ZV_ERR_OUT_OF_MEMORY},
+        {"OutOfRange", Raise<zv::OutOfRangeException>(), ZV_ERR_OUT_OF_RANGE},
+        {"KeyNotFound", Raise<zv::KeyNotFoundException>(), ZV_ERR_KEY_NOT_FOUND},
+        {"Overflow", Raise<zv::OverflowException>(), ZV_ERR_OVERFLOW},
+        {"IO", Raise<zv::IOException>(), ZV_ERR_IO},
+        {"FileNotFound", Raise<zv::FileNotFoundException>(), ZV_ERR_FILE_NOT_FOUND},
+        {"DirectoryNotFound", Raise<zv::DirectoryNotFoundException>(), ZV_ERR_DIRECTORY_NOT_FOUND},
+        {"InvalidFormat", Raise<zv::InvalidFormatException>(), ZV_ERR_INVALID_FORMAT},
+        {"EndOfStream", Raise<zv::EndOfStreamException>(), ZV_ERR_END_OF_STREAM},
+        {"Encoding", Raise<zv::EncodingException>(), ZV_ERR_ENCODING},
+        {"Win32", [] { ZV_THROW(zv::Win32Exception(5)); }, ZV_ERR_WIN32},
+        {"COM", [] { ZV_THROW(zv::COMException(-2147467259)); }, ZV_ERR_COM},
+        {"Runtime", Raise<zv::RuntimeException>(), ZV_ERR_UNKNOWN},
+    };
+    ZVManager& manager = ZVManager::GetInstance();
+    for (const Case& c : cases) {
+        std::string expectedMessage;
+        const ZVResult code = zv::capi::Guarded([&]() -> ZVResult {
+            try {
+                c.raise();
+            } catch (const zv::Exception& e) {
+                expectedMessage = e.GetMessage();
+                throw;
+            }
+            return ZV_OK;
+        });
+        EXPECT_EQ(c.code, code) << c.name;
+        EXPECT_EQ(c.code, manager.GetLastErrorCode()) << c.name;
+        ASSERT_NE(nullptr, manager.GetLastException()) << c.name;
+        EXPECT_EQ(expectedMessage, manager.GetLastException()->GetMessage()) << c.name;
+        EXPECT_EQ(c.code, ZVManager::ResultCodeOf(*manager.GetLastException())) << c.name << ": class kept";
+    }
+}
+
+TEST(ExportGuard, ForeignFailuresNeverEscape)
+{
+    EXPECT_EQ(ZV_ERR_OUT_OF_MEMORY, zv::capi::Guarded([]() -> ZVResult { throw std::bad_alloc(); }));
+    EXPECT_EQ(ZV_ERR_UNKNOWN, zv::capi::Guarded([]() -> ZVResult { throw std::runtime_error("boom"); }));
+    EXPECT_NE(nullptr, std::strstr(ZVManager::GetInstance().GetLastException()->GetMessage(), "boom"));
+    EXPECT_EQ(ZV_ERR_UNKNOWN, zv::capi::Guarded([]() -> ZVResult { throw 42; }));
+    EXPECT_EQ(7, zv::capi::GuardedValue(7, []() -> int { throw std::logic_error("no"); }));
+    EXPECT_EQ(ZV_OK, zv::capi::Guarded([] { return ZV_OK; }));
+    EXPECT_EQ(ZV_ERR_UNKNOWN, ZVManager::GetInstance().GetLastErrorCode());  // success keeps the last error
+}
+
+}  // namespace
