@@ -61,6 +61,8 @@ ZVManager::ZVManager()
     }
 }
 
+ZVManager::~ZVManager() = default;
+
 ZVHandle ZVManager::AddObjectEntry(tr::ReflectionObject* object)
 {
     if (object == nullptr) {

@@ -53,6 +53,7 @@ public:
 
 private:
     ZVManager();
+    ~ZVManager();
 
     bool mInitialized = false;
     std::deque<ObjectEntry> mEntries;
