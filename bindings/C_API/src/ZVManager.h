@@ -3,13 +3,11 @@
 #include "ObjectEntry.h"
 #include "ZarvecC.h"
 
+#include "Base/Exception.h"
+
 #include <deque>
 #include <memory>
 #include <vector>
-
-namespace zv {
-class Exception;
-}
 
 namespace zv::capi {
 
