@@ -1,8 +1,37 @@
 #include "Reflection/ReflectionObject.h"
 
+#include "Reflection/Property.h"
+#include "Reflection/ReflectionEventBase.h"
+#include "Reflection/TypeInfo.h"
+#include "Reflection/Variant.h"
 #include "Threading/MutexScopedLock.h"
 
 namespace zv::tr {
+
+TypeInfo* ReflectionObject::GetClassTypeInfo()
+{
+    static TypeInfo record("ReflectionObject", nullptr, nullptr, nullptr, nullptr);
+    return &record;
+}
+
+TypeInfo* ReflectionObject::GetThisTypeInfo() const
+{
+    return GetClassTypeInfo();
+}
+
+void ReflectionObject::OnPropertyChanged(PropertyChangedEventArgs*)
+{
+}
+
+void ReflectionObject::RaiseReflectionEvent(ReflectionEventBase* ev, ReflectionEventArgs* args)
+{
+    ev->Raise(args);
+}
+
+void ReflectionObject::SetPropertyValue(const Property* prop, const Variant& value, int32_t source)
+{
+    prop->SetValue(this, value, source);
+}
 
 ReflectionObject::~ReflectionObject()
 {
