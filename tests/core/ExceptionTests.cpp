@@ -1,0 +1,282 @@
+#include "Base/Exception.h"
+#include "Base/InternalResource.h"
+#include "BuiltInText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+namespace {
+
+using ExceptionPtr = std::unique_ptr<zv::Exception>;
+
+// One row per core class: how to build it three ways, the UTF-8 form of
+// the built-in text lines that start its message.
+struct ExceptionCase
+{
+    const char* name;
+    std::function<ExceptionPtr()> makeDefault;
+    std::function<ExceptionPtr()> makeNarrow;  // format "value %d %s", 42, "narrow"
+    std::function<ExceptionPtr()> makeWide;    // format "value %d %s", 42, "wide"
+    const std::type_info& type;
+    std::string captionUtf8;  // the built-in lines, each ending in a line feed
+};
+
+template<typename T>
+ExceptionCase Case(const char* name, std::string captionUtf8)
+{
+    return {name,
+            [] { return ExceptionPtr(new T()); },
+            [] { return ExceptionPtr(new T("value %d %s", 42, "narrow")); },
+            [] { return ExceptionPtr(new T(ZV_W("value %d %s"), 42, ZV_W("wide"))); },
+            typeid(T),
+            std::move(captionUtf8)};
+}
+
+std::string Caption(const char* utf8)
+{
+    return zvtest::ExpectedBuiltInText(utf8) + "\n";
+}
+
+std::vector<ExceptionCase> CoreCases()
+{
+    return {
+        Case<zv::VerifyException>("Verify", Caption(u8"前提条件の検証エラーです。")),
+        Case<zv::ArgumentException>("Argument", Caption(u8"引数に無効な値が渡されました。")),
+        Case<zv::InvalidOperationException>(
+            "InvalidOperation", Caption(u8"オブジェクトの状態に対して無効な呼び出しが行われました。")),
+        Case<zv::NotImplementedException>("NotImplemented", Caption(u8"未実装の機能を呼び出しました。")),
+        Case<zv::OutOfMemoryException>("OutOfMemory", Caption(u8"十分なメモリ領域がありません。")),
+        Case<zv::OutOfRangeException>("OutOfRange", Caption(u8"値が有効な範囲にありません。")),
+        Case<zv::KeyNotFoundException>("KeyNotFound", Caption(u8"指定されたキーは存在しませんでした。")),
+        Case<zv::OverflowException>("Overflow", Caption(u8"数値演算によるオーバーフローが発生しました。")),
+        Case<zv::IOException>("IO", Caption(u8"I/Oエラーが発生しました。")),
+        Case<zv::FileNotFoundException>("FileNotFound", Caption(u8"指定されたファイルが見つかりません。")),
+        Case<zv::DirectoryNotFoundException>("DirectoryNotFound",
+                                             Caption(u8"指定されたディレクトリが見つかりません。")),
+        Case<zv::InvalidFormatException>(
+            "InvalidFormat", Caption(u8"入力データの形式が不正、あるいはサポートされていません。")),
+        Case<zv::EndOfStreamException>("EndOfStream",
+                                       Caption(u8"I/Oエラーが発生しました。") +
+                                           Caption(u8"ストリームの末尾を越えてアクセスしようとしました。")),
+        Case<zv::EncodingException>(
+            "Encoding", Caption(u8"マッピングできない文字または不正シーケンスが見つかりました。")),
+        Case<zv::RuntimeException>("Runtime",
+                                   Caption(u8"ランタイム機能の呼び出しで予期しないエラーが発生しました。")),
+    };
+}
+
+TEST(Exception, EachClassBuildsItsMessageFromItsBuiltInText)
+{
+    for (const ExceptionCase& c : CoreCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.captionUtf8, c.makeDefault()->GetMessage());
+        EXPECT_EQ(c.captionUtf8 + "value 42 narrow\n", c.makeNarrow()->GetMessage());
+        EXPECT_EQ(c.captionUtf8 + "value 42 wide\n", c.makeWide()->GetMessage());
+    }
+}
+
+TEST(Exception, CopyKeepsClassMessagePositionAndTrace)
+{
+    for (const ExceptionCase& c : CoreCases()) {
+        SCOPED_TRACE(c.name);
+        ExceptionPtr original = c.makeNarrow();
+        original->SetSourcePosition("dir/Source.cpp", 321);
+        ExceptionPtr copy(original->Copy());
+        EXPECT_EQ(c.type, typeid(*copy));
+        EXPECT_STREQ(original->GetMessage(), copy->GetMessage());
+        EXPECT_STREQ("dir/Source.cpp", copy->GetSourceFilePath());
+        EXPECT_EQ(321, copy->GetSourceFileLine());
+        EXPECT_STREQ(original->what(), copy->what());
+        ASSERT_EQ(original->GetStackBufferSize(), copy->GetStackBufferSize());
+        for (int i = 0; i < copy->GetStackBufferSize() && i < zv::Exception::MaxStackFrames; ++i) {
+            EXPECT_EQ(original->GetStackBuffer()[i], copy->GetStackBuffer()[i]);
+        }
+    }
+}
+
+TEST(Exception, RethrowRaisesTheMostDerivedClass)
+{
+    for (const ExceptionCase& c : CoreCases()) {
+        SCOPED_TRACE(c.name);
+        ExceptionPtr stored = c.makeDefault();
+        try {
+            stored->Rethrow();
+        } catch (const zv::Exception& raised) {
+            EXPECT_EQ(c.type, typeid(raised));
+            EXPECT_STREQ(stored->GetMessage(), raised.GetMessage());
+        }
+    }
+}
+
+const int ThrowLine = __LINE__ + 3;
+[[noreturn]] void ThrowArgument(int count)
+{
+    ZV_THROW(zv::ArgumentException("count %d", count));
+}
+
+TEST(Exception, ThrowMacroPositionsAndKeepsTheClass)
+{
+    try {
+        ThrowArgument(7);
+        FAIL() << "nothing thrown";
+    } catch (const zv::Exception& e) {
+        EXPECT_EQ(typeid(zv::ArgumentException), typeid(e));
+        EXPECT_EQ(ThrowLine, e.GetSourceFileLine());
+        EXPECT_NE(nullptr, std::strstr(e.GetSourceFilePath(), "ExceptionTests.cpp"));
+        EXPECT_EQ(Caption(u8"引数に無効な値が渡されました。") + "count 7\n", e.GetMessage());
+    }
+}
+
+TEST(Exception, SetSourcePositionKeepsAnExistingTrace)
+{
+    zv::ArgumentException e;
+    std::string trace = e.what();
+    ASSERT_FALSE(trace.empty());
+    e.SetSourcePosition("File.cpp", 12);
+    EXPECT_EQ(trace, e.what());
+}
+
+TEST(Exception, MessageStopsGrowingWhenFull)
+{
+    zv::ArgumentException e;
+    std::string longLine(3000, 'a');
+    e.AppendMessage(longLine.c_str());
+    std::string full = e.GetMessage();
+    ASSERT_EQ(static_cast<size_t>(zv::Exception::MaxMessageLength - 1), full.size());
+    EXPECT_EQ('\n', full.back());
+
+    // Once full, the room left would be negative: nothing may be written.
+    e.AppendMessage("more");
+    e.AppendMessage(ZV_W("wide"));
+    e.SetMessage("caption", "text %d", 1);
+    EXPECT_EQ(full, e.GetMessage());
+}
+
+TEST(Exception, LineThatExactlyFillsTheRoomKeepsItsLineFeed)
+{
+    zv::Exception e;
+    std::string line(zv::Exception::MaxMessageLength - 2, 'b');
+    e.AppendMessage(line.c_str(), line.size());
+    EXPECT_EQ(line + "\n", e.GetMessage());
+    e.AppendMessage("x");
+    EXPECT_EQ(line + "\n", e.GetMessage());
+}
+
+TEST(Exception, AppendMessageTakesTheGivenLength)
+{
+    zv::Exception e;
+    e.AppendMessage("abcdef", 3);
+    e.AppendMessage(ZV_W("uvwxyz"), 2);
+    EXPECT_STREQ("abc\nuv\n", e.GetMessage());
+}
+
+TEST(Exception, LongFormattedTextIsCut)
+{
+    std::string longText(5000, 'c');
+    zv::ArgumentException e("%s", longText.c_str());
+    EXPECT_EQ(static_cast<size_t>(zv::Exception::MaxMessageLength - 1), std::strlen(e.GetMessage()));
+}
+
+TEST(Exception, WideFormatsFollowOneRuleOnEveryTarget)
+{
+    struct Row
+    {
+        const char* name;
+        std::string message;
+        const char* expected;
+    };
+    auto format = [](const zv::WChar* f, auto... args) {
+        zv::Exception e;
+        e.SetMessage("c", f, args...);
+        return std::string(e.GetMessage());
+    };
+    const Row rows[] = {
+        {"wide strings", format(ZV_W("%s|%ls"), ZV_W("ab"), ZV_W("cd")), "c\nab|cd\n"},
+        {"narrow string", format(ZV_W("%hs"), "narrow"), "c\nnarrow\n"},
+        {"width and precision", format(ZV_W("[%5s][%-4.2s]"), ZV_W("ab"), ZV_W("xyz")), "c\n[   ab][xy  ]\n"},
+        {"numbers", format(ZV_W("%d %u %x %05.1f %lld"), -3, 7u, 255u, 2.75, 1234567890123LL),
+         "c\n-3 7 ff 002.8 1234567890123\n"},
+        {"characters and percent", format(ZV_W("%c%c 100%%"), ZV_W('o'), ZV_W('k')), "c\nok 100%\n"},
+        {"star width", format(ZV_W("[%*d]"), 4, 9), "c\n[   9]\n"},
+        {"null string", format(ZV_W("%s"), static_cast<const zv::WChar*>(nullptr)), "c\n(null)\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.expected, row.message);
+    }
+}
+
+TEST(Exception, Win32AndComExceptionsKeepTheirCodeAndAnEmptyMessage)
+{
+    zv::Win32Exception win32(2);
+    EXPECT_STREQ("", win32.GetMessage());
+    EXPECT_EQ(2u, win32.GetErrorCode());
+    EXPECT_STRNE("", win32.GetSystemText());
+    EXPECT_STRNE("", win32.what());
+
+    zv::COMException com(static_cast<int32_t>(0x80004005u));
+    EXPECT_STREQ("", com.GetMessage());
+    EXPECT_EQ(static_cast<int32_t>(0x80004005u), com.GetResult());
+    EXPECT_STRNE("", com.what());
+
+    std::unique_ptr<zv::Exception> copy(win32.Copy());
+    ASSERT_EQ(typeid(zv::Win32Exception), typeid(*copy));
+    EXPECT_STREQ(win32.GetSystemText(), static_cast<zv::Win32Exception&>(*copy).GetSystemText());
+}
+
+class ExceptionLogFile : public ::testing::Test
+{
+protected:
+    void TearDown() override { zv::Exception::SetLogFilePath(""); }
+
+    std::string mPath = ::testing::TempDir() + "zv_exception_log.txt";
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::string content;
+    // Text mode on both sides, as the log is written.
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) {
+        return content;
+    }
+    char buffer[4096];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+        content.append(buffer, count);
+    }
+    std::fclose(file);
+    return content;
+}
+
+TEST_F(ExceptionLogFile, EachNewExceptionReplacesTheLogWithItsTrace)
+{
+    ASSERT_TRUE(zv::Exception::SetLogFilePath(mPath.c_str()));
+    EXPECT_EQ("", ReadFile(mPath));
+
+    zv::InvalidOperationException e;
+    std::string content = ReadFile(mPath);
+    // The time line of ctime, an empty line, the trace and an empty line.
+    EXPECT_NE(std::string::npos, content.find(std::string("\n\n") + e.what() + "\n\n"));
+
+    zv::Exception::SetLogFilePath("");
+    std::remove(mPath.c_str());
+    zv::ArgumentException later;
+    EXPECT_EQ(nullptr, std::fopen(mPath.c_str(), "rb"));
+}
+
+TEST_F(ExceptionLogFile, UnwritablePathTurnsTheLogOff)
+{
+    std::string path = ::testing::TempDir() + "no_such_directory/log.txt";
+    EXPECT_FALSE(zv::Exception::SetLogFilePath(path.c_str()));
+    std::string tooLong(400, 'p');
+    EXPECT_FALSE(zv::Exception::SetLogFilePath(tooLong.c_str()));
+}
+
+}  // namespace
