@@ -15,6 +15,8 @@ namespace zv {
 namespace {
 
 // The exception log: a path that every new exception writes its trace to.
+// Never destroyed, so that exceptions built during static destruction still
+// find it.
 struct ExceptionLog
 {
     Mutex lock;
@@ -22,8 +24,8 @@ struct ExceptionLog
 
     static ExceptionLog& Get()
     {
-        static ExceptionLog log;
-        return log;
+        static ExceptionLog* log = new ExceptionLog();
+        return *log;
     }
 
     void Write(const char* symbolText)
