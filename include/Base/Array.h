@@ -96,14 +96,20 @@ public:
     void Reserve(int count)
     {
         ZV_ASSERT(count >= 0);
+        if (count < 0) {
+            ZV_THROW(OutOfRangeException());
+        }
         CheckDetachShared();
-        mCore->elements.reserve(static_cast<size_t>(std::max(count, 0)));
+        mCore->elements.reserve(static_cast<size_t>(count));
     }
     void Resize(int count)
     {
         ZV_ASSERT(count >= 0);
+        if (count < 0) {
+            ZV_THROW(OutOfRangeException());
+        }
         CheckDetachShared();
-        mCore->elements.resize(static_cast<size_t>(std::max(count, 0)));
+        mCore->elements.resize(static_cast<size_t>(count));
     }
 
     int GetCount() const { return static_cast<int>(mCore->elements.size()); }
@@ -143,23 +149,27 @@ public:
     T& GetFront()
     {
         ZV_ASSERT(!IsEmpty());
+        CheckNotEmpty();
         CheckDetachShared();
         return mCore->elements.front();
     }
     const T& GetFront() const
     {
         ZV_ASSERT(!IsEmpty());
+        CheckNotEmpty();
         return mCore->elements.front();
     }
     T& GetLast()
     {
         ZV_ASSERT(!IsEmpty());
+        CheckNotEmpty();
         CheckDetachShared();
         return mCore->elements.back();
     }
     const T& GetLast() const
     {
         ZV_ASSERT(!IsEmpty());
+        CheckNotEmpty();
         return mCore->elements.back();
     }
 
@@ -209,6 +219,15 @@ private:
     {
         if (core != EmptyCore() && --core->referenceCount <= 0) {
             delete core;
+        }
+    }
+
+    // Release builds compile the assertion away; an empty array still
+    // refuses instead of reading past its storage.
+    void CheckNotEmpty() const
+    {
+        if (IsEmpty()) {
+            ZV_THROW(InvalidOperationException("The array is empty."));
         }
     }
 
