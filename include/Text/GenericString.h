@@ -1,0 +1,144 @@
+#pragma once
+
+#include "Base/Common.h"
+#include "Text/GenericStringCore.h"
+
+#include <string>
+
+namespace zv {
+
+template <typename TChar>
+class GenericStringRef;
+
+// The engine's string value: a handle onto a shared, reference-counted body.
+// Copies share the body; the first write through a handle whose body is
+// shared copies it first. Narrow strings hold text in the system code page,
+// wide strings UTF-16. Lengths and positions count characters of the
+// string's own type.
+template <typename TChar>
+class GenericString
+{
+public:
+    using CharType = TChar;
+    using Core = detail::GenericStringCore<TChar>;
+
+    GenericString();
+    GenericString(const GenericString& str);
+    // Shares the viewed string's body when the view covers a whole string.
+    GenericString(const GenericStringRef<TChar>& ref);
+    // The first length characters of str (negative: all of them).
+    GenericString(const GenericString& str, int length);
+    // length characters from begin; the range must lie inside str.
+    GenericString(const GenericString& str, int begin, int length);
+    explicit GenericString(TChar ch);
+    GenericString(int count, TChar ch);
+    // Up to the terminator; null gives the empty string.
+    GenericString(const TChar* str);
+    GenericString(const TChar* str, int length);
+    GenericString(const TChar* str, int begin, int length);
+    ~GenericString();
+
+    GenericString& operator=(const GenericString& str);
+    // Copies the viewed characters; never shares.
+    GenericString& operator=(const GenericStringRef<TChar>& ref);
+    // Copies up to the first NUL.
+    GenericString& operator=(const std::basic_string<TChar>& str);
+    GenericString& operator=(const TChar* str);
+
+    void Attach(Core* core);
+    void Clear();
+
+    // Copies exactly length characters (negative: up to the terminator) into
+    // a new body. str may point into this string's own body.
+    void AssignCStr(const TChar* str, int length);
+    void AssignCStr(int count, TChar ch);
+    // Conversion forms: narrow text is read in the system code page, wide
+    // text as UTF-16; text of the string's own type is copied. At most
+    // length characters (negative: unbounded) are read, and never past a
+    // terminator. usedDefaultChar, when given, tells whether a character had
+    // no equivalent and was replaced by the default character.
+    void AssignCStr(const char* str, int length, bool* usedDefaultChar);
+    void AssignCStr(const char* str, bool* usedDefaultChar);
+    void AssignCStr(const WChar* str, int length, bool* usedDefaultChar);
+    void AssignCStr(const WChar* str, bool* usedDefaultChar);
+
+    static GenericString FromCString(const char* str, int length);
+    static GenericString FromCString(const WChar* str, int length);
+    GenericString<char> ToStringA() const;
+    GenericString<WChar> ToStringW() const;
+
+    const TChar* c_str() const { return mString; }
+    int GetLength() const { return mRef->GetLength(); }
+    int GetByteCount() const { return GetLength() * static_cast<int>(sizeof(TChar)); }
+    bool IsEmpty() const { return GetLength() == 0; }
+    // Read-only; never detaches.
+    TChar operator[](int index) const;
+    // Detaches and returns the writable text; the string must not be empty.
+    TChar* GetData();
+    Core* GetCore() const { return mRef; }
+
+    static const GenericString& GetEmpty();
+    static const GenericString& GetNewLine();
+
+    // A null text or a length of 0 appends nothing and does not detach.
+    void Append(const TChar* str, int length);
+    void Append(const GenericString& str);
+    void Append(TChar ch);
+    GenericString& operator+=(const GenericString& str);
+    GenericString& operator+=(TChar ch);
+    GenericString& operator+=(const TChar* str);
+
+    // Case-sensitive; a null text pointer counts as the empty text.
+    bool operator==(const GenericString& str) const;
+    bool operator==(const GenericStringRef<TChar>& ref) const;
+    bool operator==(const TChar* str) const;
+    bool operator!=(const GenericString& str) const { return !(*this == str); }
+    bool operator!=(const GenericStringRef<TChar>& ref) const { return !(*this == ref); }
+    bool operator!=(const TChar* str) const { return !(*this == str); }
+    // The first differing character decides (signed for narrow text,
+    // unsigned 16-bit for wide text); a prefix orders first.
+    bool operator<(const GenericString& str) const;
+    bool operator<(const GenericStringRef<TChar>& ref) const;
+    bool operator<(const TChar* str) const;
+    bool operator>(const GenericString& str) const;
+    bool operator>(const GenericStringRef<TChar>& ref) const;
+    bool operator>(const TChar* str) const;
+    bool operator<=(const GenericString& str) const { return !(*this > str); }
+    bool operator<=(const GenericStringRef<TChar>& ref) const { return !(*this > ref); }
+    bool operator<=(const TChar* str) const { return !(*this > str); }
+    bool operator>=(const GenericString& str) const { return !(*this < str); }
+    bool operator>=(const GenericStringRef<TChar>& ref) const { return !(*this < ref); }
+    bool operator>=(const TChar* str) const { return !(*this < str); }
+
+private:
+    // Replaces the body, releasing the old one only after the new one is
+    // in place, so that the source of a copy may live in the old body.
+    void SetCore(Core* core);
+    void CheckDetachShared();
+    // The one path by which text of the other character type enters a
+    // string; it will run through the encoding classes.
+    template <typename TOther>
+    void AssignConverted(const TOther* str, int length, bool* usedDefaultChar);
+    int CompareWith(const TChar* str, int length) const;
+
+    const TChar* mString;
+    Core* mRef;
+};
+
+template <typename TChar>
+GenericString<TChar> operator+(const GenericString<TChar>& left, const GenericString<TChar>& right);
+template <typename TChar>
+GenericString<TChar> operator+(const GenericString<TChar>& left, const TChar* right);
+
+using String = GenericString<char>;
+using StringA = GenericString<char>;
+using StringW = GenericString<WChar>;
+
+extern template class GenericString<char>;
+extern template class GenericString<WChar>;
+extern template GenericString<char> operator+(const GenericString<char>&, const GenericString<char>&);
+extern template GenericString<WChar> operator+(const GenericString<WChar>&, const GenericString<WChar>&);
+extern template GenericString<char> operator+(const GenericString<char>&, const char*);
+extern template GenericString<WChar> operator+(const GenericString<WChar>&, const WChar*);
+
+}  // namespace zv
