@@ -1,0 +1,97 @@
+#include "Text/ASCIIEncoding.h"
+
+#include "Base/Exception.h"
+#include "CodecSupport.h"
+
+#include <cstdint>
+
+namespace zv {
+
+namespace {
+
+void CheckRoom(int inputCount, int outputCount)
+{
+    if (outputCount < inputCount) {
+        detail::ThrowOutputTooSmall();
+    }
+}
+
+}  // namespace
+
+class ASCIIEncoding::ASCIIDecoder : public Decoder
+{
+public:
+    int GetMinByteCount() const override { return 1; }
+    int GetMaxByteCount() const override { return 1; }
+    bool CanRemain() const override { return true; }
+
+    void ConvertToUTF16(const void* input, int inputByteSize, WChar* output, int outputElementSize,
+                        int& outBytesUsed, int& outCharsUsed) override
+    {
+        CheckRoom(inputByteSize, outputElementSize);
+        const uint8_t* bytes = static_cast<const uint8_t*>(input);
+        for (int i = 0; i < inputByteSize; ++i) {
+            const uint8_t b = bytes[i];
+            output[i] = static_cast<WChar>(b < 0x80 ? b : detail::RequireFallback(mFallbackReplacementChar));
+        }
+        outBytesUsed = inputByteSize * 2;
+        outCharsUsed = inputByteSize;
+    }
+
+    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
+    bool Completed() const override { return true; }
+    void Reset() override { mUsedDefaultCharCount = 0; }
+
+private:
+    int mUsedDefaultCharCount = 0;
+};
+
+class ASCIIEncoding::ASCIIEncoder : public Encoder
+{
+public:
+    int GetMinByteCount() const override { return 1; }
+    int GetMaxByteCount() const override { return 1; }
+    bool CanRemain() const override { return true; }
+
+    void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
+                          int& outBytesUsed, int& outCharsUsed) override
+    {
+        CheckRoom(inputElementSize, outputByteSize);
+        uint8_t* bytes = static_cast<uint8_t*>(output);
+        for (int i = 0; i < inputElementSize; ++i) {
+            const uint32_t unit = static_cast<uint16_t>(input[i]);
+            bytes[i] = static_cast<uint8_t>(unit < 0x80 ? unit : detail::RequireFallback(mFallbackReplacementChar));
+        }
+        outBytesUsed = inputElementSize;
+        outCharsUsed = inputElementSize;
+    }
+
+    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
+    bool Completed() const override { return true; }
+    void Reset() override { mUsedDefaultCharCount = 0; }
+
+private:
+    int mUsedDefaultCharCount = 0;
+};
+
+Decoder* ASCIIEncoding::CreateDecoder() const
+{
+    return new ASCIIDecoder();
+}
+
+Encoder* ASCIIEncoding::CreateEncoder() const
+{
+    return new ASCIIEncoder();
+}
+
+int ASCIIEncoding::GetCharacterCount(const void*, int byteCount) const
+{
+    return byteCount;
+}
+
+int ASCIIEncoding::GetLeadExtraLength(const void*, int) const
+{
+    return 0;
+}
+
+}  // namespace zv

@@ -1,0 +1,190 @@
+#include "Text/DBCSEncoding.h"
+
+#include "Base/Exception.h"
+#include "CodecSupport.h"
+#include "DoubleByteTable.h"
+
+namespace zv {
+
+namespace {
+
+void PutCode(uint32_t code, uint8_t*& out, uint8_t* end)
+{
+    if (code > 0xFF) {
+        if (end - out < 2) {
+            detail::ThrowOutputTooSmall();
+        }
+        *out++ = static_cast<uint8_t>(code >> 8);
+        *out++ = static_cast<uint8_t>(code);
+    } else {
+        detail::PutByte(out, end, code);
+    }
+}
+
+}  // namespace
+
+class DBCSEncoding::DBCSDecoder : public Decoder
+{
+public:
+    explicit DBCSDecoder(const detail::DoubleByteTable* table) : mTable(table) {}
+
+    int GetMinByteCount() const override { return 1; }
+    int GetMaxByteCount() const override { return 2; }
+    bool CanRemain() const override { return true; }
+
+    void ConvertToUTF16(const void* input, int inputByteSize, WChar* output, int outputElementSize,
+                        int& outBytesUsed, int& outCharsUsed) override
+    {
+        if (outputElementSize > 0) {
+            output[0] = 0;
+        }
+        outBytesUsed = 0;
+        outCharsUsed = 0;
+        const uint8_t* bytes = static_cast<const uint8_t*>(input);
+        WChar* out = output;
+        WChar* const end = output + outputElementSize;
+        int chars = 0;
+        for (int i = 0; i < inputByteSize; ++i) {
+            const uint8_t b = bytes[i];
+            if (mPendingLead != 0) {
+                const uint32_t lead = mPendingLead;
+                mPendingLead = 0;
+                const uint16_t unit = mTable->ToUnicode(lead << 8 | b);
+                if (unit != 0) {
+                    detail::PutUnit(out, end, unit);
+                } else {
+                    Substitute(out, end);
+                    // A byte that can be no trail byte (a NUL, a line break)
+                    // stands for itself after the broken pair.
+                    if (b < mTable->GetTrailFirst()) {
+                        --i;
+                    }
+                }
+                ++chars;
+            } else if (mTable->IsLeadByte(b)) {
+                mPendingLead = b;
+            } else {
+                const uint16_t unit = mTable->ToUnicode(b);
+                if (unit != 0 || b == 0) {
+                    detail::PutUnit(out, end, unit);
+                } else {
+                    Substitute(out, end);
+                }
+                ++chars;
+            }
+        }
+        outBytesUsed = static_cast<int>(out - output) * 2;
+        outCharsUsed = chars;
+    }
+
+    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
+    bool Completed() const override { return mPendingLead == 0; }
+
+    void Reset() override
+    {
+        mPendingLead = 0;
+        mUsedDefaultCharCount = 0;
+    }
+
+private:
+    void Substitute(WChar*& out, WChar* end)
+    {
+        detail::PutUnit(out, end, static_cast<uint32_t>(detail::RequireFallback(mFallbackReplacementChar)));
+        ++mUsedDefaultCharCount;
+    }
+
+    const detail::DoubleByteTable* mTable;
+    uint32_t mPendingLead = 0;
+    int mUsedDefaultCharCount = 0;
+};
+
+class DBCSEncoding::DBCSEncoder : public Encoder
+{
+public:
+    explicit DBCSEncoder(const detail::DoubleByteTable* table) : mTable(table) {}
+
+    int GetMinByteCount() const override { return 1; }
+    int GetMaxByteCount() const override { return 2; }
+    bool CanRemain() const override { return true; }
+
+    void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
+                          int& outBytesUsed, int& outCharsUsed) override
+    {
+        uint8_t* out = static_cast<uint8_t*>(output);
+        uint8_t* const end = out + outputByteSize;
+        if (outputByteSize > 0) {
+            out[0] = 0;
+        }
+        outBytesUsed = 0;
+        outCharsUsed = 0;
+        for (int i = 0; i < inputElementSize; ++i) {
+            const uint32_t unit = static_cast<uint16_t>(input[i]);
+            const uint16_t code = detail::IsSurrogate(unit) ? 0 : mTable->FromUnicode(unit);
+            if (code != 0 || unit == 0) {
+                PutCode(code, out, end);
+                continue;
+            }
+            // One substitute for a whole surrogate pair.
+            if (detail::IsHighSurrogate(unit) && i + 1 < inputElementSize &&
+                detail::IsLowSurrogate(static_cast<uint16_t>(input[i + 1]))) {
+                ++i;
+            }
+            const uint32_t fallback = static_cast<uint32_t>(detail::RequireFallback(mFallbackReplacementChar));
+            const uint16_t fallbackCode = mTable->FromUnicode(fallback);
+            PutCode(fallbackCode != 0 ? fallbackCode : (fallback & 0xFF), out, end);
+            ++mUsedDefaultCharCount;
+        }
+        outBytesUsed = static_cast<int>(out - static_cast<uint8_t*>(output));
+        outCharsUsed = inputElementSize;
+    }
+
+    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
+    bool Completed() const override { return true; }
+    void Reset() override { mUsedDefaultCharCount = 0; }
+
+private:
+    const detail::DoubleByteTable* mTable;
+    int mUsedDefaultCharCount = 0;
+};
+
+DBCSEncoding::DBCSEncoding(int tableIndex) : mTableIndex(tableIndex), mTable(nullptr)
+{
+    if (tableIndex < 0 || tableIndex >= detail::DoubleByteTable::kRowCount ||
+        (mTable = detail::DoubleByteTable::Get(tableIndex)) == nullptr) {
+        ZV_THROW(ArgumentException("No double-byte table %d", tableIndex));
+    }
+}
+
+const char* DBCSEncoding::GetName() const
+{
+    return mTable->GetName();
+}
+
+Decoder* DBCSEncoding::CreateDecoder() const
+{
+    return new DBCSDecoder(mTable);
+}
+
+Encoder* DBCSEncoding::CreateEncoder() const
+{
+    return new DBCSEncoder(mTable);
+}
+
+int DBCSEncoding::GetCharacterCount(const void* bytes, int byteCount) const
+{
+    const uint8_t* b = static_cast<const uint8_t*>(bytes);
+    int count = 0;
+    for (int i = 0; i < byteCount; ++i, ++count) {
+        if (mTable->IsLeadByte(b[i])) {
+            ++i;
+        }
+    }
+    return count;
+}
+
+int DBCSEncoding::GetLeadExtraLength(const void* bytes, int byteCount) const
+{
+    return byteCount > 0 && mTable->IsLeadByte(*static_cast<const uint8_t*>(bytes)) ? 1 : 0;
+}
+
+}  // namespace zv

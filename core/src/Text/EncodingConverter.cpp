@@ -1,0 +1,93 @@
+#include "Text/EncodingConverter.h"
+
+#include "Base/Exception.h"
+#include "ChunkedConversion.h"
+
+#include <cstring>
+
+namespace zv {
+
+EncodingConverter::EncodingConverter() = default;
+
+EncodingConverter::~EncodingConverter()
+{
+    delete mEncoder;
+    delete mDecoder;
+}
+
+void EncodingConverter::SetDestinationEncoding(Encoding* encoding)
+{
+    mDestinationEncoding = encoding;
+    mEncodingsChanged = true;
+}
+
+void EncodingConverter::SetSourceEncoding(Encoding* encoding)
+{
+    mSourceEncoding = encoding;
+    mEncodingsChanged = true;
+}
+
+void EncodingConverter::CheckUpdateEncoderDecoder()
+{
+    if (!mEncodingsChanged && mEncoder != nullptr && mDecoder != nullptr) {
+        return;
+    }
+    if (mDestinationEncoding == nullptr) {
+        ZV_THROW(InvalidOperationException("DestinationEncoding is not set."));
+    }
+    if (mSourceEncoding == nullptr) {
+        ZV_THROW(InvalidOperationException("SourceEncoding is not set."));
+    }
+    Encoder* encoder = mDestinationEncoding->CreateEncoder();
+    Decoder* decoder = nullptr;
+    try {
+        decoder = mSourceEncoding->CreateDecoder();
+    } catch (...) {
+        delete encoder;
+        throw;
+    }
+    delete mEncoder;
+    delete mDecoder;
+    mEncoder = encoder;
+    mDecoder = decoder;
+    mEncodingsChanged = false;
+}
+
+const ByteBuffer& EncodingConverter::Convert(const void* data, int byteCount, EncodingConversionResult* outResult)
+{
+    if (byteCount < 0 || (data == nullptr && byteCount > 0)) {
+        ZV_THROW(ArgumentException("No source of %d bytes", byteCount));
+    }
+    CheckUpdateEncoderDecoder();
+    const int terminator = mOptions.NullTerminated ? mDestinationEncoding->GetMinByteCount() : 0;
+    const int size =
+        Encoding::GetConversionRequiredByteCount(mSourceEncoding, mDestinationEncoding, byteCount) + terminator;
+    mOutputBuffer.Resize(static_cast<size_t>(size), false);
+    if (mOptions.NullTerminated) {
+        std::memset(mOutputBuffer.GetData(), 0, static_cast<size_t>(size));
+    }
+    EncodingConversionResult result;
+    if (mDecoder->CanRemain()) {
+        // Room for the terminator stays behind the text.
+        detail::ConvertChunked(data, byteCount, mDecoder, mOutputBuffer.GetData(), size - terminator, mEncoder,
+                               &result);
+    } else {
+        const int units = (byteCount / mSourceEncoding->GetMinByteCount() + 1) * 2;
+        mWorkBuffer.Resize(static_cast<size_t>(units) * 2, false);
+        WChar* work = reinterpret_cast<WChar*>(mWorkBuffer.GetData());
+        int unitBytes = 0;
+        int decodedChars = 0;
+        mDecoder->ConvertToUTF16(data, byteCount, work, units, unitBytes, decodedChars);
+        mEncoder->ConvertFromUTF16(work, unitBytes / 2, mOutputBuffer.GetData(), size - terminator, result.BytesUsed,
+                                   result.CharsUsed);
+        result.UsedDefaultChar = mDecoder->UsedDefaultCharCount() > 0 || mEncoder->UsedDefaultCharCount() > 0;
+    }
+    mOutputBuffer.Resize(static_cast<size_t>(result.BytesUsed), false);
+    mLastResult = result;
+    if (outResult != nullptr) {
+        *outResult = result;
+    }
+    return mOutputBuffer;
+}
+
+}  // namespace zv

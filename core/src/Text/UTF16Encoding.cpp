@@ -1,0 +1,172 @@
+#include "Text/UTF16Encoding.h"
+
+#include "Base/Exception.h"
+#include "CodecSupport.h"
+#include "Text/UnicodeUtils.h"
+
+#include <cstring>
+
+namespace zv {
+
+namespace {
+
+int CountStrict(const WChar* units, int count)
+{
+    int chars = 0;
+    if (UnicodeUtils::GetUTF16CharCount(units, count, true, &chars) != UTFConversionResult::Success) {
+        ZV_THROW(EncodingException());
+    }
+    return chars;
+}
+
+}  // namespace
+
+class UTF16Encoding::UTF16Decoder : public Decoder
+{
+public:
+    int GetMinByteCount() const override { return 2; }
+    int GetMaxByteCount() const override { return 4; }
+    bool CanRemain() const override { return true; }
+
+    void ConvertToUTF16(const void* input, int inputByteSize, WChar* output, int outputElementSize,
+                        int& outBytesUsed, int& outCharsUsed) override
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(input);
+        WChar* out = output;
+        WChar* const end = output + outputElementSize;
+        int chars = 0;
+        int i = 0;
+        if (mOddByte >= 0 && inputByteSize > 0) {
+            TakeUnit(static_cast<uint32_t>(mOddByte) | static_cast<uint32_t>(bytes[0]) << 8, out, end, chars);
+            mOddByte = -1;
+            i = 1;
+        }
+        for (; i + 1 < inputByteSize; i += 2) {
+            TakeUnit(static_cast<uint32_t>(bytes[i]) | static_cast<uint32_t>(bytes[i + 1]) << 8, out, end, chars);
+        }
+        if (i < inputByteSize) {
+            mOddByte = bytes[i];
+        }
+        outBytesUsed = static_cast<int>(out - output) * 2;
+        outCharsUsed = chars;
+    }
+
+    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
+    bool Completed() const override { return mPendingHighSurrogate == 0 && mOddByte < 0; }
+
+    void Reset() override
+    {
+        mUsedDefaultCharCount = 0;
+        mOddByte = -1;
+        mPendingHighSurrogate = 0;
+    }
+
+private:
+    void TakeUnit(uint32_t unit, WChar*& out, WChar* end, int& chars)
+    {
+        if (mPendingHighSurrogate != 0) {
+            if (!detail::IsLowSurrogate(unit)) {
+                Substitute(out, end, chars);
+                TakeUnit(unit, out, end, chars);
+                return;
+            }
+            if (end - out < 2) {
+                detail::ThrowOutputTooSmall();
+            }
+            *out++ = static_cast<WChar>(mPendingHighSurrogate);
+            *out++ = static_cast<WChar>(unit);
+            mPendingHighSurrogate = 0;
+            ++chars;
+        } else if (detail::IsHighSurrogate(unit)) {
+            mPendingHighSurrogate = unit;
+        } else if (detail::IsLowSurrogate(unit)) {
+            Substitute(out, end, chars);
+        } else {
+            detail::PutUnit(out, end, unit);
+            ++chars;
+        }
+    }
+
+    // A surrogate without its partner.
+    void Substitute(WChar*& out, WChar* end, int& chars)
+    {
+        const int fallback = detail::RequireFallback(mFallbackReplacementChar);
+        mPendingHighSurrogate = 0;
+        detail::PutUnit(out, end, static_cast<uint32_t>(fallback));
+        ++chars;
+        ++mUsedDefaultCharCount;
+    }
+
+    int mUsedDefaultCharCount = 0;
+    int mOddByte = -1;
+    uint32_t mPendingHighSurrogate = 0;
+};
+
+// Keeps nothing between calls, so a surrogate pair must not be cut.
+class UTF16Encoding::UTF16Encoder : public Encoder
+{
+public:
+    int GetMinByteCount() const override { return 2; }
+    int GetMaxByteCount() const override { return 4; }
+    bool CanRemain() const override { return true; }
+
+    void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
+                          int& outBytesUsed, int& outCharsUsed) override
+    {
+        const int byteCount = inputElementSize * 2;
+        if (outputByteSize < byteCount) {
+            ZV_THROW(ArgumentException("The output holds %d bytes, %d are needed.", outputByteSize, byteCount));
+        }
+        const int chars = CountStrict(input, inputElementSize);
+        if (byteCount > 0) {
+            std::memcpy(output, input, static_cast<size_t>(byteCount));
+        }
+        outBytesUsed = byteCount;
+        outCharsUsed = chars;
+    }
+
+    int UsedDefaultCharCount() const override { return 0; }
+    bool Completed() const override { return true; }
+    void Reset() override {}
+};
+
+UTF16Encoding::UTF16Encoding(bool bigEndian, bool byteOrderMark) : mBigEndian(bigEndian), mByteOrderMark(byteOrderMark)
+{
+    if (bigEndian) {
+        ZV_THROW(NotImplementedException("Big-endian UTF-16"));
+    }
+}
+
+Decoder* UTF16Encoding::CreateDecoder() const
+{
+    return new UTF16Decoder();
+}
+
+Encoder* UTF16Encoding::CreateEncoder() const
+{
+    return new UTF16Encoder();
+}
+
+const char* UTF16Encoding::GetPreamble() const
+{
+    ZV_THROW(NotImplementedException("UTF-16 preamble"));
+}
+
+int UTF16Encoding::GetCharacterCount(const void* bytes, int byteCount) const
+{
+    if (byteCount % 2 != 0) {
+        ZV_THROW(EncodingException());
+    }
+    return CountStrict(static_cast<const WChar*>(bytes), byteCount / 2);
+}
+
+int UTF16Encoding::GetLeadExtraLength(const void* bytes, int byteCount) const
+{
+    if (byteCount < 2) {
+        return 0;
+    }
+    const uint8_t* b = static_cast<const uint8_t*>(bytes);
+    return detail::IsHighSurrogate(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8) ? 1 : 0;
+}
+
+}  // namespace zv

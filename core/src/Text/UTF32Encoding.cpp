@@ -1,0 +1,187 @@
+#include "Text/UTF32Encoding.h"
+
+#include "Base/Exception.h"
+#include "CodecSupport.h"
+#include "Text/UnicodeUtils.h"
+
+namespace zv {
+
+class UTF32Encoding::UTF32Decoder : public Decoder
+{
+public:
+    int GetMinByteCount() const override { return 4; }
+    int GetMaxByteCount() const override { return 4; }
+    bool CanRemain() const override { return true; }
+
+    void ConvertToUTF16(const void* input, int inputByteSize, WChar* output, int outputElementSize,
+                        int& outBytesUsed, int& outCharsUsed) override
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(input);
+        WChar* out = output;
+        WChar* const end = output + outputElementSize;
+        int chars = 0;
+        int i = 0;
+        while (mPendingCount > 0 && mPendingCount < 4 && i < inputByteSize) {
+            mPending[mPendingCount++] = bytes[i++];
+        }
+        if (mPendingCount == 4) {
+            Write(mPending, out, end);
+            ++chars;
+            mPendingCount = 0;
+        }
+        for (; i + 3 < inputByteSize; i += 4) {
+            Write(bytes + i, out, end);
+            ++chars;
+        }
+        while (i < inputByteSize) {
+            mPending[mPendingCount++] = bytes[i++];
+        }
+        outBytesUsed = static_cast<int>(out - output) * 2;
+        outCharsUsed = chars;
+    }
+
+    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
+    bool Completed() const override { return mPendingCount == 0; }
+
+    void Reset() override
+    {
+        mUsedDefaultCharCount = 0;
+        mPendingCount = 0;
+    }
+
+private:
+    void Write(const uint8_t* b, WChar*& out, WChar* end)
+    {
+        const char32_t codePoint = static_cast<char32_t>(b[0]) | static_cast<char32_t>(b[1]) << 8 |
+                                   static_cast<char32_t>(b[2]) << 16 | static_cast<char32_t>(b[3]) << 24;
+        UTFConversionOptions options;
+        options.ReplacementChar = mFallbackReplacementChar;
+        const UTFConversionResult result = UnicodeUtils::ConvertCharUTF32toUTF16(codePoint, out, end, &options);
+        if (result == UTFConversionResult::TargetExhausted) {
+            detail::ThrowOutputTooSmall();
+        }
+        if (result != UTFConversionResult::Success) {
+            ZV_THROW(EncodingException());
+        }
+        mUsedDefaultCharCount += options.ReplacedCharCount;
+    }
+
+    int mUsedDefaultCharCount = 0;
+    uint8_t mPending[4] = {};
+    int mPendingCount = 0;
+};
+
+class UTF32Encoding::UTF32Encoder : public Encoder
+{
+public:
+    int GetMinByteCount() const override { return 4; }
+    int GetMaxByteCount() const override { return 4; }
+    bool CanRemain() const override { return true; }
+
+    void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
+                          int& outBytesUsed, int& outCharsUsed) override
+    {
+        uint8_t* out = static_cast<uint8_t*>(output);
+        uint8_t* const end = out + outputByteSize;
+        int chars = 0;
+        for (int i = 0; i < inputElementSize; ++i) {
+            const uint32_t unit = static_cast<uint16_t>(input[i]);
+            if (mPendingHighSurrogate != 0) {
+                const WChar pair[2] = {static_cast<WChar>(mPendingHighSurrogate), input[i]};
+                mPendingHighSurrogate = 0;
+                if (!detail::IsLowSurrogate(unit)) {
+                    Substitute(out, end);
+                    ++chars;
+                    --i;
+                    continue;
+                }
+                Write(pair, 2, out, end);
+            } else if (detail::IsHighSurrogate(unit)) {
+                mPendingHighSurrogate = unit;
+                continue;
+            } else if (detail::IsLowSurrogate(unit)) {
+                Substitute(out, end);
+            } else {
+                Write(&input[i], 1, out, end);
+            }
+            ++chars;
+        }
+        outBytesUsed = static_cast<int>(out - static_cast<uint8_t*>(output));
+        outCharsUsed = chars;
+    }
+
+    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
+    bool Completed() const override { return mPendingHighSurrogate == 0; }
+
+    void Reset() override
+    {
+        mUsedDefaultCharCount = 0;
+        mPendingHighSurrogate = 0;
+    }
+
+private:
+    static void Put(char32_t codePoint, uint8_t*& out, uint8_t* end)
+    {
+        if (end - out < 4) {
+            detail::ThrowOutputTooSmall();
+        }
+        for (int shift = 0; shift < 32; shift += 8) {
+            *out++ = static_cast<uint8_t>(codePoint >> shift);
+        }
+    }
+
+    static void Write(const WChar* units, int count, uint8_t*& out, uint8_t* end)
+    {
+        const WChar* cursor = units;
+        char32_t codePoint = 0;
+        if (UnicodeUtils::ConvertCharUTF16toUTF32(cursor, units + count, nullptr, &codePoint) !=
+            UTFConversionResult::Success) {
+            ZV_THROW(EncodingException());
+        }
+        Put(codePoint, out, end);
+    }
+
+    // A surrogate without its partner.
+    void Substitute(uint8_t*& out, uint8_t* end)
+    {
+        Put(static_cast<char32_t>(detail::RequireFallback(mFallbackReplacementChar)), out, end);
+        ++mUsedDefaultCharCount;
+    }
+
+    int mUsedDefaultCharCount = 0;
+    uint32_t mPendingHighSurrogate = 0;
+};
+
+UTF32Encoding::UTF32Encoding(bool bigEndian, bool byteOrderMark) : mBigEndian(bigEndian), mByteOrderMark(byteOrderMark)
+{
+    if (bigEndian) {
+        ZV_THROW(NotImplementedException("Big-endian UTF-32"));
+    }
+}
+
+Decoder* UTF32Encoding::CreateDecoder() const
+{
+    return new UTF32Decoder();
+}
+
+Encoder* UTF32Encoding::CreateEncoder() const
+{
+    return new UTF32Encoder();
+}
+
+const char* UTF32Encoding::GetPreamble() const
+{
+    ZV_THROW(NotImplementedException("UTF-32 preamble"));
+}
+
+int UTF32Encoding::GetCharacterCount(const void*, int byteCount) const
+{
+    return byteCount / 4;
+}
+
+int UTF32Encoding::GetLeadExtraLength(const void*, int) const
+{
+    return 0;
+}
+
+}  // namespace zv

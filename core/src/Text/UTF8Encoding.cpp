@@ -1,0 +1,272 @@
+#include "Text/UTF8Encoding.h"
+
+#include "Base/Exception.h"
+#include "CodecSupport.h"
+#include "Text/UnicodeUtils.h"
+
+namespace zv {
+
+namespace {
+
+using UTF8Char = UnicodeUtils::UTF8Char;
+
+const char kSignature[] = "\xEF\xBB\xBF";
+constexpr char32_t kSignatureChar = 0xFEFF;
+
+[[noreturn]] void ThrowIllegal()
+{
+    ZV_THROW(EncodingException("Illegal UTF-8 char."));
+}
+
+bool IsTrailByte(uint8_t b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+int TrailingBytesOf(const UTF8Char* lead)
+{
+    // Non-strict, over a range long enough for any announced length: only the
+    // lead byte is looked at.
+    const UTF8Char* end = lead + 8;
+    int trail = 0;
+    UnicodeUtils::CheckUTF8TrailingBytes(lead, end, false, &trail);
+    return trail;
+}
+
+void WriteCodePoint(char32_t codePoint, WChar*& out, WChar* end, int fallback)
+{
+    UTFConversionOptions options;
+    options.ReplacementChar = fallback;
+    const UTFConversionResult result = UnicodeUtils::ConvertCharUTF32toUTF16(codePoint, out, end, &options);
+    if (result == UTFConversionResult::TargetExhausted) {
+        detail::ThrowOutputTooSmall();
+    }
+    if (result != UTFConversionResult::Success) {
+        ThrowIllegal();
+    }
+}
+
+}  // namespace
+
+class UTF8Encoding::UTF8Decoder : public Decoder
+{
+public:
+    explicit UTF8Decoder(bool byteOrderMark) : mByteOrderMark(byteOrderMark) {}
+
+    int GetMinByteCount() const override { return 1; }
+    int GetMaxByteCount() const override { return 6; }
+    bool CanRemain() const override { return true; }
+
+    void ConvertToUTF16(const void* input, int inputByteSize, WChar* output, int outputElementSize,
+                        int& outBytesUsed, int& outCharsUsed) override
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(input);
+        WChar* out = output;
+        WChar* const end = output + outputElementSize;
+        int chars = 0;
+        for (int i = 0; i < inputByteSize; ++i) {
+            const uint8_t b = bytes[i];
+            if (mPendingCount > 0 && !IsTrailByte(b)) {
+                // The sequence ended early; this byte starts the next one.
+                Substitute(out, end, chars);
+            }
+            mPending[mPendingCount++] = b;
+            if (mPendingCount == 1) {
+                if (b == 0xC0 || b == 0xC1 || b >= 0xF5) {
+                    // Starts no well-formed sequence at all.
+                    Substitute(out, end, chars);
+                    continue;
+                }
+                mRemainingTrailBytes = TrailingBytesOf(mPending);
+            } else {
+                --mRemainingTrailBytes;
+            }
+            if (mPendingCount > 4) {
+                Substitute(out, end, chars);
+                continue;
+            }
+            if (mRemainingTrailBytes == 0) {
+                FinishSequence(out, end, chars);
+            }
+        }
+        outBytesUsed = static_cast<int>(out - output) * 2;
+        outCharsUsed = chars;
+    }
+
+    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
+    bool Completed() const override { return mPendingCount == 0; }
+
+    void Reset() override
+    {
+        mUsedDefaultCharCount = 0;
+        mAtStreamStart = true;
+        mPendingCount = 0;
+        mRemainingTrailBytes = 0;
+    }
+
+private:
+    void FinishSequence(WChar*& out, WChar* end, int& chars)
+    {
+        const UTF8Char* cursor = mPending;
+        char32_t codePoint = 0;
+        UTFConversionOptions options;
+        options.ReplacementChar = mFallbackReplacementChar;
+        if (UnicodeUtils::ConvertCharUTF8toUTF32(cursor, mPending + mPendingCount, &options, &codePoint) !=
+            UTFConversionResult::Success) {
+            Substitute(out, end, chars);
+            return;
+        }
+        mPendingCount = 0;
+        // Only the whole signature at the very start is skipped: a first
+        // character from U+F000 to U+FFFF also begins with EF.
+        const bool signature = mByteOrderMark && mAtStreamStart && codePoint == kSignatureChar;
+        mAtStreamStart = false;
+        if (signature) {
+            return;
+        }
+        WriteCodePoint(codePoint, out, end, mFallbackReplacementChar);
+        ++chars;
+    }
+
+    void Substitute(WChar*& out, WChar* end, int& chars)
+    {
+        if (mFallbackReplacementChar == 0) {
+            ThrowIllegal();
+        }
+        mPendingCount = 0;
+        mRemainingTrailBytes = 0;
+        mAtStreamStart = false;
+        WriteCodePoint(static_cast<char32_t>(mFallbackReplacementChar), out, end, '?');
+        ++chars;
+        ++mUsedDefaultCharCount;
+    }
+
+    int mUsedDefaultCharCount = 0;
+    bool mByteOrderMark;
+    bool mAtStreamStart = true;
+    UTF8Char mPending[8] = {};
+    int mPendingCount = 0;
+    int mRemainingTrailBytes = 0;
+};
+
+class UTF8Encoding::UTF8Encoder : public Encoder
+{
+public:
+    int GetMinByteCount() const override { return 1; }
+    int GetMaxByteCount() const override { return 6; }
+    bool CanRemain() const override { return true; }
+
+    void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
+                          int& outBytesUsed, int& outCharsUsed) override
+    {
+        UTF8Char* out = static_cast<UTF8Char*>(output);
+        UTF8Char* const end = out + outputByteSize;
+        int chars = 0;
+        for (int i = 0; i < inputElementSize; ++i) {
+            const WChar unit = input[i];
+            if (mPendingCount > 0) {
+                if (!detail::IsLowSurrogate(static_cast<uint16_t>(unit))) {
+                    Substitute(out, end, chars);
+                    --i;
+                    continue;
+                }
+                mPending[1] = unit;
+                mPendingCount = 0;
+                Write(mPending, 2, out, end, chars);
+            } else if (detail::IsHighSurrogate(static_cast<uint16_t>(unit))) {
+                mPending[0] = unit;
+                mPendingCount = 1;
+            } else if (detail::IsLowSurrogate(static_cast<uint16_t>(unit))) {
+                Substitute(out, end, chars);
+            } else {
+                Write(&unit, 1, out, end, chars);
+            }
+        }
+        outBytesUsed = static_cast<int>(out - static_cast<UTF8Char*>(output));
+        outCharsUsed = chars;
+    }
+
+    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
+    bool Completed() const override { return mPendingCount == 0; }
+
+    void Reset() override
+    {
+        mUsedDefaultCharCount = 0;
+        mPendingCount = 0;
+    }
+
+private:
+    void Write(const WChar* units, int count, UTF8Char*& out, UTF8Char* end, int& chars)
+    {
+        const WChar* cursor = units;
+        char32_t codePoint = 0;
+        if (UnicodeUtils::ConvertCharUTF16toUTF32(cursor, units + count, nullptr, &codePoint) !=
+            UTFConversionResult::Success) {
+            ZV_THROW(EncodingException());
+        }
+        WriteCodePoint(codePoint, out, end);
+        ++chars;
+    }
+
+    static void WriteCodePoint(char32_t codePoint, UTF8Char*& out, UTF8Char* end)
+    {
+        const UTFConversionResult result = UnicodeUtils::ConvertCharUTF32toUTF8(codePoint, out, end, nullptr);
+        if (result == UTFConversionResult::TargetExhausted) {
+            detail::ThrowOutputTooSmall();
+        }
+        if (result != UTFConversionResult::Success) {
+            ZV_THROW(EncodingException());
+        }
+    }
+
+    // A lone surrogate.
+    void Substitute(UTF8Char*& out, UTF8Char* end, int& chars)
+    {
+        const int fallback = detail::RequireFallback(mFallbackReplacementChar);
+        mPendingCount = 0;
+        WriteCodePoint(static_cast<char32_t>(fallback), out, end);
+        ++chars;
+        ++mUsedDefaultCharCount;
+    }
+
+    int mUsedDefaultCharCount = 0;
+    WChar mPending[2] = {};
+    int mPendingCount = 0;
+};
+
+Decoder* UTF8Encoding::CreateDecoder() const
+{
+    return new UTF8Decoder(mByteOrderMark);
+}
+
+Encoder* UTF8Encoding::CreateEncoder() const
+{
+    return new UTF8Encoder();
+}
+
+const char* UTF8Encoding::GetPreamble() const
+{
+    return kSignature;
+}
+
+int UTF8Encoding::GetCharacterCount(const void* bytes, int byteCount) const
+{
+    int count = 0;
+    if (UnicodeUtils::GetUTF8CharCount(static_cast<const UTF8Char*>(bytes), byteCount, true, &count) !=
+        UTFConversionResult::Success) {
+        ThrowIllegal();
+    }
+    return count;
+}
+
+int UTF8Encoding::GetLeadExtraLength(const void* bytes, int byteCount) const
+{
+    const UTF8Char* lead = static_cast<const UTF8Char*>(bytes);
+    int trail = 0;
+    if (UnicodeUtils::CheckUTF8TrailingBytes(lead, lead + byteCount, true, &trail) != UTFConversionResult::Success) {
+        ThrowIllegal();
+    }
+    return trail;
+}
+
+}  // namespace zv

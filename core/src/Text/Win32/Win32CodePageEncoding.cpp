@@ -1,0 +1,220 @@
+#include "Text/Win32CodePageEncoding.h"
+
+#include "Base/Exception.h"
+#include "Text/UnicodeUtils.h"
+#include "../CodecSupport.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace zv {
+
+namespace {
+
+// Code pages whose conversion takes no flags and no default character.
+bool TakesNoFlags(uint32_t codePage)
+{
+    switch (codePage) {
+    case 42:
+    case 50220:
+    case 50221:
+    case 50222:
+    case 50225:
+    case 50227:
+    case 50229:
+    case 52936:
+    case 54936:
+    case 65000:
+    case 65001:
+        return true;
+    default:
+        return codePage >= 57002 && codePage <= 57011;
+    }
+}
+
+int CountStrict(const WChar* units, int count)
+{
+    int chars = 0;
+    if (UnicodeUtils::GetUTF16CharCount(units, count, true, &chars) != UTFConversionResult::Success) {
+        ZV_THROW(EncodingException());
+    }
+    return chars;
+}
+
+}  // namespace
+
+class Win32CodePageEncoding::Win32CodePageDecoder : public Decoder
+{
+public:
+    explicit Win32CodePageDecoder(const Win32CodePageEncoding& encoding)
+        : mCodePage(encoding.GetCodePage()),
+          mMaxCharSize(static_cast<uint32_t>(encoding.GetMaxByteCount())),
+          mCanRemain(mMaxCharSize == 2 && encoding.mLeadByte[0] != 0)
+    {
+    }
+
+    int GetMinByteCount() const override { return 1; }
+    int GetMaxByteCount() const override { return static_cast<int>(mMaxCharSize); }
+    bool CanRemain() const override { return mCanRemain; }
+
+    void ConvertToUTF16(const void* input, int inputByteSize, WChar* output, int outputElementSize,
+                        int& outBytesUsed, int& outCharsUsed) override
+    {
+        if (outputElementSize > 0) {
+            output[0] = 0;
+        }
+        outBytesUsed = 0;
+        outCharsUsed = 0;
+        if (inputByteSize <= 0) {
+            return;
+        }
+        const char* bytes = static_cast<const char*>(input);
+        int units = 0;
+        int begin = 0;
+        int length = inputByteSize;
+        if (mCanRemain) {
+            if (mPendingLead != 0) {
+                const char pair[2] = {static_cast<char>(mPendingLead), bytes[0]};
+                mPendingLead = 0;
+                units += Convert(pair, 2, output, outputElementSize);
+                begin = 1;
+            }
+            int i = begin;
+            while (i < inputByteSize) {
+                i += IsDBCSLeadByteEx(mCodePage, static_cast<BYTE>(bytes[i])) ? 2 : 1;
+            }
+            length = inputByteSize - begin;
+            if (i > inputByteSize) {
+                mPendingLead = static_cast<uint8_t>(bytes[inputByteSize - 1]);
+                --length;
+            }
+        }
+        if (length > 0) {
+            units += Convert(bytes + begin, length, output + units, outputElementSize - units);
+        }
+        outCharsUsed = CountStrict(output, units);
+        outBytesUsed = units * 2;
+    }
+
+    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
+    bool Completed() const override { return mPendingLead == 0; }
+
+    void Reset() override
+    {
+        mPendingLead = 0;
+        mUsedDefaultCharCount = 0;
+    }
+
+private:
+    int Convert(const char* bytes, int length, WChar* output, int room) const
+    {
+        if (room <= 0) {
+            detail::ThrowOutputTooSmall();
+        }
+        const int units = MultiByteToWideChar(mCodePage, MB_ERR_INVALID_CHARS, bytes, length, output, room);
+        if (units <= 0) {
+            ZV_THROW(EncodingException("MultiByteToWideChar failed with error %lu", GetLastError()));
+        }
+        return units;
+    }
+
+    uint32_t mCodePage;
+    uint32_t mMaxCharSize;
+    uint8_t mPendingLead = 0;
+    int mUsedDefaultCharCount = 0;
+    bool mCanRemain;
+};
+
+class Win32CodePageEncoding::Win32CodePageEncoder : public Encoder
+{
+public:
+    explicit Win32CodePageEncoder(const Win32CodePageEncoding& encoding)
+        : mCodePage(encoding.GetCodePage()), mMaxCharSize(static_cast<uint32_t>(encoding.GetMaxByteCount()))
+    {
+    }
+
+    int GetMinByteCount() const override { return 1; }
+    int GetMaxByteCount() const override { return static_cast<int>(mMaxCharSize); }
+    bool CanRemain() const override { return mCanRemain; }
+
+    void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
+                          int& outBytesUsed, int& outCharsUsed) override
+    {
+        char* bytes = static_cast<char*>(output);
+        if (outputByteSize > 0) {
+            bytes[0] = 0;
+        }
+        outBytesUsed = 0;
+        outCharsUsed = 0;
+        if (inputElementSize <= 0) {
+            return;
+        }
+        if (mCanRemain) {
+            ZV_THROW(NotImplementedException());
+        }
+        // Best-fit mappings are never used: they turn look-alikes such as
+        // the full-width solidus into path separators and quotes.
+        DWORD flags = WC_NO_BEST_FIT_CHARS;
+        char defaultChar = 0;
+        const char* defaultCharArg = nullptr;
+        BOOL usedDefault = FALSE;
+        BOOL* usedDefaultArg = &usedDefault;
+        if (TakesNoFlags(mCodePage)) {
+            flags = 0;
+            usedDefaultArg = nullptr;
+        } else if (mFallbackReplacementChar != 0) {
+            defaultChar = static_cast<char>(mFallbackReplacementChar & 0xFF);
+            defaultCharArg = &defaultChar;
+        }
+        const int written = WideCharToMultiByte(mCodePage, flags, input, inputElementSize, bytes, outputByteSize,
+                                                defaultCharArg, usedDefaultArg);
+        if (written <= 0) {
+            ZV_THROW(EncodingException("WideCharToMultiByte failed with error %lu", GetLastError()));
+        }
+        if (usedDefault) {
+            ++mUsedDefaultCharCount;
+        }
+        outCharsUsed = CountStrict(input, inputElementSize);
+        outBytesUsed = written;
+    }
+
+    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
+    bool Completed() const override { return true; }
+    void Reset() override { mUsedDefaultCharCount = 0; }
+
+private:
+    uint32_t mCodePage;
+    uint32_t mMaxCharSize;
+    int mUsedDefaultCharCount = 0;
+    bool mCanRemain = false;
+};
+
+Win32CodePageEncoding::Win32CodePageEncoding(uint32_t codePage)
+{
+    CPINFOEXA info;
+    std::memset(&info, 0, sizeof(info));
+    if (!GetCPInfoExA(codePage, 0, &info)) {
+        ZV_THROW(Win32Exception(GetLastError()));
+    }
+    mMaxCharSize = info.MaxCharSize;
+    std::memcpy(mDefaultChar, info.DefaultChar, sizeof(mDefaultChar));
+    std::memcpy(mLeadByte, info.LeadByte, sizeof(mLeadByte));
+    mUnicodeDefaultChar = info.UnicodeDefaultChar;
+    mCodePage = info.CodePage;
+    std::snprintf(mCodePageName, sizeof(mCodePageName), "%s", info.CodePageName);
+    std::snprintf(mName, sizeof(mName), "cp%u", static_cast<unsigned>(codePage));
+}
+
+Decoder* Win32CodePageEncoding::CreateDecoder() const
+{
+    return new Win32CodePageDecoder(*this);
+}
+
+Encoder* Win32CodePageEncoding::CreateEncoder() const
+{
+    return new Win32CodePageEncoder(*this);
+}
+
+}  // namespace zv
