@@ -26,9 +26,11 @@ public:
     GenericString(const GenericString& str);
     // Shares the viewed string's body when the view covers a whole string.
     GenericString(const GenericStringRef<TChar>& ref);
-    // The first length characters of str (negative: all of them).
+    // The first length characters of str (negative: up to its terminator);
+    // more than str holds throws zv::OutOfRangeException.
     GenericString(const GenericString& str, int length);
-    // length characters from begin; the range must lie inside str.
+    // length characters from begin (negative: the rest); a range outside
+    // str throws zv::OutOfRangeException.
     GenericString(const GenericString& str, int begin, int length);
     explicit GenericString(TChar ch);
     GenericString(int count, TChar ch);

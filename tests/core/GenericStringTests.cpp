@@ -277,10 +277,17 @@ TEST(GenericString, MalformedTextThrowsAndKeepsThePreviousText)
     EXPECT_EQ(3, wide.GetLength());
 }
 
-TEST(GenericString, IndexingOutsideTheTextFails)
+TEST(GenericString, RangesOutsideTheTextFail)
 {
     zv::String empty;
     EXPECT_THROW(empty.GetData(), std::out_of_range);
+    const zv::String hello("hello");
+    EXPECT_THROW(zv::String(hello, 4, 2), zv::OutOfRangeException);
+    EXPECT_THROW(zv::String(hello, -1, 2), zv::OutOfRangeException);
+    EXPECT_THROW(zv::String(hello, 6, -1), zv::OutOfRangeException);
+    EXPECT_THROW(zv::String(hello, 6), zv::OutOfRangeException);
+    EXPECT_EQ(zv::String("o"), zv::String(hello, 4, 1));
+    EXPECT_TRUE(zv::String(hello, 5, -1).IsEmpty());
 }
 
 }  // namespace

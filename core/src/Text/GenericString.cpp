@@ -1,6 +1,7 @@
 #include "Text/GenericString.h"
 
 #include "Base/Assert.h"
+#include "Base/Exception.h"
 #include "Text/StringRef.h"
 #include "Text/StringTraits.h"
 #include "Text/SystemTextConverter.h"
@@ -87,7 +88,10 @@ GenericString<TChar>::GenericString(const GenericStringRef<TChar>& ref) : Generi
 template <typename TChar>
 GenericString<TChar>::GenericString(const GenericString& str, int length) : GenericString()
 {
-    AssignCStr(str.c_str(), length < 0 ? str.GetLength() : length);
+    if (length > str.GetLength()) {
+        ZV_THROW(OutOfRangeException("%d characters of a string of %d characters", length, str.GetLength()));
+    }
+    AssignCStr(str.c_str(), length);
 }
 
 template <typename TChar>
@@ -96,7 +100,9 @@ GenericString<TChar>::GenericString(const GenericString& str, int begin, int len
     if (length < 0) {
         length = str.GetLength() - begin;
     }
-    ZV_ASSERT(begin >= 0 && length >= 0 && begin + length <= str.GetLength());
+    if (begin < 0 || begin > str.GetLength() || length < 0 || length > str.GetLength() - begin) {
+        ZV_THROW(OutOfRangeException("range %d+%d of a string of %d characters", begin, length, str.GetLength()));
+    }
     AssignCStr(str.c_str() + begin, length);
 }
 
