@@ -1,0 +1,280 @@
+// Throughput of the engine's matrix multiply, inverse and point transform
+// against GLM on the same data; prints each zv/GLM time ratio at the end.
+//
+// GLM stores columns where the engine stores rows and multiplies column
+// vectors, so the engine's 16 floats read as a glm::mat4 are the transpose
+// of the same transform: v × M is G * v, A × B is GB * GA, and the inverse
+// of G is the transposed inverse. Both sides therefore compute the same
+// values from the same bytes.
+
+#include "Math/Matrix.h"
+#include "Math/Vector3.h"
+
+#include <benchmark/benchmark.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kCount = 1024;
+
+struct Data
+{
+    std::vector<zv::Matrix> matrices;
+    std::vector<zv::Vector3> points;
+    std::vector<glm::mat4> glmMatrices;
+    std::vector<glm::vec3> glmPoints;
+};
+
+void Elements(const zv::Matrix& m, float e[16])
+{
+    const float values[16] = {m.m11, m.m12, m.m13, m.m14, m.m21, m.m22, m.m23, m.m24,
+                              m.m31, m.m32, m.m33, m.m34, m.m41, m.m42, m.m43, m.m44};
+    std::copy(values, values + 16, e);
+}
+
+glm::mat4 ToGlm(const zv::Matrix& m)
+{
+    float e[16];
+    Elements(m, e);
+    return glm::make_mat4(e);
+}
+
+zv::Matrix FromGlm(const glm::mat4& g)
+{
+    const float* e = glm::value_ptr(g);
+    return zv::Matrix(e[0], e[1], e[2], e[3], e[4], e[5], e[6], e[7],
+                      e[8], e[9], e[10], e[11], e[12], e[13], e[14], e[15]);
+}
+
+// Scale-rotation-translation transforms with a perspective-like fourth
+// column on some, so that the inverse has real work to do.
+const Data& GetData()
+{
+    static const Data data = [] {
+        Data d;
+        std::mt19937 random(12345);
+        std::uniform_real_distribution<float> angle(-3.1f, 3.1f);
+        std::uniform_real_distribution<float> scale(0.5f, 2.0f);
+        std::uniform_real_distribution<float> offset(-10.0f, 10.0f);
+        for (std::size_t i = 0; i < kCount; ++i) {
+            zv::Matrix m = zv::Matrix::Scaling(scale(random), scale(random), scale(random));
+            m.RotateEulerAngles(angle(random), angle(random), angle(random), zv::RotationOrder::XYZ);
+            m.Translate(offset(random), offset(random), offset(random));
+            if (i % 2 == 1) {
+                m.m34 = 0.1f * scale(random);
+            }
+            d.matrices.push_back(m);
+            d.points.emplace_back(offset(random), offset(random), offset(random));
+        }
+        for (const zv::Matrix& m : d.matrices) {
+            d.glmMatrices.push_back(ToGlm(m));
+        }
+        for (const zv::Vector3& p : d.points) {
+            d.glmPoints.emplace_back(p.X, p.Y, p.Z);
+        }
+        return d;
+    }();
+    return data;
+}
+
+void MultiplyZv(benchmark::State& state)
+{
+    const Data& d = GetData();
+    std::vector<zv::Matrix> out(kCount);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kCount; ++i) {
+            out[i] = d.matrices[i] * d.matrices[(i + 1) % kCount];
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
+}
+
+void MultiplyGlm(benchmark::State& state)
+{
+    const Data& d = GetData();
+    std::vector<glm::mat4> out(kCount);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kCount; ++i) {
+            out[i] = d.glmMatrices[(i + 1) % kCount] * d.glmMatrices[i];
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
+}
+
+void InverseZv(benchmark::State& state)
+{
+    const Data& d = GetData();
+    std::vector<zv::Matrix> out(kCount);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kCount; ++i) {
+            out[i] = zv::Matrix::Inverse(d.matrices[i]);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
+}
+
+void InverseGlm(benchmark::State& state)
+{
+    const Data& d = GetData();
+    std::vector<glm::mat4> out(kCount);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kCount; ++i) {
+            out[i] = glm::inverse(d.glmMatrices[i]);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
+}
+
+void TransformCoordZv(benchmark::State& state)
+{
+    const Data& d = GetData();
+    std::vector<zv::Vector3> out(kCount);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kCount; ++i) {
+            out[i] = zv::Vector3::TransformCoord(d.points[i], d.matrices[i]);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
+}
+
+glm::vec3 TransformCoordGlm(const glm::vec3& p, const glm::mat4& m)
+{
+    const glm::vec4 r = m * glm::vec4(p, 1.0f);
+    return glm::vec3(r) * (1.0f / r.w);
+}
+
+void TransformCoordGlm(benchmark::State& state)
+{
+    const Data& d = GetData();
+    std::vector<glm::vec3> out(kCount);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kCount; ++i) {
+            out[i] = TransformCoordGlm(d.glmPoints[i], d.glmMatrices[i]);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
+}
+
+float MaxDifference(const zv::Matrix& a, const zv::Matrix& b)
+{
+    float ea[16];
+    float eb[16];
+    Elements(a, ea);
+    Elements(b, eb);
+    float worst = 0.0f;
+    for (int i = 0; i < 16; ++i) {
+        worst = std::max(worst, std::fabs(ea[i] - eb[i]) / std::max(1.0f, std::fabs(eb[i])));
+    }
+    return worst;
+}
+
+// A ratio only means something if both sides compute the same thing.
+void PrintAgreement()
+{
+    const Data& d = GetData();
+    float multiply = 0.0f;
+    float inverse = 0.0f;
+    float transform = 0.0f;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const std::size_t j = (i + 1) % kCount;
+        multiply = std::max(multiply, MaxDifference(d.matrices[i] * d.matrices[j],
+                                                    FromGlm(d.glmMatrices[j] * d.glmMatrices[i])));
+        inverse = std::max(inverse, MaxDifference(zv::Matrix::Inverse(d.matrices[i]),
+                                                  FromGlm(glm::inverse(d.glmMatrices[i]))));
+        const zv::Vector3 a = zv::Vector3::TransformCoord(d.points[i], d.matrices[i]);
+        const glm::vec3 b = TransformCoordGlm(d.glmPoints[i], d.glmMatrices[i]);
+        const float scale = std::max({1.0f, std::fabs(b.x), std::fabs(b.y), std::fabs(b.z)});
+        transform = std::max({transform, std::fabs(a.X - b.x) / scale, std::fabs(a.Y - b.y) / scale,
+                              std::fabs(a.Z - b.z) / scale});
+    }
+    std::printf("zv vs GLM largest relative difference: multiply %g, inverse %g, transform %g\n", multiply,
+                inverse, transform);
+}
+
+// Keeps the real time per iteration of every run while printing as usual.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Find(const std::string& name) const
+    {
+        const auto it = mTimes.find(name);
+        return it == mTimes.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> mTimes;
+};
+
+struct Pair
+{
+    const char* name;
+    void (*zv)(benchmark::State&);
+    void (*glm)(benchmark::State&);
+};
+
+const Pair kPairs[] = {
+    {"Multiply", MultiplyZv, MultiplyGlm},
+    {"Inverse", InverseZv, InverseGlm},
+    {"TransformCoord", TransformCoordZv, TransformCoordGlm},
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (const Pair& pair : kPairs) {
+        benchmark::RegisterBenchmark((std::string(pair.name) + "/zv").c_str(), pair.zv);
+        benchmark::RegisterBenchmark((std::string(pair.name) + "/glm").c_str(), pair.glm);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    PrintAgreement();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nzv/GLM time ratio (below 1: zv is faster), %zu items per iteration\n", kCount);
+    for (const Pair& pair : kPairs) {
+        const double zvTime = reporter.Find(std::string(pair.name) + "/zv");
+        const double glmTime = reporter.Find(std::string(pair.name) + "/glm");
+        if (zvTime > 0.0 && glmTime > 0.0) {
+            std::printf("  %-16s %.2f\n", pair.name, zvTime / glmTime);
+        } else {
+            std::printf("  %-16s not run\n", pair.name);
+        }
+    }
+    return 0;
+}

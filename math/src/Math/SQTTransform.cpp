@@ -1,0 +1,7 @@
+#include "Math/SQTTransform.h"
+
+namespace zv {
+
+const SQTTransform SQTTransform::Identity;
+
+}  // namespace zv
