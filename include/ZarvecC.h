@@ -82,6 +82,11 @@ ZV_API void* ZV_CALL ZVObject_GetInternalObject(ZVHandle handle);
 ZV_API void ZV_CALL ZVObject_SetUserData(ZVHandle handle, intptr_t userData);
 ZV_API intptr_t ZV_CALL ZVObject_GetUserData(ZVHandle handle);
 
+/* The UTF-8 form (NUL-terminated, no signature) of system-code-page text; a
+ * negative length means up to the NUL. Valid until the next call or
+ * ZVEngine_Terminate; null when the text cannot be converted. */
+ZV_API const char* ZV_CALL ZVInternal_ConvertToUTF8String(const char* text, int length);
+
 /* String transfer for bindings that hold engine text as an integer. The
  * length excludes the NUL; the CS copy writes length + 1 bytes with the NUL,
  * the HSP copy exactly length bytes. Null pointers are ignored. */

@@ -3,6 +3,7 @@
 #include "Base/Exception.h"
 #include "Reflection/ReflectionObject.h"
 
+#include <cstring>
 #include <typeinfo>
 
 namespace zv::capi {
@@ -152,6 +153,27 @@ ZVResult ZVManager::ProcException(const Exception* exception)
     mLastException.reset(exception->Copy());
     mLastErrorCode = ResultCodeOf(*exception);
     return mLastErrorCode;
+}
+
+const char* ZVManager::ConvertToUTF8(const char* text, int length)
+{
+    if (mUTF8Converter == nullptr) {
+        auto converter = std::make_unique<EncodingConverter>();
+        converter->SetSourceEncoding(Encoding::GetSystemMultiByteEncoding());
+        converter->SetDestinationEncoding(Encoding::GetUTF8Encoding());
+        EncodingConversionOptions options;
+        options.NullTerminated = true;
+        converter->SetConversionOptions(options);
+        mUTF8Converter = std::move(converter);
+    }
+    if (text == nullptr) {
+        text = "";
+        length = 0;
+    } else if (length < 0) {
+        length = static_cast<int>(std::strlen(text));
+    }
+    const ByteBuffer& converted = mUTF8Converter->Convert(text, length);
+    return reinterpret_cast<const char*>(converted.GetConstData());
 }
 
 ZVResult ZVManager::ResultCodeOf(const Exception& exception)

@@ -4,6 +4,7 @@
 #include "ZarvecC.h"
 
 #include "Base/Exception.h"
+#include "Text/EncodingConverter.h"
 
 #include <deque>
 #include <memory>
@@ -46,6 +47,12 @@ public:
     const Exception* GetLastException() const { return mLastException.get(); }
     void ClearLastException() { mLastException.reset(); }
 
+    // Converts system-code-page text to NUL-terminated UTF-8 without a
+    // signature. The result stays valid until the next conversion or
+    // ReleaseConverter. A negative length means up to the NUL.
+    const char* ConvertToUTF8(const char* text, int length);
+    void ReleaseConverter() { mUTF8Converter.reset(); }
+
     // Maps an exception's class to its result code.
     static ZVResult ResultCodeOf(const Exception& exception);
 
@@ -58,6 +65,7 @@ private:
     std::vector<int> mFreeIndices;  // top is the back
     std::unique_ptr<Exception> mLastException;
     ZVResult mLastErrorCode = ZV_OK;
+    std::unique_ptr<EncodingConverter> mUTF8Converter;  // made on first use
 };
 
 }  // namespace zv::capi
