@@ -107,4 +107,6 @@ ZV_API void ZV_CALL ZVVersion_IsAtLeast(int major, int minor, int revision, ZVBo
 }
 #endif
 
+#include <ZarvecC/ZVMath.h>
+
 #endif /* ZARVECC_H */
