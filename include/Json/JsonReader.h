@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Base/RefPtr.h"
+#include "Json/JsonParseError.h"
+#include "Text/GenericString.h"
+
+namespace zv {
+
+class JsonHandler;
+class MemoryStream;
+class TextReader;
+
+// Parses one JSON document by recursive descent and reports each value to a
+// handler. Failures are recorded, never thrown: each Parse starts with a
+// clean record, and a failure keeps the offset of the character at which it
+// was found. Used by one thread at a time.
+class JsonReader
+{
+public:
+    // Deeper nesting of arrays and objects stops with NestingTooDeep rather
+    // than exhausting the stack.
+    static constexpr int MaxDepth = 512;
+
+    struct ErrorInfo
+    {
+        JsonParseError code;
+        // 0-based character index of the failure; the text's length when
+        // the text ended too early.
+        int offset = 0;
+        String message;
+    };
+
+    explicit JsonReader(JsonHandler* handler);
+    JsonReader(const JsonReader&) = delete;
+    JsonReader& operator=(const JsonReader&) = delete;
+    ~JsonReader();
+
+    void Parse(TextReader* textReader);
+    void Parse(const String& text);
+    // A negative length reads up to the terminating NUL.
+    void Parse(const char* text, int length);
+
+    const ErrorInfo& GetError() const { return mError; }
+    bool HasError() const { return mError.code != JsonParseError::NoError; }
+
+private:
+    bool ParseValue(int depth);
+    bool ParseLiteral();
+    bool ParseNumber();
+    bool ParseString(bool isKey);
+    bool ParseArray(int depth);
+    bool ParseObject(int depth);
+    void SkipWhiteSpace();
+    int PeekChar();
+    int ReadChar();
+    void WriteByte(int ch);
+    bool Fail(int code, int offset);
+    // The offset of a failure found at the character just read, or at the
+    // end of the text when `ch` is the end value.
+    int OffsetOfRead(int ch) const { return ch < 0 ? mOffset : mOffset - 1; }
+
+    ErrorInfo mError;
+    JsonHandler* mHandler;
+    TextReader* mReader = nullptr;
+    RefPtr<MemoryStream> mValueBuffer;
+    int mOffset = 0;
+};
+
+}  // namespace zv

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Base/Array.h"
+#include "Base/RefPtr.h"
+#include "Base/Stack.h"
+#include "Json/JsonParseError2.h"
+#include "Json/JsonToken.h"
+#include "Text/GenericString.h"
+
+namespace zv {
+
+class TextReader;
+
+namespace detail {
+class PositioningTextReader;
+}
+
+// Reads JSON text one token at a time. A small state machine with a stack of
+// enclosing levels decides what may come next; failures inside a token are
+// recorded with their line and column. One reader goes through one document
+// and is used by one thread at a time.
+class JsonReader2
+{
+public:
+    struct ErrorInfo
+    {
+        JsonParseError2 code;
+        // 0-based, where the reader stood when it failed.
+        int line = 0;
+        int column = 0;
+        String message;
+    };
+
+    explicit JsonReader2(const String& text);
+    explicit JsonReader2(TextReader* reader);
+    JsonReader2(const JsonReader2&) = delete;
+    JsonReader2& operator=(const JsonReader2&) = delete;
+    ~JsonReader2();
+
+    // False at the end of the text, at a character that cannot come here,
+    // or after a failed token (see GetError).
+    bool Read();
+    JsonToken GetTokenType() const { return mTokenType; }
+    const String& GetValue() const { return mValue; }
+    const ErrorInfo& GetError() const { return mError; }
+
+    // Each reads the next token and throws zv::InvalidFormatException when
+    // there is none or it is of another kind.
+    void ReadAsStartObject();
+    void ReadAsEndObject();
+    void ReadAsStartArray();
+    void ReadAsEndArray();
+    const String& ReadAsPropertyName();
+    const String& ReadAsString();
+    bool ReadAsBool();
+
+private:
+    enum class Container
+    {
+        None = 0,
+        Object = 1,
+        Array = 2,
+    };
+    enum State
+    {
+        BeforeRoot = 0,
+        ObjectStart = 1,
+        AfterObjectComma = 2,
+        ArrayStart = 3,
+        AfterArrayComma = 4,
+        AfterPropertyName = 5,
+        AfterValue = 6,
+    };
+    struct ParserState
+    {
+        int state = BeforeRoot;
+        String propertyName;
+        Container container = Container::None;
+    };
+
+    bool Dispatch();
+    bool ReadValue();
+    bool ReadMember();
+    bool ReadSeparator();
+    bool ReadStringInto();
+    bool ReadEscape();
+    bool ReadUnicodeEscape();
+    bool ReadHexUnit(int* unit);
+    bool ReadNumber();
+    bool ReadLiteral();
+    bool SkipWhiteSpace();
+    void RecordToken(JsonToken token);
+    void RecordEndToken(JsonToken token, Container container);
+    bool RecordError(int code);
+    void ExpectToken(JsonToken token);
+
+    RefPtr<detail::PositioningTextReader> mReader;
+    ParserState mState;
+    JsonToken mTokenType = JsonToken::None;
+    String mValue;
+    Array<char> mBuffer;
+    Stack<ParserState> mStack;
+    ErrorInfo mError;
+};
+
+}  // namespace zv
