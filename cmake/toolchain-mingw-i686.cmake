@@ -8,8 +8,11 @@ set(CMAKE_C_COMPILER ${ZV_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${ZV_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${ZV_MINGW_PREFIX}-windres)
 
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+# SSE2 floating point gives the same float results as the 64-bit build.
+# Wine's debug-help library reads DWARF 4, not gcc's default DWARF 5, and
+# the exception back traces need it to name functions.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -gdwarf-4")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -gdwarf-4")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 

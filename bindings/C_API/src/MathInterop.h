@@ -56,6 +56,19 @@ bool AnyNull(const P*... pointers)
     return ((pointers == nullptr) || ...);
 }
 
+// Runs an export that writes a float and widens what it wrote; the double
+// out-pointer is left alone on failure.
+template<typename FloatExport, typename... Args>
+ZVResult Widened(double* out, FloatExport floatExport, Args... args)
+{
+    float value = 0.0f;
+    const ZVResult result = floatExport(args..., out != nullptr ? &value : nullptr);
+    if (result == ZV_OK) {
+        *out = value;
+    }
+    return result;
+}
+
 inline bool IsRotationOrder(int order)
 {
     return order >= static_cast<int>(RotationOrder::XYZ) && order <= static_cast<int>(RotationOrder::ZXY);

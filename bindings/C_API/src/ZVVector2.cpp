@@ -54,22 +54,12 @@ ZV_API ZVResult ZV_CALL ZVVector2_NormalizeV(ZVVector2* vec)
 
 ZV_API ZVResult ZV_CALL ZVVector2_GetLengthD(const ZVVector2* vec, double* outLength)
 {
-    float length = 0.0f;
-    const ZVResult result = ZVVector2_GetLength(vec, outLength != nullptr ? &length : nullptr);
-    if (result == ZV_OK) {
-        *outLength = length;
-    }
-    return result;
+    return Widened(outLength, ZVVector2_GetLength, vec);
 }
 
 ZV_API ZVResult ZV_CALL ZVVector2_GetSquareLengthD(const ZVVector2* vec, double* outLength)
 {
-    float length = 0.0f;
-    const ZVResult result = ZVVector2_GetSquareLength(vec, outLength != nullptr ? &length : nullptr);
-    if (result == ZV_OK) {
-        *outLength = length;
-    }
-    return result;
+    return Widened(outLength, ZVVector2_GetSquareLength, vec);
 }
 
 }  // extern "C"

@@ -136,32 +136,17 @@ ZV_API ZVResult ZV_CALL ZVVector3_TransformCoord(const ZVVector3* vec, const ZVM
 
 ZV_API ZVResult ZV_CALL ZVVector3_GetLengthD(const ZVVector3* vec, double* outLength)
 {
-    float value = 0.0f;
-    const ZVResult result = ZVVector3_GetLength(vec, outLength != nullptr ? &value : nullptr);
-    if (result == ZV_OK) {
-        *outLength = value;
-    }
-    return result;
+    return Widened(outLength, ZVVector3_GetLength, vec);
 }
 
 ZV_API ZVResult ZV_CALL ZVVector3_GetSquareLengthD(const ZVVector3* vec, double* outLength)
 {
-    float value = 0.0f;
-    const ZVResult result = ZVVector3_GetSquareLength(vec, outLength != nullptr ? &value : nullptr);
-    if (result == ZV_OK) {
-        *outLength = value;
-    }
-    return result;
+    return Widened(outLength, ZVVector3_GetSquareLength, vec);
 }
 
 ZV_API ZVResult ZV_CALL ZVVector3_DotD(const ZVVector3* vec1, const ZVVector3* vec2, double* outDot)
 {
-    float value = 0.0f;
-    const ZVResult result = ZVVector3_Dot(vec1, vec2, outDot != nullptr ? &value : nullptr);
-    if (result == ZV_OK) {
-        *outDot = value;
-    }
-    return result;
+    return Widened(outDot, ZVVector3_Dot, vec1, vec2);
 }
 
 ZV_API ZVResult ZV_CALL ZVVector3_LerpD(const ZVVector3* vec1, const ZVVector3* vec2, double t, ZVVector3* outVec)
