@@ -47,8 +47,10 @@ int CRuntime::Format(char* buffer, int size, const char* format, void* locale, v
     ThreadLocaleScope scope(locale);
     va_list list;
     va_copy(list, args);
-    const int length = std::vsnprintf(size > 0 ? buffer : nullptr, size > 0 ? static_cast<size_t>(size) : 0,
-                                      format, list);
+    // Measuring alone (no room) passes no buffer at all.
+    char none = 0;
+    const int length = size > 0 ? std::vsnprintf(buffer, static_cast<size_t>(size), format, list)
+                                : std::vsnprintf(&none, 0, format, list);
     va_end(list);
     return length;
 }
