@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Base/RefObject.h"
+#include "Base/RefPtr.h"
+#include "Engine/EngineSettings.h"
+#include "Game/FpsController.h"
+#include "Game/IFrameClock.h"
+#include "Platform/IEventListener.h"
+
+#include <memory>
+
+namespace zv {
+
+namespace detail {
+class AnimationManager;
+}
+
+// The root of the running engine. It creates every manager on demand in
+// dependency order from its settings, runs them through each frame in a
+// fixed order, routes the main window's events to them and shuts them down
+// in a fixed order. Everything here runs on the caller's thread.
+//
+// The managers of subsystems that are not part of the engine yet are
+// absent: each initialiser still starts what its manager depends on, and
+// each step of the frame, the event routing and the shut-down tests for
+// the manager it needs.
+class EngineManager : public RefObject, public IEventListener
+{
+public:
+    // A new engine manager with one reference, which the caller owns. It
+    // keeps its own copy of `settings`. Frames are timed and paced on
+    // `clock`, or on the system clock when it is null; a given clock must
+    // outlive the engine manager.
+    static EngineManager* Create(const detail::EngineSettings& settings, IFrameClock* clock = nullptr);
+
+    // Passes a given manager through; there is no process-wide engine
+    // manager, so null gives null.
+    static EngineManager* GetInstance(EngineManager* manager) { return manager; }
+
+    EngineManager(const EngineManager&) = delete;
+    EngineManager& operator=(const EngineManager&) = delete;
+
+    // The full start-up. A manager that fails stays stored, so that a later
+    // call continues with the missing ones and shut-down finalises it.
+    void Initialize();
+    // One per manager; each returns at once when its manager exists, and
+    // starts the managers it needs first.
+    void InitializeAnimationManager();
+    void InitializeFileManager();
+    void InitializePlatformManager();
+    void InitializeInputManager();
+    void InitializeAudioManager();
+    void InitializePhysicsManager();
+    void InitializeGraphicsManager();
+    void InitializeEffectManager();
+    void InitializeModelManager();
+    void InitializeDocumentsManager();
+    void InitializeUIManager();
+    void InitializeSceneGraphManager();
+    void InitializeAssetsManager();
+    // The once-only start-up shared by the managers' initialisers.
+    void InitializeCommon();
+
+    // Runs one frame; false once the end was requested.
+    bool UpdateFrame();
+    bool BeginRendering();
+    void Render();
+    void EndRendering();
+
+    bool IsEndRequested() const { return mEndRequested; }
+    void Exit() { mEndRequested = true; }
+    // Restarts frame timing after a long pause.
+    void ResetFrameDelay() { mFpsController.RefreshSystemDelay(); }
+
+    // Routes an event of the main window; true when a receiver handled it.
+    bool OnEvent(const PlatformEventArgs& e) override;
+
+    detail::AnimationManager* GetAnimationManager() const { return mAnimationManager.Get(); }
+    FpsController* GetFpsController() { return &mFpsController; }
+    const detail::EngineSettings& GetConfigData() const { return mConfigData; }
+
+    // A process-wide settings record beside the engine. Its setters only
+    // store their values: an engine reads nothing but the record it was
+    // created from.
+    static detail::EngineSettings& GetStaticSettings();
+    static void SetMainWindowSize(const Size& size);
+    static void SetMainWindowSize(int width, int height);
+    static void SetMainBackBufferSize(const Size& size);
+    static void SetMainBackBufferSize(int width, int height);
+    static void SetMainWindowTitle(const String& title);
+    static void SetEngineLogEnabled(bool enabled);
+    static void SetGraphicsAPI(GraphicsAPI api);
+    static void SetRenderingType(GraphicsRenderingType renderingType);
+    static void SetDirectMusicMode(DirectMusicMode mode);
+    static void SetDirectMusicReverbLevel(float level);
+
+protected:
+    EngineManager(const detail::EngineSettings& settings, IFrameClock* clock);
+    ~EngineManager() override;
+
+private:
+    detail::EngineSettings mConfigData;
+    std::unique_ptr<IFrameClock> mOwnedClock;
+    FpsController mFpsController;
+    RefPtr<detail::AnimationManager> mAnimationManager;
+    bool mFrameRenderingSkipped = false;
+    bool mFrameRenderingBegun = false;
+    bool mCommonInitialized = false;
+    bool mEndRequested = false;
+    bool mComInitialized = false;
+};
+
+}  // namespace zv

@@ -1,0 +1,317 @@
+#include "Engine/EngineManager.h"
+
+#include "Animation/AnimationManager.h"
+#include "Base/InternalResource.h"
+#include "Base/Logger.h"
+#include "ComApartment.h"
+#include "Engine/Profiler.h"
+#include "Game/SystemFrameClock.h"
+#include "Base/ByteBuffer.h"
+#include "Text/Encoding.h"
+
+namespace zv {
+
+namespace {
+
+constexpr float BaseFrameRate = 60.0f;
+
+// Shift_JIS, turned into the system code page when it is registered: "%s
+// was not found. Please install the DirectX End-User Runtime." and the
+// runtime's download page. The Direct3D 9 driver fills in the library name.
+constexpr const char DirectXNotInstalledText[] =
+    "%s \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42\n"
+    "DirectX \x83G\x83\x93\x83h\x83\x86\x81[\x83U\x81[\x83\x89\x83\x93\x83^\x83\x43\x83\x80 "
+    "\x82\xF0\x83\x43\x83\x93\x83X\x83g\x81[\x83\x8B\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42\n"
+    "https://www.microsoft.com/download/details.aspx?id=35";
+
+// Clears a flag on every way out of a scope.
+class FlagReset
+{
+public:
+    explicit FlagReset(bool& flag) : mFlag(flag) {}
+    ~FlagReset() { mFlag = false; }
+    FlagReset(const FlagReset&) = delete;
+    FlagReset& operator=(const FlagReset&) = delete;
+
+private:
+    bool& mFlag;
+};
+
+}  // namespace
+
+EngineManager* EngineManager::Create(const detail::EngineSettings& settings, IFrameClock* clock)
+{
+    return new EngineManager(settings, clock);
+}
+
+EngineManager::EngineManager(const detail::EngineSettings& settings, IFrameClock* clock)
+    : mConfigData(settings),
+      mOwnedClock(clock == nullptr ? std::make_unique<SystemFrameClock>() : nullptr),
+      mFpsController(clock != nullptr ? *clock : *mOwnedClock)
+{
+    mFpsController.SetEnableFpsTest(true);
+
+    Profiler& profiler = Profiler::GetInstance();
+    profiler.SetBaseFrameRate(Profiler::Group_MainThread, BaseFrameRate);
+    profiler.SetBaseFrameRate(Profiler::Group_RenderThread, BaseFrameRate);
+
+    if (mConfigData.autoCoInitialize) {
+        // A thread already in another apartment refuses; the engine runs on
+        // and leaves that apartment alone at the end.
+        mComInitialized = detail::ComApartment::InitializeMultithreaded();
+    }
+}
+
+// The shut-down order is fixed and is not the reverse of the start-up:
+// diagnostics viewer; assets; graphics finalisation (rendering thread and
+// device resources); platform (listener removed, window layer ended); scene
+// graph; model; effect; user interface; graphics release; physics; audio;
+// input; file; animation; then COM. The managers after the asset and
+// graphics steps may still hold textures and device objects, so their
+// Finalize has to cope with a finalised graphics manager.
+EngineManager::~EngineManager()
+{
+    mAnimationManager = nullptr;
+
+    if (mComInitialized) {
+        detail::ComApartment::Uninitialize();
+        mComInitialized = false;
+    }
+}
+
+// Start-up order: platform, input, audio, physics, graphics (with the
+// animation manager it needs), effect, model, user interface, scene graph,
+// assets, and last the diagnostics core.
+void EngineManager::Initialize()
+{
+    InitializePlatformManager();
+    InitializeInputManager();
+    InitializeAudioManager();
+    InitializePhysicsManager();
+    InitializeGraphicsManager();
+    InitializeEffectManager();
+    InitializeModelManager();
+    InitializeUIManager();
+    InitializeSceneGraphManager();
+    InitializeAssetsManager();
+}
+
+void EngineManager::InitializeCommon()
+{
+    if (mCommonInitialized) {
+        return;
+    }
+    EncodingConversionOptions terminated;
+    terminated.NullTerminated = true;
+    const ByteBuffer directXNotInstalled =
+        Encoding::Convert(DirectXNotInstalledText, static_cast<int>(sizeof(DirectXNotInstalledText) - 1),
+                          Encoding::GetEncoding(EncodingType::ShiftJIS), Encoding::GetSystemMultiByteEncoding(),
+                          terminated, nullptr);
+    InternalResource::SetString("DirectXNotInstalledError",
+                                reinterpret_cast<const char*>(directXNotInstalled.GetConstData()));
+    if (mConfigData.engineLogEnabled) {
+        Logger::Initialize("zvlog.txt");
+    }
+    mCommonInitialized = true;
+}
+
+void EngineManager::InitializeAnimationManager()
+{
+    if (mAnimationManager) {
+        return;
+    }
+    mAnimationManager = NewObject<detail::AnimationManager>();
+    mAnimationManager->Initialize();
+}
+
+void EngineManager::InitializeFileManager()
+{
+}
+
+void EngineManager::InitializePlatformManager()
+{
+    InitializeCommon();
+}
+
+void EngineManager::InitializeInputManager()
+{
+    InitializePlatformManager();
+}
+
+void EngineManager::InitializeAudioManager()
+{
+    InitializeCommon();
+    InitializeFileManager();
+    // The audio manager takes the window only when the caller gave one; the
+    // engine's own window does not exist yet in an audio-only start-up.
+    if (mConfigData.userMainWindow != nullptr) {
+        InitializePlatformManager();
+    }
+}
+
+void EngineManager::InitializePhysicsManager()
+{
+    InitializeCommon();
+}
+
+void EngineManager::InitializeGraphicsManager()
+{
+    InitializeCommon();
+    InitializeAnimationManager();
+    InitializeFileManager();
+    InitializePlatformManager();
+    InitializePhysicsManager();
+}
+
+void EngineManager::InitializeEffectManager()
+{
+    InitializeCommon();
+    InitializeGraphicsManager();
+}
+
+void EngineManager::InitializeModelManager()
+{
+    InitializeCommon();
+    InitializeGraphicsManager();
+    InitializePhysicsManager();
+}
+
+void EngineManager::InitializeDocumentsManager()
+{
+}
+
+void EngineManager::InitializeUIManager()
+{
+    InitializeCommon();
+    InitializePlatformManager();
+    InitializeGraphicsManager();
+    InitializeDocumentsManager();
+    InitializeAssetsManager();
+}
+
+void EngineManager::InitializeSceneGraphManager()
+{
+    InitializeCommon();
+    InitializeFileManager();
+    InitializeGraphicsManager();
+    InitializePhysicsManager();
+    InitializeEffectManager();
+    InitializeModelManager();
+}
+
+void EngineManager::InitializeAssetsManager()
+{
+}
+
+// Frame order: window messages, animation clocks, input, scene graphs,
+// user-interface time and layout, rendering, pacing, the profiler's frame
+// rates, the window-title statistics. Every step tests for its manager:
+// after the audio-only start-up there is neither a window nor a
+// diagnostics viewer.
+bool EngineManager::UpdateFrame()
+{
+    // However the frame ends, the next one may render again.
+    FlagReset renderingBegun(mFrameRenderingBegun);
+
+    const float elapsedTime = mFpsController.GetElapsedGameTime();
+
+    if (mAnimationManager) {
+        mAnimationManager->AdvanceTime(elapsedTime);
+    }
+
+    if (!mFrameRenderingBegun && BeginRendering()) {
+        Render();
+        EndRendering();
+    }
+
+    mFpsController.Process();
+
+    Profiler& profiler = Profiler::GetInstance();
+    profiler.SetMainFps(mFpsController.GetFps());
+    profiler.SetMainFpsCapacity(mFpsController.GetCapacityFps());
+
+    return !mEndRequested;
+}
+
+bool EngineManager::BeginRendering()
+{
+    mFrameRenderingSkipped = true;
+    // Nothing draws without a graphics manager.
+    return false;
+}
+
+void EngineManager::Render()
+{
+}
+
+void EngineManager::EndRendering()
+{
+}
+
+// Mouse events go to the user interface's view, then to the default 3D
+// scene graph; key and character events to the view, with the diagnostics
+// toggle for a key-down the view did not take; size changes to the swap
+// chain. Whatever no receiver took goes on to the input manager, and then
+// the event counts as not handled.
+bool EngineManager::OnEvent(const PlatformEventArgs&)
+{
+    return false;
+}
+
+detail::EngineSettings& EngineManager::GetStaticSettings()
+{
+    static detail::EngineSettings settings;
+    return settings;
+}
+
+void EngineManager::SetMainWindowSize(const Size& size)
+{
+    GetStaticSettings().mainWindowSize = size;
+}
+
+void EngineManager::SetMainWindowSize(int width, int height)
+{
+    SetMainWindowSize(Size(width, height));
+}
+
+void EngineManager::SetMainBackBufferSize(const Size& size)
+{
+    GetStaticSettings().mainBackBufferSize = size;
+}
+
+void EngineManager::SetMainBackBufferSize(int width, int height)
+{
+    SetMainBackBufferSize(Size(width, height));
+}
+
+void EngineManager::SetMainWindowTitle(const String& title)
+{
+    GetStaticSettings().mainWindowTitle = title;
+}
+
+void EngineManager::SetEngineLogEnabled(bool enabled)
+{
+    GetStaticSettings().engineLogEnabled = enabled;
+}
+
+void EngineManager::SetGraphicsAPI(GraphicsAPI api)
+{
+    GetStaticSettings().graphicsAPI = api;
+}
+
+void EngineManager::SetRenderingType(GraphicsRenderingType renderingType)
+{
+    GetStaticSettings().renderingType = renderingType;
+}
+
+void EngineManager::SetDirectMusicMode(DirectMusicMode mode)
+{
+    GetStaticSettings().directMusicMode = mode;
+}
+
+void EngineManager::SetDirectMusicReverbLevel(float level)
+{
+    GetStaticSettings().directMusicReverbLevel = level;
+}
+
+}  // namespace zv

@@ -1,0 +1,281 @@
+#include "Engine/EngineManager.h"
+
+#include "Animation/AnimationManager.h"
+#include "Base/Exception.h"
+#include "Base/InternalResource.h"
+#include "Base/Logger.h"
+#include "Engine/Profiler.h"
+#include "FakeFrameClock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A curve that never ends and records the clock times it was applied at.
+class RecordingCurve : public zv::AnimationCurve
+{
+public:
+    bool UpdateValue(zv::AnimationCurveInstance*, double time) override
+    {
+        times.push_back(time);
+        return true;
+    }
+
+    std::vector<double> times;
+};
+
+zv::detail::EngineSettings QuietSettings()
+{
+    zv::detail::EngineSettings settings;
+    settings.engineLogEnabled = false;
+    settings.autoCoInitialize = false;
+    return settings;
+}
+
+class EngineManagerTest : public ::testing::Test
+{
+protected:
+    void Create(const zv::detail::EngineSettings& settings = QuietSettings())
+    {
+        mEngine.Attach(zv::EngineManager::Create(settings, &mClock), false);
+    }
+
+    // Starts a never-ending animation on mTarget; returns its curve.
+    zv::RefPtr<RecordingCurve> Animate()
+    {
+        auto curve = zv::NewObject<RecordingCurve>();
+        auto instance = zv::NewObject<zv::AnimationCurveInstance>(curve.Get());
+        auto clock = zv::NewObject<zv::AnimationClock>();
+        clock->AddCurveInstance(instance.Get());
+        clock->SetTargetObject(mTarget.Get());
+        mEngine->GetAnimationManager()->AddClock(clock.Get());
+        return curve;
+    }
+
+    FakeFrameClock mClock;
+    zv::RefPtr<zv::AnimatableObject> mTarget = zv::NewObject<zv::AnimatableObject>();
+    zv::RefPtr<zv::EngineManager> mEngine;
+};
+
+TEST_F(EngineManagerTest, RunsPacedFramesWithoutGraphicsUntilExit)
+{
+    Create();
+    mEngine->Initialize();
+    const uint64_t start = mClock.Now();
+    for (int i = 0; i < 120; ++i) {
+        ASSERT_TRUE(mEngine->UpdateFrame());
+    }
+    EXPECT_NEAR(static_cast<double>(mClock.Now() - start), 2000.0, 20.0);
+    EXPECT_NEAR(mEngine->GetFpsController()->GetFps(), 60.0f, 0.5f);
+    EXPECT_FALSE(mEngine->BeginRendering()) << "nothing draws without a graphics manager";
+
+    EXPECT_FALSE(mEngine->IsEndRequested());
+    mEngine->Exit();
+    EXPECT_TRUE(mEngine->IsEndRequested());
+    const size_t sleeps = mClock.Sleeps().size();
+    EXPECT_FALSE(mEngine->UpdateFrame());
+    EXPECT_EQ(mClock.Sleeps().size(), sleeps + 1) << "the last frame is still paced";
+    EXPECT_FALSE(mEngine->UpdateFrame());
+
+    mEngine = nullptr;
+}
+
+TEST_F(EngineManagerTest, ProfilerGetsBaseRateAndFrameRates)
+{
+    Create();
+    zv::Profiler& profiler = zv::Profiler::GetInstance();
+    EXPECT_EQ(profiler.GetGroups()[zv::Profiler::Group_MainThread]->limitElapsedTime, 16666668.0f);
+    EXPECT_EQ(profiler.GetGroups()[zv::Profiler::Group_RenderThread]->limitElapsedTime, 16666668.0f);
+
+    for (int i = 0; i < 60; ++i) {
+        mClock.Advance(4);
+        mEngine->UpdateFrame();
+    }
+    // The capacity measurement is always on in the engine.
+    EXPECT_NEAR(profiler.GetMainFpsCapacity(), 250.0f, 1.0f);
+    EXPECT_EQ(profiler.GetMainFps(), mEngine->GetFpsController()->GetFps());
+    EXPECT_GT(profiler.GetMainFps(), 0.0f);
+}
+
+TEST_F(EngineManagerTest, AnimationClocksAdvanceByTheMeasuredFrameTime)
+{
+    Create();
+    mEngine->Initialize();
+    zv::RefPtr<RecordingCurve> curve = Animate();
+
+    std::vector<float> elapsed;
+    for (int i = 0; i < 4; ++i) {
+        elapsed.push_back(mEngine->GetFpsController()->GetElapsedGameTime());
+        mClock.Advance(3);
+        mEngine->UpdateFrame();
+    }
+    EXPECT_EQ(elapsed[0], 0.0f) << "the first frame has no elapsed time";
+    ASSERT_EQ(curve->times.size(), 4u);
+    double total = 0.0;
+    for (size_t i = 0; i < elapsed.size(); ++i) {
+        total += elapsed[i];
+        EXPECT_NEAR(curve->times[i], total, 1e-6) << i;
+    }
+    EXPECT_NEAR(elapsed[1], 0.003f, 1e-6f) << "from the engine's creation to the first frame's end";
+    EXPECT_NEAR(elapsed[3], 1.0f / 60.0f, 0.002f);
+}
+
+TEST_F(EngineManagerTest, ResetFrameDelayKeepsAPauseOutOfTheFrameTime)
+{
+    Create();
+    for (int i = 0; i < 10; ++i) {
+        mEngine->UpdateFrame();
+    }
+    mClock.Advance(10000);
+    mEngine->ResetFrameDelay();
+    mClock.Advance(2);
+    mEngine->UpdateFrame();
+    EXPECT_NEAR(mEngine->GetFpsController()->GetElapsedGameTime(), 0.002f, 1e-6f);
+}
+
+TEST_F(EngineManagerTest, InitializingTwiceCreatesNothingNew)
+{
+    Create();
+    EXPECT_EQ(mEngine->GetAnimationManager(), nullptr);
+    mEngine->Initialize();
+    zv::detail::AnimationManager* animation = mEngine->GetAnimationManager();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->GetReferenceCount(), 1);
+    mEngine->Initialize();
+    EXPECT_EQ(mEngine->GetAnimationManager(), animation);
+}
+
+TEST_F(EngineManagerTest, AnimationStartsWithGraphicsNotWithAudioOrPlatform)
+{
+    Create();
+    mEngine->InitializeAudioManager();
+    mEngine->InitializePlatformManager();
+    mEngine->InitializeInputManager();
+    mEngine->InitializePhysicsManager();
+    EXPECT_EQ(mEngine->GetAnimationManager(), nullptr);
+    mEngine->InitializeGraphicsManager();
+    EXPECT_NE(mEngine->GetAnimationManager(), nullptr);
+}
+
+TEST_F(EngineManagerTest, FramesRunAfterAudioOnlyStartUp)
+{
+    Create();
+    mEngine->InitializeAudioManager();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(mEngine->UpdateFrame());
+    }
+    mEngine->Initialize();
+    ASSERT_NE(mEngine->GetAnimationManager(), nullptr);
+    EXPECT_TRUE(mEngine->UpdateFrame());
+}
+
+TEST_F(EngineManagerTest, FrameThatThrowsDoesNotStopLaterFrames)
+{
+    Create();
+    mEngine->Initialize();
+    zv::RefPtr<RecordingCurve> curve = Animate();
+    mEngine->UpdateFrame();
+
+    bool failNextSleep = true;
+    mClock.SetOnSleep([&](uint32_t) {
+        if (failNextSleep) {
+            failNextSleep = false;
+            ZV_THROW(zv::InvalidOperationException("sleep failed"));
+        }
+    });
+    EXPECT_THROW(mEngine->UpdateFrame(), zv::InvalidOperationException);
+
+    const size_t sleeps = mClock.Sleeps().size();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(mEngine->UpdateFrame());
+    }
+    EXPECT_EQ(mClock.Sleeps().size(), sleeps + 3);
+    EXPECT_EQ(curve->times.size(), 5u);
+    EXPECT_FALSE(mEngine->BeginRendering());
+}
+
+TEST_F(EngineManagerTest, ShutDownReleasesAnimationClocksOfLiveTargets)
+{
+    Create();
+    mEngine->Initialize();
+    zv::RefPtr<RecordingCurve> curve = Animate();
+    mEngine->UpdateFrame();
+    ASSERT_EQ(mTarget->GetAnimationClockList().GetCount(), 1);
+
+    mEngine = nullptr;
+    EXPECT_TRUE(mTarget->GetAnimationClockList().IsEmpty());
+    EXPECT_EQ(curve->GetReferenceCount(), 1) << "clock and curve instance are gone";
+}
+
+TEST_F(EngineManagerTest, EventsWithoutReceiversAreNotHandled)
+{
+    Create();
+    mEngine->Initialize();
+    for (int type = 0; type <= 13; ++type) {
+        zv::PlatformEventArgs e{};
+        e.type = static_cast<zv::PlatformEventType>(type);
+        e.key.keyCode = static_cast<int32_t>(zv::Keys::F3);
+        EXPECT_FALSE(mEngine->OnEvent(e)) << type;
+    }
+}
+
+TEST_F(EngineManagerTest, EngineKeepsItsOwnCopyOfTheSettings)
+{
+    zv::detail::EngineSettings settings = QuietSettings();
+    settings.mainWindowTitle = "first";
+    Create(settings);
+    settings.mainWindowTitle = "second";
+    settings.soundCacheCapacity.objectCount = 5;
+    EXPECT_STREQ(mEngine->GetConfigData().mainWindowTitle.c_str(), "first");
+    EXPECT_EQ(mEngine->GetConfigData().soundCacheCapacity.objectCount, 32);
+
+    zv::EngineManager::SetMainWindowSize(800, 600);
+    zv::EngineManager::SetDirectMusicReverbLevel(0.5f);
+    EXPECT_EQ(zv::EngineManager::GetStaticSettings().mainWindowSize, zv::Size(800, 600));
+    EXPECT_EQ(zv::EngineManager::GetStaticSettings().directMusicReverbLevel, 0.5f);
+    EXPECT_EQ(mEngine->GetConfigData().mainWindowSize, zv::Size(640, 480));
+}
+
+TEST_F(EngineManagerTest, CommonStartUpOpensTheLogOnceAndRegistersTheDirectXText)
+{
+    namespace fs = std::filesystem;
+    const fs::path previous = fs::current_path();
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const fs::path dir = fs::temp_directory_path() / ("zv_engine_log_" + std::to_string(stamp));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+
+    zv::detail::EngineSettings settings = QuietSettings();
+    settings.engineLogEnabled = true;
+    Create(settings);
+    EXPECT_FALSE(fs::exists("zvlog.txt")) << "the log opens with the start-up, not with the engine";
+    mEngine->Initialize();
+    ASSERT_TRUE(fs::exists("zvlog.txt"));
+    zv::Logger::WriteLine("marker line");
+    mEngine->Initialize();
+    mEngine->InitializeAudioManager();
+
+    std::ifstream file("zvlog.txt");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("marker line"), std::string::npos) << "a second start-up does not reopen the log";
+    file.close();
+
+    const char* message = zv::InternalResource::GetString("DirectXNotInstalledError");
+    EXPECT_EQ(std::string(message).rfind("%s ", 0), 0u);
+    EXPECT_NE(std::string(message).find("DirectX"), std::string::npos);
+
+    mEngine = nullptr;
+    zv::Logger::Initialize("");  // logging off again, so the directory can go
+    fs::current_path(previous);
+    fs::remove_all(dir);
+}
+
+}  // namespace
