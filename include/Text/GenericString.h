@@ -2,6 +2,7 @@
 
 #include "Base/Common.h"
 #include "Text/GenericStringCore.h"
+#include "Text/StringTraits.h"
 
 #include <string>
 
@@ -112,6 +113,8 @@ public:
     bool operator>=(const GenericStringRef<TChar>& ref) const { return !(*this < ref); }
     bool operator>=(const TChar* str) const { return !(*this < str); }
 
+#include "Text/GenericStringOperations.h"
+
 private:
     // Replaces the body, releasing the old one only after the new one is
     // in place, so that the source of a copy may live in the old body.
@@ -144,3 +147,5 @@ extern template GenericString<char> operator+(const GenericString<char>&, const 
 extern template GenericString<WChar> operator+(const GenericString<WChar>&, const WChar*);
 
 }  // namespace zv
+
+#include "Text/GenericStringFormat.h"
