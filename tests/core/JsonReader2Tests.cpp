@@ -1,0 +1,227 @@
+#include "Base/Exception.h"
+#include "Json/JsonReader2.h"
+#include "Text/GenericString.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using zv::JsonParseError2;
+using zv::JsonReader2;
+using zv::JsonToken;
+
+// Tokens as "Kind" or "Kind:value", then the outcome of the Read that
+// returned false.
+struct Outcome
+{
+    std::vector<std::string> tokens;
+    int code = 0;
+    int line = 0;
+    int column = 0;
+};
+
+const char* TokenName(JsonToken token)
+{
+    switch (token) {
+    case JsonToken::StartObject:
+        return "StartObject";
+    case JsonToken::EndObject:
+        return "EndObject";
+    case JsonToken::StartArray:
+        return "StartArray";
+    case JsonToken::EndArray:
+        return "EndArray";
+    case JsonToken::PropertyName:
+        return "PropertyName";
+    case JsonToken::Number:
+        return "Number";
+    case JsonToken::Null:
+        return "Null";
+    case JsonToken::Boolean:
+        return "Boolean";
+    case JsonToken::String:
+        return "String";
+    default:
+        return "None";
+    }
+}
+
+Outcome ReadAll(const std::string& text)
+{
+    JsonReader2 reader(zv::String(text.data(), static_cast<int>(text.size())));
+    Outcome outcome;
+    // Bounded: every token consumes at least one character.
+    for (size_t guard = 0; guard <= text.size() + 1 && reader.Read(); ++guard) {
+        std::string token = TokenName(reader.GetTokenType());
+        if (!reader.GetValue().IsEmpty()) {
+            token += ":";
+            token.append(reader.GetValue().c_str(), static_cast<size_t>(reader.GetValue().GetLength()));
+        }
+        if (reader.GetError().code != 0) {
+            token += "!" + std::to_string(reader.GetError().code);
+        }
+        outcome.tokens.push_back(token);
+    }
+    outcome.code = reader.GetError().code;
+    outcome.line = reader.GetError().line;
+    outcome.column = reader.GetError().column;
+    return outcome;
+}
+
+using Tokens = std::vector<std::string>;
+
+TEST(JsonReader2, TokenSequences)
+{
+    struct Case
+    {
+        const char* text;
+        Tokens tokens;
+    };
+    const Case cases[] = {
+        {"{\"a\": [1, true, null, \"x\"]}",
+         {"StartObject", "PropertyName:a", "StartArray", "Number:1", "Boolean:true", "Null", "String:x", "EndArray",
+          "EndObject"}},
+        {"{}", {"StartObject", "EndObject"}},
+        {"[]", {"StartArray", "EndArray"}},
+        {" -1.5e3 ", {"Number:-1.5e3"}},
+        {"{\"a\":{\"b\":[]},\"c\":false}",
+         {"StartObject", "PropertyName:a", "StartObject", "PropertyName:b", "StartArray", "EndArray", "EndObject",
+          "PropertyName:c", "Boolean:false", "EndObject"}},
+        {"\"q\\\"\\\\\\/\\b\\f\\n\\r\\t\"", {"String:q\"\\/\b\f\n\r\t"}},
+        {"[\"\"]", {"StartArray", "String", "EndArray"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        Outcome outcome = ReadAll(c.text);
+        EXPECT_EQ(c.tokens, outcome.tokens) << c.text;
+        EXPECT_EQ(0, outcome.code) << c.text;
+    }
+}
+
+TEST(JsonReader2, ErrorTable)
+{
+    struct Case
+    {
+        const char* text;
+        Tokens tokens;
+        int code;
+    };
+    const Case cases[] = {
+        // A stray closing bracket is returned with its code and leaves the
+        // level open, so the end of the text then reports that level.
+        {"[1,]", {"StartArray", "Number:1", "EndArray!8"}, JsonParseError2::UnexpectedEndOfText},
+        {"{\"a\":1,}", {"StartObject", "PropertyName:a", "Number:1", "EndObject!7"},
+         JsonParseError2::UnexpectedEndOfText},
+        {"[1 2]", {"StartArray", "Number:1"}, JsonParseError2::MissingValueSeparator},
+        {"1 2", {"Number:1"}, JsonParseError2::MissingValueSeparator},
+        {"[1", {"StartArray", "Number:1"}, JsonParseError2::UnexpectedEndOfText},
+        {"{\"a\"", {"StartObject"}, JsonParseError2::UnexpectedEndOfText},
+        {"\"a\\x\"", {}, JsonParseError2::BadEscape},
+        {"\"a\tb\"", {}, JsonParseError2::ControlCharacterInString},
+        {"\"abc", {}, JsonParseError2::UnterminatedString},
+        {"1e999", {}, JsonParseError2::NumberOverflow},
+        {"1.2.3", {}, JsonParseError2::BadNumber},
+        {"-", {}, JsonParseError2::BadNumber},
+        {"nul", {}, JsonParseError2::BadLiteral},
+        {"[tru]", {"StartArray"}, JsonParseError2::BadLiteral},
+        {"1]", {"Number:1", "EndArray!8"}, JsonParseError2::UnexpectedEndArray},
+        {"[1}]", {"StartArray", "Number:1", "EndObject!7", "EndArray!7"}, JsonParseError2::UnexpectedEndObject},
+        {"{\"a\":1]}", {"StartObject", "PropertyName:a", "Number:1", "EndArray!8", "EndObject!8"},
+         JsonParseError2::UnexpectedEndArray},
+        {"{\"a\" 1}", {"StartObject"}, JsonParseError2::MissingNameSeparator},
+        {"{\"a\";1}", {"StartObject"}, JsonParseError2::MissingNameSeparator},
+        {"{1:2}", {"StartObject"}, JsonParseError2::InvalidToken},
+        {"[}", {"StartArray"}, JsonParseError2::InvalidToken},
+        {"\"\\u12\"", {}, JsonParseError2::BadEscape},
+        {"\"\\uDC00\"", {}, JsonParseError2::BadEscape},
+        {"\"\\uD800x\"", {}, JsonParseError2::BadEscape},
+        {"\"\\uD800\\u0041\"", {}, JsonParseError2::BadEscape},
+    };
+    for (const Case& c : cases) {
+        Outcome outcome = ReadAll(c.text);
+        EXPECT_EQ(c.tokens, outcome.tokens) << c.text;
+        EXPECT_EQ(c.code, outcome.code) << c.text;
+    }
+}
+
+TEST(JsonReader2, UnicodeEscapesDecodeToNarrowText)
+{
+    struct Case
+    {
+        const char* text;
+        zv::String expected;
+    };
+    const Case cases[] = {
+        {"\"\\u0041\\u00e9\"", zv::String::FromCString(ZV_W("A\u00e9"), -1)},
+        {"\"\\u65e5\\u672C\"", zv::String::FromCString(ZV_W("\u65e5\u672c"), -1)},
+        {"\"x\\uD83D\\uDE00y\"", zv::String::FromCString(ZV_W("x\U0001F600y"), -1)},
+    };
+    for (const Case& c : cases) {
+        JsonReader2 reader(c.text);
+        ASSERT_TRUE(reader.Read()) << c.text;
+        EXPECT_TRUE(reader.GetValue() == c.expected) << c.text;
+    }
+    JsonReader2 nul("\"a\\u0000b\"");
+    ASSERT_TRUE(nul.Read());
+    ASSERT_EQ(3, nul.GetValue().GetLength());
+    EXPECT_EQ('\0', nul.GetValue()[1]);
+}
+
+TEST(JsonReader2, ErrorPositionsCountLinesAndColumns)
+{
+    struct Case
+    {
+        const char* text;
+        int line;
+        int column;
+    };
+    const Case cases[] = {
+        {"[1,\n  nul]", 1, 6},
+        {"[1,\r\n  nul]", 1, 6},
+        {"[1,\r\r  nul]", 2, 6},
+        {"\"a\tb\"", 0, 2},
+    };
+    for (const Case& c : cases) {
+        Outcome outcome = ReadAll(c.text);
+        EXPECT_NE(0, outcome.code) << c.text;
+        EXPECT_EQ(c.line, outcome.line) << c.text;
+        EXPECT_EQ(c.column, outcome.column) << c.text;
+    }
+}
+
+TEST(JsonReader2, FailedReadStopsAtTheSameCharacterAgain)
+{
+    JsonReader2 reader("[1 2]");
+    ASSERT_TRUE(reader.Read());
+    ASSERT_TRUE(reader.Read());
+    EXPECT_FALSE(reader.Read());
+    EXPECT_FALSE(reader.Read());
+    EXPECT_EQ(JsonParseError2::MissingValueSeparator, reader.GetError().code);
+}
+
+TEST(JsonReader2, TypedReadsFollowTheEffectMetadataShape)
+{
+    JsonReader2 reader("{\"vertexShaders\": [\"a.vs\", \"b.vs\"], \"enabled\": true, \"debug\": false}");
+    reader.ReadAsStartObject();
+    EXPECT_TRUE(reader.ReadAsPropertyName() == "vertexShaders");
+    reader.ReadAsStartArray();
+    EXPECT_TRUE(reader.ReadAsString() == "a.vs");
+    EXPECT_TRUE(reader.ReadAsString() == "b.vs");
+    reader.ReadAsEndArray();
+    EXPECT_TRUE(reader.ReadAsPropertyName() == "enabled");
+    EXPECT_TRUE(reader.ReadAsBool());
+    reader.ReadAsPropertyName();
+    EXPECT_FALSE(reader.ReadAsBool());
+    reader.ReadAsEndObject();
+    EXPECT_THROW(reader.ReadAsPropertyName(), zv::InvalidFormatException);
+
+    JsonReader2 number("[5]");
+    number.ReadAsStartArray();
+    EXPECT_THROW(number.ReadAsString(), zv::InvalidFormatException);
+    EXPECT_THROW(JsonReader2(static_cast<zv::TextReader*>(nullptr)), zv::ArgumentException);
+}
+
+}  // namespace

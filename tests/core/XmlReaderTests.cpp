@@ -1,0 +1,245 @@
+#include "Base/Exception.h"
+#include "Base/InternalResource.h"
+#include "Xml/XmlException.h"
+#include "Xml/XmlFileReader.h"
+#include "Xml/XmlReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zv::XmlNodeType;
+using zv::XmlReader;
+
+std::string Str(const zv::String& text)
+{
+    return std::string(text.c_str(), static_cast<size_t>(text.GetLength()));
+}
+
+// Each node as "Type name=value" with its attributes in brackets.
+std::string Describe(XmlReader& reader)
+{
+    static const char* const names[] = {"None", "Element", "EndElement", "Attribute", "Comment", "Whitespace",
+                                        "Text", "?", "EntityReference", "?", "?", "?", "ProcessingInstruction",
+                                        "XmlDeclaration"};
+    std::string text = names[reader.GetNodeType()];
+    text += " " + Str(reader.GetName()) + "=" + Str(reader.GetValue());
+    if (reader.IsEmptyElement()) {
+        text += " /";
+    }
+    if (reader.MoveToFirstAttribute()) {
+        text += " [";
+        do {
+            text += Str(reader.GetName()) + "=" + Str(reader.GetValue()) + ";";
+        } while (reader.MoveToNextAttribute());
+        text += "]";
+        reader.MoveToElement();
+    }
+    return text;
+}
+
+std::vector<std::string> ReadAll(const char* text)
+{
+    XmlReader reader{zv::String(text)};
+    std::vector<std::string> nodes;
+    while (reader.Read()) {
+        nodes.push_back(Describe(reader));
+    }
+    EXPECT_EQ(XmlNodeType::None, reader.GetNodeType());
+    EXPECT_FALSE(reader.Read());
+    return nodes;
+}
+
+using Nodes = std::vector<std::string>;
+
+TEST(XmlReader, NodeSequences)
+{
+    struct Case
+    {
+        const char* text;
+        Nodes nodes;
+    };
+    const Case cases[] = {
+        {"<a>&lt;a&gt;</a>", {"Element a=", "Text =<a>", "EndElement a="}},
+        {"<p>a&nbsp;b</p>", {"Element p=", "Text =a", "EntityReference nbsp=", "Text =b", "EndElement p="}},
+        {"<p>&nbsp;</p>", {"Element p=", "Whitespace =", "EntityReference nbsp=", "EndElement p="}},
+        {"<r>\n  <e/></r>", {"Element r=", "Whitespace =\n  ", "Element e= /", "EndElement r="}},
+        {"<e a=\"1\" b=\"2\"/><f/>", {"Element e= / [a=1;b=2;]", "Element f= /"}},
+        {"<?xml version=\"1.0\"?><root x=\"&amp;&quot;&apos;\">t</root>",
+         {"XmlDeclaration xml=", "Element root= [x=&\"';]", "Text =t", "EndElement root="}},
+        {"<?style href=\"a\"?><a/>", {"ProcessingInstruction style=", "Element a= /"}},
+        {"<!-- a-b --><a/>", {"Comment = a-b ", "Element a= /"}},
+        {"<x1 9a=\"<&#10;\" a-b.c=\"\"></x1>", {"Element x1= [9a=<&#10;;a-b.c=;]", "EndElement x1="}},
+        {"<a>x & y</a>", {"Element a=", "Text =x & y", "EndElement a="}},
+        {"<n:a>\xE6\x97\xA5</n:a>", {"Element n:a=", "Text =\xE6\x97\xA5", "EndElement n:a="}},
+        {"<a><!----></a>", {"Element a=", "Comment =", "EndElement a="}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.nodes, ReadAll(c.text)) << c.text;
+    }
+}
+
+std::string MessageOf(const char* text)
+{
+    XmlReader reader{zv::String(text)};
+    try {
+        while (reader.Read()) {
+        }
+    } catch (const zv::XmlException& e) {
+        // A second Read raises the same failure again.
+        EXPECT_THROW(reader.Read(), zv::XmlException);
+        return e.GetMessage();
+    }
+    return "no error";
+}
+
+TEST(XmlReader, ErrorsTellLineAndColumnOfTheFailingCharacter)
+{
+    struct Case
+    {
+        const char* text;
+        const char* position;
+    };
+    const Case cases[] = {
+        {"<a x=\"1\" y></a>", "(1, 11): "},
+        {"<a>\n  <b x='1'/></a>", "(2, 8): "},
+        {"<a>\r\n<!-- a--b --></a>", "(2, 9): "},
+        {"<a>\n\n< b/></a>", "(3, 2): "},
+        {"<a/ >", "(1, 4): "},
+        {"<?pi a?b?>", "(1, 8): "},
+        {"<a></a x>", "(1, 8): "},
+        {"<a x=\"1", "(1, 8): "},
+        {"<a", "(1, 3): "},
+    };
+    const std::string caption = zv::InternalResource::GetString(zv::InternalResource::XmlException);
+    for (const Case& c : cases) {
+        std::string message = MessageOf(c.text);
+        EXPECT_EQ(caption + "\n" + c.position + "\n", message) << c.text;
+    }
+}
+
+TEST(XmlReader, TagMismatchNamesBothTags)
+{
+    std::string expected = zv::InternalResource::GetString(zv::InternalResource::Xml_TagMismatch);
+    expected.replace(expected.find("{0}"), 3, "a");
+    expected.replace(expected.find("{1}"), 3, "b");
+    std::string message = MessageOf("<r>\n <a></b></r>");
+    EXPECT_NE(std::string::npos, message.find("(2, 7): " + expected)) << message;
+    EXPECT_EQ(0u, message.find(zv::InternalResource::GetString(zv::InternalResource::XmlException)));
+}
+
+TEST(XmlReader, EndTagAtTopLevelIsOutOfRange)
+{
+    XmlReader reader{zv::String("</a>")};
+    EXPECT_THROW(reader.Read(), zv::OutOfRangeException);
+}
+
+TEST(XmlReader, AttributeMovesAndContent)
+{
+    XmlReader reader{zv::String("<?xml version=\"1.0\"?>\n<!--c--><s a=\"1\" b=\"2\">abc</s>")};
+    EXPECT_EQ(XmlNodeType::Element, reader.MoveToContent());
+    EXPECT_TRUE(reader.IsStartElement("s"));
+    EXPECT_FALSE(reader.IsStartElement("t"));
+    EXPECT_EQ(2, reader.GetAttributeCount());
+    ASSERT_TRUE(reader.MoveToFirstAttribute());
+    ASSERT_TRUE(reader.MoveToNextAttribute());
+    EXPECT_EQ("b", Str(reader.GetName()));
+    EXPECT_FALSE(reader.MoveToNextAttribute());
+    EXPECT_TRUE(reader.MoveToElement());
+    EXPECT_FALSE(reader.MoveToElement());
+    ASSERT_TRUE(reader.MoveToFirstAttribute());
+    EXPECT_EQ("a", Str(reader.GetName()));
+    EXPECT_EQ(XmlNodeType::Attribute, reader.GetNodeType());
+    EXPECT_EQ("abc", Str(reader.ReadString()));
+    EXPECT_EQ(XmlNodeType::EndElement, reader.GetNodeType());
+    EXPECT_FALSE(reader.Read());
+}
+
+TEST(XmlReader, ReadStringCases)
+{
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<s/>", ""},
+        {"<s></s>", ""},
+        {"<s>a&amp;b</s>", "a&b"},
+        {"<s>a&x;b</s>", "a"},
+    };
+    for (const Case& c : cases) {
+        XmlReader reader{zv::String(c.text)};
+        ASSERT_TRUE(reader.Read());
+        EXPECT_EQ(c.expected, Str(reader.ReadString())) << c.text;
+    }
+    XmlReader open{zv::String("<s>")};
+    ASSERT_TRUE(open.Read());
+    EXPECT_THROW(open.ReadString(), zv::InvalidOperationException);
+}
+
+TEST(XmlReader, ResourceTextFileShape)
+{
+    XmlReader reader{zv::String("<strings>\n  <string name=\"k1\">v1</string>\n  <string name=\"k2\"/>\n</strings>")};
+    std::vector<std::string> pairs;
+    while (reader.Read()) {
+        if (reader.GetNodeType() == XmlNodeType::Element && reader.GetName() == "string") {
+            std::string name;
+            if (reader.MoveToFirstAttribute()) {
+                name = Str(reader.GetValue());
+                reader.MoveToElement();
+            }
+            pairs.push_back(name + "=" + Str(reader.ReadString()));
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"k1=v1", "k2="}), pairs);
+}
+
+// Writes its bytes to a file in the test's temporary folder and removes it
+// at the end.
+class TempFile
+{
+public:
+    TempFile(const char* name, const std::string& bytes) : mPath(testing::TempDir() + name)
+    {
+        FILE* file = std::fopen(mPath.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    ~TempFile() { std::remove(mPath.c_str()); }
+    const std::string& GetPath() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+TEST(XmlFileReader, ReadsUtf8FilesAndNamesThemInErrors)
+{
+    TempFile good("zv_xml_good.xml", "<?xml version=\"1.0\"?>\n<t>\xE6\x97\xA5\xE6\x9C\xAC</t>");
+    zv::XmlFileReader reader{zv::PathName(good.GetPath().c_str())};
+    ASSERT_TRUE(reader.Read());
+    EXPECT_EQ(XmlNodeType::XmlDeclaration, reader.GetNodeType());
+    ASSERT_TRUE(reader.Read());
+    EXPECT_EQ(XmlNodeType::Whitespace, reader.GetNodeType());
+    EXPECT_EQ(XmlNodeType::Element, reader.MoveToContent());
+    ASSERT_TRUE(reader.Read());
+    EXPECT_EQ(Str(zv::String::FromCString(ZV_W("\u65e5\u672c"), -1)), Str(reader.GetValue()));
+
+    TempFile bad("zv_xml_bad.xml", "<a>\n<b/ ></a>");
+    zv::XmlFileReader badReader{zv::PathName(bad.GetPath().c_str())};
+    try {
+        while (badReader.Read()) {
+        }
+        ADD_FAILURE() << "no error";
+    } catch (const zv::XmlException& e) {
+        EXPECT_NE(std::string::npos, std::string(e.GetMessage()).find(bad.GetPath() + "(2, 4): "))
+            << e.GetMessage();
+    }
+}
+
+}  // namespace
