@@ -178,6 +178,21 @@ public:
                 mPendingCount = 1;
             } else if (detail::IsLowSurrogate(static_cast<uint16_t>(unit))) {
                 Substitute(out, end, chars);
+            } else if (end - out >= 3) {
+                // Units outside the surrogates need no pairing: write them
+                // directly.
+                const uint32_t u = static_cast<uint16_t>(unit);
+                if (u < 0x80) {
+                    *out++ = static_cast<UTF8Char>(u);
+                } else if (u < 0x800) {
+                    *out++ = static_cast<UTF8Char>(0xC0 | (u >> 6));
+                    *out++ = static_cast<UTF8Char>(0x80 | (u & 0x3F));
+                } else {
+                    *out++ = static_cast<UTF8Char>(0xE0 | (u >> 12));
+                    *out++ = static_cast<UTF8Char>(0x80 | ((u >> 6) & 0x3F));
+                    *out++ = static_cast<UTF8Char>(0x80 | (u & 0x3F));
+                }
+                ++chars;
             } else {
                 Write(&unit, 1, out, end, chars);
             }
