@@ -131,6 +131,15 @@ TEST(XmlReader, TagMismatchNamesBothTags)
     std::string message = MessageOf("<r>\n <a></b></r>");
     EXPECT_NE(std::string::npos, message.find("(2, 7): " + expected)) << message;
     EXPECT_EQ(0u, message.find(zv::InternalResource::GetString(zv::InternalResource::XmlException)));
+    // The exact text, where the system code page can hold Japanese.
+    zv::String exact;
+    bool usedDefaultChar = false;
+    exact.AssignCStr(ZV_W("\u958b\u59cb\u30bf\u30b0 'a' \u3068\u7d42\u4e86\u30bf\u30b0 'b' \u304c\u5bfe\u5fdc"
+                          "\u3057\u3066\u3044\u307e\u305b\u3093\u3002"),
+                     -1, &usedDefaultChar);
+    if (!usedDefaultChar) {
+        EXPECT_NE(std::string::npos, message.find(Str(exact))) << message;
+    }
 }
 
 TEST(XmlReader, EndTagAtTopLevelIsOutOfRange)
