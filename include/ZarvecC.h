@@ -95,6 +95,30 @@ ZV_API void ZV_CALL ZCSInternal_GetIntPtrString(const char* text, char* destinat
 ZV_API void ZV_CALL ZHSPInternal_GetIntPtrStringLength(const char* text, int* outLength);
 ZV_API void ZV_CALL ZHSPInternal_GetIntPtrString(const char* text, char* destination);
 
+/* Configuration: call before ZVEngine_Initialize; the engine works on the
+ * copy it takes at start-up. Texts are in the system code page. An archive's
+ * password leaves the settings once the engine holds it: after
+ * ZVEngine_Terminate, register archives again before a new start. */
+ZV_API void ZV_CALL ZVConfig_SetEngineLogEnabled(ZVBool enabled);
+ZV_API void ZV_CALL ZVConfig_RegisterArchive(const char* filePath, const char* password);
+/* 0 archives first, 1 the plain directory first (default), 2 archives only. */
+ZV_API void ZV_CALL ZVConfig_SetFileAccessPriority(int priority);
+/* A window of the caller (HWND on Windows) to draw into. */
+ZV_API void ZV_CALL ZVConfig_SetUserWindowHandle(intptr_t windowHandle);
+ZV_API void ZV_CALL ZVConfig_SetSoundCacheSize(int objectCount, int memorySize);
+ZV_API void ZV_CALL ZVConfig_SetDirectMusicMode(int mode);
+ZV_API void ZV_CALL ZVConfig_SetDirectMusicReverbLevel(float level);
+
+/* Engine: initialise once, update once per frame until *outRequested is
+ * ZV_FALSE, terminate. Before initialisation and after termination the
+ * frame functions return ZV_ERR_INVALID_OPERATION. */
+ZV_API ZVResult ZV_CALL ZVEngine_Initialize(void);
+ZV_API ZVResult ZV_CALL ZVEngine_InitializeAudio(void);
+/* Writes ZV_TRUE while the engine goes on, ZV_FALSE once the end was requested. */
+ZV_API ZVResult ZV_CALL ZVEngine_UpdateFrame(ZVBool* outRequested);
+ZV_API ZVResult ZV_CALL ZVEngine_IsEndRequested(ZVBool* outRequested);
+ZV_API void ZV_CALL ZVEngine_Terminate(void);
+
 /* Version. A null out-pointer leaves the call without effect. */
 ZV_API void ZV_CALL ZVVersion_GetMajor(int* outMajor);
 ZV_API void ZV_CALL ZVVersion_GetMinor(int* outMinor);

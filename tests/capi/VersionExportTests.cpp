@@ -36,7 +36,7 @@ TEST(VersionExports, IsAtLeastComparesInOrder)
         {0, 3, 0, ZV_FALSE},  {1, 0, 0, ZV_FALSE},
     };
     for (const Case& c : cases) {
-        ZVBool result = static_cast<ZVBool>(7);
+        ZVBool result = c.expected == ZV_TRUE ? ZV_FALSE : ZV_TRUE;
         ZVVersion_IsAtLeast(c.major, c.minor, c.revision, &result);
         EXPECT_EQ(c.expected, result) << c.major << "." << c.minor << "." << c.revision;
     }

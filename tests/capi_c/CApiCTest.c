@@ -1,35 +1,65 @@
-/* Compiled as strict C90: the public header must stay usable from C. */
+/* Compiled as strict C90: the public header must stay usable from C. It
+ * drives the library as an application does. */
 #include <ZarvecC.h>
 
 #include <stdio.h>
 #include <string.h>
 
+static int failures = 0;
+
+static void Check(int condition, const char* what)
+{
+    if (!condition) {
+        printf("capi_c_test: FAILED: %s\n", what);
+        ++failures;
+    }
+}
+
+static void RunFrames(int count)
+{
+    ZVBool goesOn = ZV_FALSE, ended = ZV_TRUE;
+    int i;
+    Check(ZVEngine_Initialize() == ZV_OK, "initialise");
+    for (i = 0; i < count; ++i) {
+        Check(ZVEngine_UpdateFrame(&goesOn) == ZV_OK, "update a frame");
+        Check(goesOn == ZV_TRUE, "the engine goes on");
+    }
+    Check(ZVEngine_IsEndRequested(&ended) == ZV_OK && ended == ZV_FALSE, "no end requested");
+    ZVEngine_Terminate();
+}
+
 int main(void)
 {
     const char* text = NULL;
-    ZVBool atLeast = ZV_FALSE;
-    ZVHandle none = 0;
-    ZVResult ok = ZV_OK;
+    ZVBool atLeast = ZV_FALSE, goesOn = ZV_TRUE;
     ZVTextureFormat format = ZV_FMT_D24S8;
     ZVMatrix matrix;
     ZVVector3 position;
 
     ZVVersion_GetString(&text);
     ZVVersion_IsAtLeast(0, 2, 0, &atLeast);
-    if (text == NULL || strcmp(text, "0.2.0.0") != 0 || atLeast != ZV_TRUE) {
-        printf("capi_c_test: version exports answered wrongly\n");
-        return 1;
+    Check(text != NULL && strcmp(text, "0.2.0.0") == 0 && atLeast == ZV_TRUE, "version");
+    Check(format == 9 && ZV_ERR_COM == -17 && ZV_OK == 0, "interface constants");
+
+    Check(ZVMatrix_Identity(&matrix) == ZV_OK && ZVMatrix_Translate(&matrix, 1.0f, 2.0f, 3.0f) == ZV_OK, "matrix");
+    Check(ZVMatrix_GetPosition(&matrix, &position) == ZV_OK && position.Z == 3.0f, "matrix position");
+    Check(ZVMatrix_GetPosition(&matrix, NULL) == ZV_ERR_ARGUMENT, "null out-pointer");
+
+    /* Before initialisation the frame functions refuse clearly. */
+    Check(ZVEngine_UpdateFrame(&goesOn) == ZV_ERR_INVALID_OPERATION, "frame before initialisation");
+    Check(ZVError_GetLastErrorCode() == ZV_ERR_INVALID_OPERATION, "last error code");
+    ZVError_GetLastErrorMessage(&text);
+    Check(text != NULL && strlen(text) > 0, "last error message");
+    Check(ZVEngine_UpdateFrame(NULL) == ZV_ERR_ARGUMENT, "null frame out-pointer");
+
+    ZVConfig_SetEngineLogEnabled(ZV_FALSE);
+    RunFrames(3);
+    Check(ZVEngine_IsEndRequested(&goesOn) == ZV_ERR_INVALID_OPERATION, "end flag after termination");
+    RunFrames(2); /* a second start after termination */
+    ZVEngine_Terminate();
+
+    if (failures == 0) {
+        printf("capi_c_test: passed\n");
     }
-    if (none != 0 || ok != 0 || format != 9 || ZV_ERR_COM != -17) {
-        printf("capi_c_test: interface constants are wrong\n");
-        return 1;
-    }
-    if (ZVMatrix_Identity(&matrix) != ZV_OK || ZVMatrix_Translate(&matrix, 1.0f, 2.0f, 3.0f) != ZV_OK
-        || ZVMatrix_GetPosition(&matrix, &position) != ZV_OK || position.Z != 3.0f
-        || ZVMatrix_GetPosition(&matrix, NULL) != ZV_ERR_ARGUMENT) {
-        printf("capi_c_test: math exports answered wrongly\n");
-        return 1;
-    }
-    printf("capi_c_test: passed\n");
-    return 0;
+    return failures == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "Base/Exception.h"
 #include "Reflection/ReflectionObject.h"
+#include "Threading/TaskScheduler.h"
 
 #include <cstring>
 #include <typeinfo>
@@ -63,6 +64,43 @@ ZVManager::ZVManager()
 }
 
 ZVManager::~ZVManager() = default;
+
+EngineManager& ZVManager::RequireEngine()
+{
+    if (mEngine == nullptr) {
+        ZV_THROW(InvalidOperationException("The engine is not initialized."));
+    }
+    return *mEngine;
+}
+
+void ZVManager::PreInitialize()
+{
+    if (mEngine != nullptr) {
+        return;
+    }
+    mEngine.Attach(EngineManager::Create(mSettings), false);
+    mInitialized = true;
+    for (detail::EngineSettings::ArchiveFileEntry& entry : mSettings.archiveFileEntryList) {
+        entry.password = String();
+    }
+}
+
+void ZVManager::PostInitialize()
+{
+    // The handle table was set up when the library was loaded, once, so a
+    // second initialisation cannot issue a handle twice.
+    ConvertToUTF8("", 0);
+}
+
+void ZVManager::Terminate()
+{
+    ReleaseAllObjects();
+    mEngine.SafeRelease();
+    tr::TaskScheduler::ShutdownDefault();
+    mLastException.reset();
+    mUTF8Converter.reset();
+    mInitialized = false;
+}
 
 ZVHandle ZVManager::AddObjectEntry(tr::ReflectionObject* object)
 {

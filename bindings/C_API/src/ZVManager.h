@@ -4,6 +4,9 @@
 #include "ZarvecC.h"
 
 #include "Base/Exception.h"
+#include "Base/RefPtr.h"
+#include "Engine/EngineManager.h"
+#include "Engine/EngineSettings.h"
 #include "Text/EncodingConverter.h"
 
 #include <deque>
@@ -26,6 +29,20 @@ public:
 
     bool IsInitialized() const { return mInitialized; }
     void SetInitialized(bool initialized) { mInitialized = initialized; }
+
+    // The record that the configuration functions fill before start-up.
+    detail::EngineSettings& GetSettings() { return mSettings; }
+    // Null before the first initialisation and after termination.
+    EngineManager* GetEngine() const { return mEngine.Get(); }
+    // The engine manager, or InvalidOperationException when there is none.
+    EngineManager& RequireEngine();
+
+    // Creates the engine manager from the settings when there is none yet.
+    // The archive passwords leave the record once the engine holds them.
+    void PreInitialize();
+    void PostInitialize();
+    // Releases every handle's object, the engine and the last error.
+    void Terminate();
 
     // 0 for a null object; an object that already has a handle keeps it.
     ZVHandle AddObjectEntry(tr::ReflectionObject* object);
@@ -61,6 +78,8 @@ private:
     ~ZVManager();
 
     bool mInitialized = false;
+    detail::EngineSettings mSettings;
+    RefPtr<EngineManager> mEngine;
     std::deque<ObjectEntry> mEntries;
     std::vector<int> mFreeIndices;  // top is the back
     std::unique_ptr<Exception> mLastException;

@@ -1,0 +1,54 @@
+#include "ZarvecC.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(EngineExports, FrameFunctionsRefuseWithoutAnEngine)
+{
+    ZVBool flag = ZV_TRUE;
+    EXPECT_EQ(ZV_ERR_INVALID_OPERATION, ZVEngine_UpdateFrame(&flag));
+    EXPECT_EQ(ZV_ERR_INVALID_OPERATION, ZVEngine_IsEndRequested(&flag));
+    EXPECT_EQ(ZV_TRUE, flag);
+    EXPECT_EQ(ZV_ERR_ARGUMENT, ZVEngine_UpdateFrame(nullptr));
+    EXPECT_EQ(ZV_ERR_ARGUMENT, ZVEngine_IsEndRequested(nullptr));
+    ZVEngine_Terminate();  // without an engine it only clears the frame's state
+}
+
+TEST(EngineExports, StartRunAndStopTwice)
+{
+    ZVConfig_SetEngineLogEnabled(ZV_FALSE);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(ZV_OK, ZVEngine_Initialize()) << run;
+        ZVBool goesOn = ZV_FALSE;
+        for (int frame = 0; frame < 2; ++frame) {
+            ASSERT_EQ(ZV_OK, ZVEngine_UpdateFrame(&goesOn));
+            EXPECT_EQ(ZV_TRUE, goesOn);
+        }
+        ZVBool ended = ZV_TRUE;
+        EXPECT_EQ(ZV_OK, ZVEngine_IsEndRequested(&ended));
+        EXPECT_EQ(ZV_FALSE, ended);
+        // Releasing a handle after termination does nothing.
+        ZVEngine_Terminate();
+        EXPECT_EQ(ZV_OK, ZVObject_Release(1));
+    }
+}
+
+TEST(ConfigExports, AcceptEveryValueBeforeStartUp)
+{
+    // The record is only written here; the values reach the managers that
+    // read them at start-up.
+    ZVConfig_SetFileAccessPriority(0);
+    ZVConfig_SetSoundCacheSize(8, 1 << 20);
+    ZVConfig_SetDirectMusicMode(0);
+    ZVConfig_SetDirectMusicReverbLevel(0.5f);
+    ZVConfig_SetUserWindowHandle(0);
+    ZVConfig_SetEngineLogEnabled(ZV_FALSE);
+    EXPECT_EQ(ZV_OK, ZVEngine_Initialize());
+    ZVEngine_Terminate();
+    ZVConfig_SetFileAccessPriority(1);
+    ZVConfig_SetSoundCacheSize(32, 0);
+    ZVConfig_SetDirectMusicReverbLevel(0.75f);
+}
+
+}  // namespace
