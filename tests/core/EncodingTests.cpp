@@ -295,6 +295,24 @@ TEST(EncodingTest, WholeBufferConversionWithTerminator)
                  zv::ArgumentException);
 }
 
+TEST(EncodingTest, WholeBufferConversionRefusesACutOffCharacter)
+{
+    zv::EncodingConversionOptions options;
+    const uint8_t utf8[] = {0x61, 0xE3, 0x81};
+    EXPECT_THROW(zv::Encoding::Convert(utf8, sizeof(utf8), zv::Encoding::GetUTF8Encoding(),
+                                       zv::Encoding::GetUTF16Encoding(), options, nullptr),
+                 zv::EncodingException);
+    const uint8_t shiftJIS[] = {0x61, 0x82};
+    EXPECT_THROW(zv::Encoding::Convert(shiftJIS, sizeof(shiftJIS),
+                                       zv::Encoding::GetEncoding(zv::EncodingType::ShiftJIS),
+                                       zv::Encoding::GetUTF16Encoding(), options, nullptr),
+                 zv::EncodingException);
+    const uint8_t highSurrogate[] = {0x61, 0x00, 0x3D, 0xD8};
+    EXPECT_THROW(zv::Encoding::Convert(highSurrogate, sizeof(highSurrogate), zv::Encoding::GetUTF16Encoding(),
+                                       zv::Encoding::GetUTF8Encoding(), options, nullptr),
+                 zv::EncodingException);
+}
+
 TEST(EncodingTest, ChunkedConversionMatchesWholeConversionAcrossChunkBorders)
 {
     // Three-byte characters after one ASCII byte fall across every 512-byte

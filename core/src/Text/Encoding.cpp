@@ -183,6 +183,10 @@ ByteBuffer Encoding::Convert(const void* src, int srcByteCount, Decoder* decoder
     int charsUsed = 0;
     encoder->ConvertFromUTF16(units, unitBytes / 2, output.GetData(), static_cast<int>(output.GetSize()), bytesUsed,
                               charsUsed);
+    // The whole text is here: a character still pending was cut off.
+    if (!decoder->Completed() || !encoder->Completed()) {
+        ZV_THROW(EncodingException("The text ends inside a character."));
+    }
     if (options.NullTerminated) {
         const int zeros = encoder->GetMinByteCount();
         std::memset(output.GetData() + bytesUsed, 0, static_cast<size_t>(zeros));

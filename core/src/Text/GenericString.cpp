@@ -1,10 +1,11 @@
 #include "Text/GenericString.h"
 
 #include "Base/Assert.h"
+#include "Base/ByteBuffer.h"
 #include "Base/Exception.h"
+#include "Text/Encoding.h"
 #include "Text/StringRef.h"
 #include "Text/StringTraits.h"
-#include "Text/SystemTextConverter.h"
 
 #include <type_traits>
 
@@ -241,10 +242,18 @@ void GenericString<TChar>::AssignConverted(const TOther* str, int length, bool* 
     }
     if constexpr (std::is_same_v<TChar, TOther>) {
         SetCore(new Core(std::basic_string<TChar>(str, static_cast<size_t>(count))));
-    } else if constexpr (std::is_same_v<TChar, WChar>) {
-        SetCore(new Core(detail::SystemTextConverter::ToUTF16(str, count)));
     } else {
-        SetCore(new Core(detail::SystemTextConverter::FromUTF16(str, count, usedDefaultChar)));
+        // Narrow text is in the system code page, wide text UTF-16.
+        EncodingConversionResult result;
+        const ByteBuffer bytes = Encoding::Convert(str, count * static_cast<int>(sizeof(TOther)),
+                                                   Encoding::GetEncodingFor<TOther>(),
+                                                   Encoding::GetEncodingFor<TChar>(), EncodingConversionOptions(),
+                                                   &result);
+        if (usedDefaultChar != nullptr) {
+            *usedDefaultChar = result.UsedDefaultChar;
+        }
+        const TChar* text = reinterpret_cast<const TChar*>(bytes.GetConstData());
+        SetCore(new Core(std::basic_string<TChar>(text, static_cast<size_t>(result.BytesUsed) / sizeof(TChar))));
     }
 }
 
