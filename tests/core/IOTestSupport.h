@@ -1,5 +1,8 @@
 #pragma once
 
+#include "IO/PathTraits.h"
+#include "Text/GenericString.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -44,6 +47,40 @@ public:
 private:
     std::filesystem::path mPath;
 };
+
+// A path in the tables' notation: '|' stands for the separator the engine
+// writes (backslash on Windows, '/' on Linux); every other byte is the
+// character of that value.
+template <typename TChar>
+std::basic_string<TChar> N(const char* text)
+{
+    std::basic_string<TChar> result;
+    for (const char* cursor = text; *cursor != '\0'; ++cursor) {
+        result += *cursor == '|' ? static_cast<TChar>(zv::PathTraits::DirectorySeparatorChar)
+                                 : static_cast<TChar>(static_cast<unsigned char>(*cursor));
+    }
+    return result;
+}
+
+// The first of the UTF-16 names that the system code page can hold, as
+// narrow text, so that file names with characters beyond ASCII are tested
+// in whatever code page the tests run: Japanese under code page 932,
+// accented Latin under 1252, both in UTF-8.
+inline std::string NonAsciiName(const char* suffix)
+{
+    const zv::WChar* candidates[] = {
+        ZV_W("\x8868\x793A\x30BD"),  // three characters whose Shift_JIS trail bytes include 0x5C
+        ZV_W("\x00E9t\x00E9"),
+    };
+    for (const zv::WChar* candidate : candidates) {
+        const zv::StringW wide(candidate);
+        const zv::String narrow = wide.ToStringA();
+        if (narrow.ToStringW() == wide) {
+            return std::string(narrow.c_str()) + suffix;
+        }
+    }
+    return std::string("plain") + suffix;
+}
 
 inline std::string ReadFileBytes(const std::string& path)
 {
