@@ -76,6 +76,9 @@ ZV_API void ZV_CALL ZVError_GetLastErrorMessage(const char** outMessage);
 ZV_API ZVResult ZV_CALL ZVObject_Release(ZVHandle handle);
 ZV_API ZVResult ZV_CALL ZVObject_AddRef(ZVHandle handle);
 ZV_API ZVResult ZV_CALL ZVObject_GetRefCount(ZVHandle handle, int* outCount);
+/* The binding data stored for the object's own class; null for a handle
+ * without a live object. */
+ZV_API void* ZV_CALL ZVObject_GetBindingTypeData(ZVHandle handle);
 /* The handle's slot, whose first field is the engine object's address;
  * null for a handle outside the table. */
 ZV_API void* ZV_CALL ZVObject_GetInternalObject(ZVHandle handle);

@@ -3,6 +3,7 @@
 
 #include "Base/Exception.h"
 #include "Reflection/ReflectionObject.h"
+#include "Reflection/TypeInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@ using zv::capi::ZVManager;
 
 class Probe : public zv::tr::ReflectionObject
 {
+    ZV_REFLECTION_TYPE_INFO_DECLARE();
+
 public:
     explicit Probe(int* live) : mLive(live) { ++*mLive; }
     ~Probe() override { --*mLive; }
@@ -27,6 +30,17 @@ public:
 private:
     int* mLive;
 };
+ZV_REFLECTION_TYPE_INFO_IMPLEMENT(zv::tr::TypeInfo, Probe, zv::tr::ReflectionObject);
+
+// A value set for a base class is not seen through a derived object.
+class DerivedProbe : public Probe
+{
+    ZV_REFLECTION_TYPE_INFO_DECLARE();
+
+public:
+    using Probe::Probe;
+};
+ZV_REFLECTION_TYPE_INFO_IMPLEMENT(zv::tr::TypeInfo, DerivedProbe, Probe);
 
 class ZVManagerTest : public ::testing::Test
 {
@@ -127,6 +141,20 @@ TEST_F(ZVManagerTest, HandlesOutsideTheTableAreOutOfRange)
     EXPECT_THROW(manager.GetObjectEntry(1 << 30), zv::OutOfRangeException);
     EXPECT_EQ(nullptr, manager.FindObject(0));
     EXPECT_EQ(nullptr, manager.FindObject(-4));
+}
+
+TEST_F(ZVManagerTest, BindingDataComesFromTheObjectsOwnClass)
+{
+    int baseMarker = 0;
+    int ownMarker = 0;
+    Probe::GetClassTypeInfo()->SetBindingTypeInfo(&baseMarker);
+    DerivedProbe::GetClassTypeInfo()->SetBindingTypeInfo(&ownMarker);
+    const ZVHandle handle = manager.AddObjectEntry(new DerivedProbe(&live));
+    EXPECT_EQ(&ownMarker, ZVObject_GetBindingTypeData(handle));
+    EXPECT_EQ(nullptr, ZVObject_GetBindingTypeData(0));
+    EXPECT_EQ(nullptr, ZVObject_GetBindingTypeData(1 << 29));
+    Probe::GetClassTypeInfo()->SetBindingTypeInfo(nullptr);
+    DerivedProbe::GetClassTypeInfo()->SetBindingTypeInfo(nullptr);
 }
 
 template<typename T>

@@ -1,6 +1,8 @@
 #include "ExportGuard.h"
 #include "ZVManager.h"
 
+#include "Reflection/TypeInfo.h"
+
 using namespace zv::capi;
 
 extern "C" {
@@ -40,6 +42,14 @@ ZV_API ZVResult ZV_CALL ZVObject_GetRefCount(ZVHandle handle, int* outCount)
 
 // The functions below have no result code: a handle that names no slot
 // gives the neutral value, and the failure is kept as the last error.
+
+ZV_API void* ZV_CALL ZVObject_GetBindingTypeData(ZVHandle handle)
+{
+    return GuardedValue<void*>(nullptr, [&]() -> void* {
+        zv::tr::ReflectionObject* object = ZVManager::GetInstance().FindObject(handle);
+        return object != nullptr ? zv::tr::TypeInfo::GetBindingTypeInfo(object) : nullptr;
+    });
+}
 
 ZV_API void* ZV_CALL ZVObject_GetInternalObject(ZVHandle handle)
 {
