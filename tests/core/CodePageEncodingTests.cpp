@@ -87,6 +87,21 @@ TEST(Win32CodePageEncodingTest, SingleByteCodePageDecodesInOneStep)
     EXPECT_EQ(Decode(*decoder, {0x41, 0xE9, 0x80}), U({0x41, 0xE9, 0x20AC}));
 }
 
+TEST(Win32CodePageEncodingTest, CodePage65001)
+{
+    zv::Win32CodePageEncoding encoding(65001);
+    EXPECT_EQ(encoding.GetCodePage(), 65001u);
+    const uint8_t text[] = {0x41, 0xE3, 0x81, 0x82, 0xF0, 0x9F, 0x98, 0x80};
+    EXPECT_EQ(encoding.GetCharacterCount(text, sizeof(text)), 3);
+    auto decoder = MakeDecoder(&encoding);
+    auto encoder = MakeEncoder(&encoding);
+    const Units units = U({0x41, 0x3042, 0xD83D, 0xDE00});
+    EXPECT_EQ(Decode(*decoder, Bytes(text, text + sizeof(text))), units);
+    EXPECT_EQ(Encode(*encoder, units), Bytes(text, text + sizeof(text)));
+    EXPECT_THROW(Decode(*decoder, {0x41, 0xC0, 0x80}), zv::EncodingException);
+    EXPECT_THROW(Encode(*encoder, U({0x41, 0xDE00})), zv::EncodingException);
+}
+
 // The system code page is whatever the process runs in: the test checks
 // the text of the code page the engine resolved.
 TEST(Win32CodePageEncodingTest, SystemEncodingFollowsTheActiveCodePage)

@@ -386,13 +386,21 @@ Win32CodePageEncoding::Win32CodePageEncoding(uint32_t codePage)
     std::snprintf(mName, sizeof(mName), "cp%u", static_cast<unsigned>(codePage));
 }
 
+// UTF-8, the usual system codeset here, converts without iconv: the
+// engine's own codecs give the same results for every input.
 Decoder* Win32CodePageEncoding::CreateDecoder() const
 {
+    if (mCodePage == kUTF8CodePage) {
+        return GetUTF8Encoding()->CreateDecoder();
+    }
     return new Win32CodePageDecoder(*this);
 }
 
 Encoder* Win32CodePageEncoding::CreateEncoder() const
 {
+    if (mCodePage == kUTF8CodePage) {
+        return GetUTF8Encoding()->CreateEncoder();
+    }
     return new Win32CodePageEncoder(*this);
 }
 
