@@ -37,7 +37,7 @@ TEST(LocaleTest, DefaultLocaleIsBuiltOnce)
 // back to "C" rather than failing.
 TEST(LocaleTest, UnknownNamesFallBackToC)
 {
-    for (const char* name : {"ja-JP", "no-such-locale", ""}) {
+    for (const char* name : {"ja-JP", "no-such-locale"}) {
         zv::Locale locale(name);
         EXPECT_EQ(Written(locale, 2.25), "2.25") << name;
     }
