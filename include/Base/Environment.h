@@ -3,8 +3,13 @@
 #include "Base/Common.h"
 #include "IO/ByteOrder.h"
 #include "IO/SpecialFolder.h"
+#include "Text/GenericString.h"
 
 #include <cstdint>
+
+// windows.h maps GetEnvironmentVariable to its A/W forms by macro; the
+// aliases below keep the call working in files that include it later.
+#undef GetEnvironmentVariable
 
 namespace zv {
 
@@ -14,6 +19,19 @@ class Environment
 {
 public:
     static constexpr int MaxPathLength = 260;
+
+    // zv::KeyNotFoundException when the variable is not set.
+    static GenericString<char> GetEnvironmentVariable(const GenericString<char>& name);
+    // False, leaving value unchanged, when the variable is not set.
+    static bool TryGetEnvironmentVariable(const GenericString<char>& name, GenericString<char>* value = nullptr);
+    static GenericString<char> GetEnvironmentVariableA(const GenericString<char>& name)
+    {
+        return GetEnvironmentVariable(name);
+    }
+    static GenericString<char> GetEnvironmentVariableW(const GenericString<char>& name)
+    {
+        return GetEnvironmentVariable(name);
+    }
 
     static bool IsLittleEndian();
     static ByteOrder GetByteOrder();

@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 
+// windows.h maps CreateDirectory to its A/W forms by macro; the aliases
+// below keep the call working in files that include it later.
+#undef CreateDirectory
+
 namespace zv {
 
 class Encoding;
@@ -58,6 +62,10 @@ public:
     // is left alone.
     static void CreateDirectory(const char* path);
     static void CreateDirectory(const WChar* path);
+    static void CreateDirectoryA(const char* path) { CreateDirectory(path); }
+    static void CreateDirectoryA(const WChar* path) { CreateDirectory(path); }
+    static void CreateDirectoryW(const char* path) { CreateDirectory(path); }
+    static void CreateDirectoryW(const WChar* path) { CreateDirectory(path); }
     // With recursive set, removes everything inside first. A link inside
     // (a junction or symbolic link) is removed itself; what it points to
     // is never entered.

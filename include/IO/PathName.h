@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+// windows.h maps GetCurrentDirectory to its A/W forms by macro; the aliases
+// below keep the call working in files that include it later.
+#undef GetCurrentDirectory
+
 namespace zv {
 
 // A file path value. The text is kept exactly as given; the operations
@@ -85,6 +89,8 @@ public:
     std::string ToStdString() const;
 
     static GenericPathName GetCurrentDirectory();
+    static GenericPathName GetCurrentDirectoryA() { return GetCurrentDirectory(); }
+    static GenericPathName GetCurrentDirectoryW() { return GetCurrentDirectory(); }
     static GenericPathName GetExecutablePath();
     // The folder's path with childDir (relative) appended; a missing folder
     // gives the empty path for option 0 and is created otherwise.

@@ -1,10 +1,28 @@
 #include "Base/Environment.h"
 
+#include "Base/Exception.h"
+#include "IOTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
+
+TEST(Environment, ReadsEnvironmentVariables)
+{
+    zvtest::SetEnvironmentVariable("ZV_TEST_VARIABLE", "value 1");
+    EXPECT_EQ(zv::String("value 1"), zv::Environment::GetEnvironmentVariable("ZV_TEST_VARIABLE"));
+    zv::String value("unchanged");
+    EXPECT_TRUE(zv::Environment::TryGetEnvironmentVariable("ZV_TEST_VARIABLE", &value));
+    EXPECT_EQ(zv::String("value 1"), value);
+    EXPECT_TRUE(zv::Environment::TryGetEnvironmentVariable("ZV_TEST_VARIABLE"));
+
+    value = "unchanged";
+    EXPECT_FALSE(zv::Environment::TryGetEnvironmentVariable("ZV_TEST_UNSET_VARIABLE_7F", &value));
+    EXPECT_EQ(zv::String("unchanged"), value);
+    EXPECT_THROW(zv::Environment::GetEnvironmentVariable("ZV_TEST_UNSET_VARIABLE_7F"), zv::KeyNotFoundException);
+}
 
 TEST(Environment, ReportsTheMachineByteOrder)
 {

@@ -1,9 +1,33 @@
 #include "Base/Environment.h"
 
 #include "Base/ElapsedTimer.h"
+#include "Base/Exception.h"
 #include "Base/PerformanceCounter.h"
 
+#include <cstdlib>
+
 namespace zv {
+
+GenericString<char> Environment::GetEnvironmentVariable(const GenericString<char>& name)
+{
+    GenericString<char> value;
+    if (!TryGetEnvironmentVariable(name, &value)) {
+        ZV_THROW(KeyNotFoundException());
+    }
+    return value;
+}
+
+bool Environment::TryGetEnvironmentVariable(const GenericString<char>& name, GenericString<char>* value)
+{
+    const char* text = std::getenv(name.c_str());
+    if (text == nullptr) {
+        return false;
+    }
+    if (value != nullptr) {
+        *value = text;
+    }
+    return true;
+}
 
 bool Environment::IsLittleEndian()
 {
