@@ -5,6 +5,10 @@
 
 namespace zv {
 
+template<typename TChar>
+class GenericPathName;
+using PathName = GenericPathName<char>;
+
 // A table of user-visible texts by key, built with the core's Japanese
 // texts in the system code page. It has no lock: it is filled at load time
 // and at engine start-up, and only read afterwards.
@@ -20,8 +24,9 @@ public:
     const char* GetString(const char* key, const char* defaultText) const;
     // Adds the key or replaces its text.
     void SetString(const char* key, const char* text);
-    // Adds the texts of <string name="key">text</string> elements.
-    void LoadXmlFile(const char* filePath);
+    // Adds the texts of <string name="key">text</string> elements. The
+    // reader's exceptions propagate; texts stored before an error stay.
+    void LoadXmlFile(const PathName& filePath);
 
 private:
     std::map<std::string, std::string> mTexts;

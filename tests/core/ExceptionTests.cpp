@@ -255,15 +255,21 @@ std::string ReadFile(const std::string& path)
     return content;
 }
 
-TEST_F(ExceptionLogFile, EachNewExceptionReplacesTheLogWithItsTrace)
+TEST_F(ExceptionLogFile, EachNewExceptionAppendsItsTrace)
 {
     ASSERT_TRUE(zv::Exception::SetLogFilePath(mPath.c_str()));
     EXPECT_EQ("", ReadFile(mPath));
 
-    zv::InvalidOperationException e;
-    std::string content = ReadFile(mPath);
-    // The time line of ctime, an empty line, the trace and an empty line.
-    EXPECT_NE(std::string::npos, content.find(std::string("\n\n") + e.what() + "\n\n"));
+    zv::InvalidOperationException first;
+    zv::ArgumentException second;
+    const std::string content = ReadFile(mPath);
+    // Each entry: the time line of ctime, an empty line, the trace and an
+    // empty line. The second must not erase the first.
+    const size_t firstAt = content.find(std::string("\n\n") + first.what() + "\n\n");
+    const size_t secondAt = content.rfind(std::string("\n\n") + second.what() + "\n\n");
+    EXPECT_NE(std::string::npos, firstAt);
+    EXPECT_NE(std::string::npos, secondAt);
+    EXPECT_NE(firstAt, secondAt);
 
     zv::Exception::SetLogFilePath("");
     std::remove(mPath.c_str());

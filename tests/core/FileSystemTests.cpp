@@ -153,12 +153,11 @@ TEST_F(FileSystemTest, WholeFileReadsAndWrites)
     EXPECT_EQ(zv::StringW(ZV_W("\x3042")).ToStringA(),
               zv::FileSystem::ReadAllText(shiftJis.c_str(), zv::Encoding::GetEncoding(zv::EncodingType::ShiftJIS)));
 
-    // The converted text carries the terminator of its encoding, as the
-    // string's own conversion gives it.
+    // The file holds the text's bytes in the encoding, no terminator.
     zv::FileSystem::WriteAllText(path.c_str(), zv::String("ab"));
-    EXPECT_EQ(std::string("ab\0", 3), zvtest::ReadFileBytes(path));
+    EXPECT_EQ(std::string("ab", 2), zvtest::ReadFileBytes(path));
     zv::FileSystem::WriteAllText(path.c_str(), zv::String("ab"), zv::Encoding::GetUTF16Encoding());
-    EXPECT_EQ(std::string("a\0b\0\0\0", 6), zvtest::ReadFileBytes(path));
+    EXPECT_EQ(std::string("a\0b\0", 4), zvtest::ReadFileBytes(path));
 }
 
 TEST_F(FileSystemTest, CreateDirectoryMakesEachMissingParentOnce)

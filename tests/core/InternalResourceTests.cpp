@@ -1,8 +1,14 @@
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
+#include "Base/ResourceManager.h"
+#include "IO/PathName.h"
+#include "Xml/XmlException.h"
 #include "BuiltInText.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <typeinfo>
@@ -85,9 +91,45 @@ TEST(InternalResource, SetStringReplacesTheTextLaterExceptionsShow)
     EXPECT_STREQ("added", zv::InternalResource::GetString("EngineAddedKey"));
 }
 
-TEST(InternalResource, LoadingFromXmlIsNotAvailableYet)
+// A file of its own in the temporary directory, removed afterwards.
+class TextFile
 {
-    EXPECT_THROW(zv::InternalResource::GetManager().LoadXmlFile("texts.xml"), zv::NotImplementedException);
+public:
+    TextFile(const char* name, const char* content)
+        : mPath((std::filesystem::temp_directory_path() / name).string())
+    {
+        std::ofstream(mPath, std::ios::binary) << content;
+    }
+    ~TextFile() { std::filesystem::remove(mPath); }
+    const std::string& GetPath() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+TEST(InternalResource, LoadsTextsFromAnXmlFile)
+{
+    TextFile file("zv-texts-test.xml",
+                  "<?xml version=\"1.0\"?>\n"
+                  "<texts>\n"
+                  "  <string name=\"XmlLoadedA\">first &amp; text</string>\n"
+                  "  <!-- no name: stores under the previous one -->\n"
+                  "  <string>second</string>\n"
+                  "  <string lang=\"en\" name=\"XmlLoadedB\">third</string>\n"
+                  "</texts>\n");
+    zv::ResourceManager& manager = zv::InternalResource::GetManager();
+    manager.LoadXmlFile(zv::PathName(zv::String(file.GetPath().c_str())));
+    EXPECT_STREQ("second", manager.GetString("XmlLoadedA"));
+    EXPECT_STREQ("third", manager.GetString("XmlLoadedB"));
+}
+
+TEST(InternalResource, XmlErrorsKeepWhatWasStored)
+{
+    TextFile file("zv-texts-broken.xml", "<texts><string name=\"XmlKept\">kept</string><string name=\"x\">y</strin></texts>");
+    zv::ResourceManager& manager = zv::InternalResource::GetManager();
+    EXPECT_THROW(manager.LoadXmlFile(zv::PathName(zv::String(file.GetPath().c_str()))), zv::XmlException);
+    EXPECT_STREQ("kept", manager.GetString("XmlKept"));
+    EXPECT_THROW(manager.LoadXmlFile(zv::PathName(zv::String("no-such-dir/none.xml"))), zv::Exception);
 }
 
 }  // namespace

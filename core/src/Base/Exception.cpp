@@ -34,7 +34,9 @@ struct ExceptionLog
         if (path[0] == '\0') {
             return;
         }
-        FILE* file = std::fopen(path, "w");
+        // Appending keeps the traces of earlier exceptions; setting the
+        // path is what empties the file.
+        FILE* file = std::fopen(path, "a");
         if (file == nullptr) {
             return;
         }

@@ -3,6 +3,8 @@
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
 #include "Base/PlatformText.h"
+#include "IO/PathName.h"
+#include "Xml/XmlFileReader.h"
 
 namespace zv {
 namespace {
@@ -92,10 +94,37 @@ void ResourceManager::SetString(const char* key, const char* text)
     mTexts[key] = text != nullptr ? text : "";
 }
 
-void ResourceManager::LoadXmlFile(const char* filePath)
+void ResourceManager::LoadXmlFile(const PathName& filePath)
 {
-    ZV_THROW(NotImplementedException("Loading resource texts from an XML file needs the XML reader: %s",
-                                     filePath != nullptr ? filePath : ""));
+    // The name and the text carry over between elements: an element without
+    // a name attribute stores under the previous name.
+    XmlFileReader reader(filePath);
+    std::string name;
+    std::string text;
+    while (reader.Read()) {
+        switch (reader.GetNodeType()) {
+        case XmlNodeType::Element:
+            if (reader.GetName() == "string" && reader.MoveToFirstAttribute()) {
+                do {
+                    if (reader.GetName() == "name") {
+                        name = reader.GetValue().c_str();
+                    }
+                } while (reader.MoveToNextAttribute());
+                reader.MoveToElement();
+            }
+            break;
+        case XmlNodeType::Text:
+            text = reader.GetValue().c_str();
+            break;
+        case XmlNodeType::EndElement:
+            if (reader.GetName() == "string") {
+                mTexts[name] = text;
+            }
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 }  // namespace zv

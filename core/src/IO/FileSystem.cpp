@@ -401,10 +401,9 @@ GenericString<char> FileSystem::ReadAllText(const char* path, const Encoding* en
 
 void FileSystem::WriteAllText(const char* path, const GenericString<char>& text, const Encoding* encoding)
 {
-    // The bytes of the text in the encoding and one terminator of it, as
-    // the string's own conversion gives them.
+    // Only the text's own bytes: a terminator would end up inside the file.
     EncodingConversionOptions options;
-    options.NullTerminated = true;
+    options.NullTerminated = false;
     const ByteBuffer bytes = Encoding::Convert(text.c_str(), text.GetByteCount(), Encoding::GetSystemMultiByteEncoding(),
                                                encoding != nullptr ? encoding : Encoding::GetUTF8Encoding(), options,
                                                nullptr);
