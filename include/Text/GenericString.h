@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Base/ByteBuffer.h"
 #include "Base/Common.h"
 #include "Text/GenericStringCore.h"
 #include "Text/StringTraits.h"
@@ -8,8 +9,12 @@
 
 namespace zv {
 
+class Encoding;
+
 template <typename TChar>
 class GenericStringRef;
+template <typename TChar>
+class GenericPathName;
 
 // The engine's string value: a handle onto a shared, reference-counted body.
 // Copies share the body; the first write through a handle whose body is
@@ -25,6 +30,8 @@ public:
 
     GenericString();
     GenericString(const GenericString& str);
+    // Shares the body of the path's text.
+    GenericString(const GenericPathName<TChar>& path);
     // Shares the viewed string's body when the view covers a whole string.
     GenericString(const GenericStringRef<TChar>& ref);
     // The first length characters of str (negative: up to its terminator);
@@ -42,6 +49,7 @@ public:
     ~GenericString();
 
     GenericString& operator=(const GenericString& str);
+    GenericString& operator=(const GenericPathName<TChar>& path);
     // Copies the viewed characters; never shares.
     GenericString& operator=(const GenericStringRef<TChar>& ref);
     // Copies up to the first NUL.
@@ -64,6 +72,17 @@ public:
     void AssignCStr(const char* str, bool* usedDefaultChar);
     void AssignCStr(const WChar* str, int length, bool* usedDefaultChar);
     void AssignCStr(const WChar* str, bool* usedDefaultChar);
+
+    // Replaces the text by byteCount bytes of text in encoding. The
+    // string's own encoding (recognised by identity) is copied without
+    // conversion, and only there may byteCount be negative (up to the
+    // terminator). A null encoding throws zv::ArgumentException.
+    void ConvertFrom(const void* bytes, int byteCount, const Encoding* encoding, bool* usedDefaultChar);
+    // The text in encoding, followed by one terminator of it, which the
+    // size includes.
+    ByteBuffer ConvertTo(const Encoding* encoding, bool* usedDefaultChar) const;
+    // The system code page for narrow strings, UTF-16 for wide ones.
+    static Encoding* GetThisTypeEncoding();
 
     static GenericString FromCString(const char* str, int length);
     static GenericString FromCString(const WChar* str, int length);
@@ -120,10 +139,11 @@ private:
     // in place, so that the source of a copy may live in the old body.
     void SetCore(Core* core);
     void CheckDetachShared();
-    // The one path by which text of the other character type enters a
-    // string; it will run through the encoding classes.
     template <typename TOther>
     void AssignConverted(const TOther* str, int length, bool* usedDefaultChar);
+    // The common copy step: a new body of count characters from units,
+    // which need not be aligned.
+    void AssignUnits(const void* units, size_t count);
     int CompareWith(const TChar* str, int length) const;
 
     const TChar* mString;

@@ -30,6 +30,8 @@ public:
         : mStr(str.c_str()), mLen(str.GetLength()), mCore(str.GetCore())
     {
     }
+    // The path's text; a string built back from the view copies it.
+    GenericStringRef(const GenericPathName<TChar>& path);
 
     // Points the view at other text. A remembered body no longer matches
     // that text and is forgotten, so no string can share it by mistake.

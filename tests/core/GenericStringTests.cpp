@@ -1,17 +1,26 @@
 #include "Base/Exception.h"
+#include "EncodingTestSupport.h"
+#include "IO/PathName.h"
 #include "Text/GenericString.h"
 #include "Text/StringRef.h"
+#include "Text/Win32CodePageEncoding.h"
 #include "TextTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
+using zvtest::Bytes;
 using zvtest::Lit;
+using zvtest::U;
+using zvtest::Units;
 
 template <typename TChar>
 class GenericStringTest : public ::testing::Test
@@ -288,6 +297,190 @@ TEST(GenericString, RangesOutsideTheTextFail)
     EXPECT_THROW(zv::String(hello, 6), zv::OutOfRangeException);
     EXPECT_EQ(zv::String("o"), zv::String(hello, 4, 1));
     EXPECT_TRUE(zv::String(hello, 5, -1).IsEmpty());
+}
+
+TYPED_TEST(GenericStringTest, PathValuesShareTheirBody)
+{
+    using Str = typename TestFixture::Str;
+    const zv::GenericPathName<TypeParam> path(this->S("dir/file.txt"));
+    auto* body = path.GetString().GetCore();
+    const int before = body->GetRefCount();
+    const Str built(path);
+    EXPECT_EQ(body, built.GetCore());
+    Str assigned = this->S("old");
+    assigned = path;
+    EXPECT_EQ(body, assigned.GetCore());
+    EXPECT_EQ(before + 2, body->GetRefCount());
+    EXPECT_EQ(this->L("dir/file.txt"), this->T(assigned));
+}
+
+Bytes BytesOf(const zv::ByteBuffer& buffer)
+{
+    return Bytes(buffer.GetConstData(), buffer.GetConstData() + buffer.GetSize());
+}
+
+Bytes BytesOf(const void* data, size_t size)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    return Bytes(bytes, bytes + size);
+}
+
+zv::StringW Wide(const Units& units)
+{
+    return zv::StringW(units.c_str(), static_cast<int>(units.size()));
+}
+
+TEST(GenericStringConversion, EachTypeKnowsItsOwnEncodingByIdentity)
+{
+    EXPECT_EQ(zv::Encoding::GetSystemMultiByteEncoding(), zv::String::GetThisTypeEncoding());
+    EXPECT_EQ(zv::Encoding::GetWideCharEncoding(), zv::StringW::GetThisTypeEncoding());
+
+    // Its own encoding is copied as it is, even text that a conversion
+    // refuses, and from any alignment; a separate UTF-16 instance converts.
+    const zv::WChar lone[] = {'a', 0xD800, 'b', 0};
+    unsigned char unaligned[sizeof(lone) + 1];
+    std::memcpy(unaligned + 1, lone, sizeof(lone));
+    zv::StringW wide(ZV_W("keep"));
+    bool usedDefault = true;
+    wide.ConvertFrom(unaligned + 1, -1, zv::StringW::GetThisTypeEncoding(), &usedDefault);
+    EXPECT_EQ(Wide(U({'a', 0xD800, 'b'})), wide);
+    EXPECT_FALSE(usedDefault);
+    EXPECT_THROW(wide.ConvertFrom(lone, 6, zv::Encoding::GetUTF16Encoding(), nullptr), zv::EncodingException);
+    EXPECT_EQ(3, wide.GetLength());
+
+    zv::String narrow;
+    narrow.ConvertFrom("ab\xFF\xC3z", -1, zv::String::GetThisTypeEncoding(), nullptr);
+    EXPECT_EQ(zv::String("ab\xFF\xC3z"), narrow);
+    narrow.ConvertFrom("abcdef", 3, zv::String::GetThisTypeEncoding(), nullptr);
+    EXPECT_EQ(zv::String("abc"), narrow);
+}
+
+TEST(GenericStringConversion, ConvertToAppendsOneTerminatorOfTheTarget)
+{
+    zv::Win32CodePageEncoding latin1(1252);
+    const struct
+    {
+        const char* name;
+        Units text;
+        const zv::Encoding* encoding;
+        Bytes expected;
+        bool usedDefault;
+    } rows[] = {
+        {"UTF-16", U({'a', 'b'}), zv::Encoding::GetUTF16Encoding(), {'a', 0, 'b', 0, 0, 0}, false},
+        {"UTF-8", U({0xE9, 0x3042, 0xD83D, 0xDE00}), zv::Encoding::GetUTF8Encoding(),
+         {0xC3, 0xA9, 0xE3, 0x81, 0x82, 0xF0, 0x9F, 0x98, 0x80, 0}, false},
+        {"UTF-32", U({'a', 0xE9}), zv::Encoding::GetUTF32Encoding(), {'a', 0, 0, 0, 0xE9, 0, 0, 0, 0, 0, 0, 0},
+         false},
+        {"empty", U({}), zv::Encoding::GetUTF16Encoding(), {0, 0}, false},
+        {"code page", U({'a', 0xE9, 0x20AC}), &latin1, {'a', 0xE9, 0x80, 0}, false},
+        {"default character", U({'a', 0x3042, 'b'}), &latin1, {'a', '?', 'b', 0}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        bool usedDefault = !row.usedDefault;
+        EXPECT_EQ(row.expected, BytesOf(Wide(row.text).ConvertTo(row.encoding, &usedDefault)));
+        EXPECT_EQ(row.usedDefault, usedDefault);
+    }
+    const zv::ByteBuffer fromNarrow = zv::String("ab").ConvertTo(zv::Encoding::GetUTF16Encoding(), nullptr);
+    EXPECT_EQ(Bytes({'a', 0, 'b', 0, 0, 0}), BytesOf(fromNarrow));
+    EXPECT_THROW(zv::String("ab").ConvertTo(nullptr, nullptr), zv::ArgumentException);
+}
+
+TEST(GenericStringConversion, ConvertFromReadsAnyEncoding)
+{
+    const struct
+    {
+        const char* name;
+        const zv::Encoding* encoding;
+        Bytes bytes;
+        Units expected;
+    } rows[] = {
+        {"UTF-8", zv::Encoding::GetUTF8Encoding(), {0xC3, 0xA9, 0xE3, 0x81, 0x82, 0xF0, 0x9F, 0x98, 0x80},
+         U({0xE9, 0x3042, 0xD83D, 0xDE00})},
+        {"UTF-16", zv::Encoding::GetUTF16Encoding(), {'a', 0, 'b', 0}, U({'a', 'b'})},
+        {"UTF-32", zv::Encoding::GetUTF32Encoding(), {0x00, 0xF6, 0x01, 0x00}, U({0xD83D, 0xDE00})},
+        {"Shift_JIS", zv::Encoding::GetEncoding(zv::EncodingType::ShiftJIS), {0x82, 0xA0, 0xB1}, U({0x3042, 0xFF71})},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int count = static_cast<int>(row.bytes.size());
+        zv::StringW wide;
+        wide.ConvertFrom(row.bytes.data(), count, row.encoding, nullptr);
+        EXPECT_EQ(Wide(row.expected), wide);
+        // Into the system code page: the same text where it holds it.
+        bool usedDefault = false;
+        zv::String narrow;
+        narrow.ConvertFrom(row.bytes.data(), count, row.encoding, &usedDefault);
+        if (!usedDefault) {
+            EXPECT_EQ(Wide(row.expected), narrow.ToStringW());
+        } else {
+            EXPECT_NE(nullptr, std::strchr(narrow.c_str(), '?'));
+        }
+    }
+    zv::String narrow;
+    narrow.ConvertFrom("a\0b\0", 4, zv::Encoding::GetUTF16Encoding(), nullptr);
+    EXPECT_EQ(zv::String("ab"), narrow);
+    narrow.ConvertFrom("xyz", 0, zv::Encoding::GetUTF8Encoding(), nullptr);
+    EXPECT_TRUE(narrow.GetCore()->IsSharedEmpty());
+}
+
+TEST(GenericStringConversion, RefusedConversionsKeepThePreviousText)
+{
+    zv::StringW wide(ZV_W("keep"));
+    EXPECT_THROW(wide.ConvertFrom("ab", 2, nullptr, nullptr), zv::ArgumentException);
+    EXPECT_THROW(wide.ConvertFrom("ab", -1, zv::Encoding::GetUTF8Encoding(), nullptr), zv::ArgumentException);
+    EXPECT_THROW(wide.ConvertFrom(nullptr, 2, zv::StringW::GetThisTypeEncoding(), nullptr), zv::ArgumentException);
+    EXPECT_THROW(wide.ConvertFrom("\xC0\x80", 2, zv::Encoding::GetUTF8Encoding(), nullptr), zv::EncodingException);
+    EXPECT_EQ(zv::StringW(ZV_W("keep")), wide);
+}
+
+// Text that each system code page in use holds, and one character that only
+// UTF-8 holds.
+TEST(GenericStringConversion, NarrowAndWideMeetInTheSystemCodePage)
+{
+    const struct
+    {
+        uint32_t codePage;
+        Bytes narrow;
+        Units wide;
+    } pages[] = {
+        {65001, {0xC3, 0xA9, 0xE3, 0x81, 0x82}, U({0xE9, 0x3042})},
+        {1252, {0xE9, 0x80}, U({0xE9, 0x20AC})},
+        {932, {0x82, 0xA0, 0xB1}, U({0x3042, 0xFF71})},
+    };
+    const auto* system = dynamic_cast<const zv::Win32CodePageEncoding*>(zv::String::GetThisTypeEncoding());
+    ASSERT_NE(nullptr, system);
+    const auto* page = std::find_if(std::begin(pages), std::end(pages),
+                                    [system](const auto& p) { return p.codePage == system->GetCodePage(); });
+    if (page == std::end(pages)) {
+        GTEST_SKIP() << "no sample text for code page " << system->GetCodePage();
+    }
+    const zv::StringW wide = Wide(page->wide);
+    bool usedDefault = true;
+    const zv::String narrow = wide.ToStringA();
+    EXPECT_EQ(page->narrow, BytesOf(narrow.c_str(), static_cast<size_t>(narrow.GetLength())));
+    Bytes terminated = page->narrow;
+    terminated.push_back(0);
+    EXPECT_EQ(terminated, BytesOf(wide.ConvertTo(zv::String::GetThisTypeEncoding(), &usedDefault)));
+    EXPECT_FALSE(usedDefault);
+    Bytes wideBytes = BytesOf(wide.c_str(), static_cast<size_t>(wide.GetByteCount()));
+    wideBytes.insert(wideBytes.end(), {0, 0});
+    EXPECT_EQ(wideBytes, BytesOf(narrow.ConvertTo(zv::StringW::GetThisTypeEncoding(), nullptr)));
+    zv::StringW back;
+    back.ConvertFrom(narrow.c_str(), narrow.GetByteCount(), zv::String::GetThisTypeEncoding(), &usedDefault);
+    EXPECT_EQ(wide, back);
+    EXPECT_FALSE(usedDefault);
+
+    const zv::StringW outside = Wide(U({'x', 0x0101, 'y'}));
+    zv::String replaced;
+    replaced.ConvertFrom(outside.c_str(), outside.GetByteCount(), zv::StringW::GetThisTypeEncoding(), &usedDefault);
+    if (system->GetCodePage() == 65001) {
+        EXPECT_FALSE(usedDefault);
+        EXPECT_EQ(outside, replaced.ToStringW());
+    } else {
+        EXPECT_TRUE(usedDefault);
+        EXPECT_EQ(zv::String("x?y"), replaced);
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "Base/Exception.h"
+#include "IO/PathName.h"
 #include "Text/StringRef.h"
 #include "TextTestSupport.h"
 
@@ -76,6 +77,22 @@ TYPED_TEST(StringRefTest, StringsBuiltFromAViewShareTheViewedBody)
     assigned = view;
     EXPECT_NE(source.GetCore(), assigned.GetCore());
     EXPECT_EQ(source, assigned);
+}
+
+// A path's view carries no body, so a string built from it is a copy.
+TYPED_TEST(StringRefTest, ViewsOfAPathCopyItsText)
+{
+    using Ref = typename TestFixture::Ref;
+    using Str = typename TestFixture::Str;
+    const auto text = this->L("dir/file.txt");
+    const zv::GenericPathName<TypeParam> path(text.c_str());
+    const Ref view(path);
+    EXPECT_EQ(path.c_str(), view.GetBegin());
+    EXPECT_EQ(path.GetLength(), view.GetLength());
+    EXPECT_EQ(nullptr, view.GetCore());
+    const Str copy(view);
+    EXPECT_NE(path.GetString().GetCore(), copy.GetCore());
+    EXPECT_EQ(path.GetString(), copy);
 }
 
 TYPED_TEST(StringRefTest, EqualityComparesExactlyTheViewedCharacters)

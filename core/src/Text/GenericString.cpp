@@ -3,10 +3,12 @@
 #include "Base/Assert.h"
 #include "Base/ByteBuffer.h"
 #include "Base/Exception.h"
+#include "IO/PathName.h"
 #include "Text/Encoding.h"
 #include "Text/StringRef.h"
 #include "Text/StringTraits.h"
 
+#include <cstring>
 #include <type_traits>
 
 namespace zv {
@@ -62,6 +64,23 @@ int BoundedTextLength(const TOther* str, int max)
     return length;
 }
 
+// The bytes of the text at bytes before its terminator of TChar units; the
+// text need not be aligned.
+template <typename TChar>
+int TerminatedByteCount(const void* bytes)
+{
+    const unsigned char* cursor = static_cast<const unsigned char*>(bytes);
+    int byteCount = 0;
+    for (;;) {
+        TChar unit;
+        std::memcpy(&unit, cursor + byteCount, sizeof(TChar));
+        if (unit == 0) {
+            return byteCount;
+        }
+        byteCount += static_cast<int>(sizeof(TChar));
+    }
+}
+
 }  // namespace
 
 template <typename TChar>
@@ -74,6 +93,11 @@ template <typename TChar>
 GenericString<TChar>::GenericString(const GenericString& str) : mString(str.mString), mRef(str.mRef)
 {
     mRef->AddRef();
+}
+
+template <typename TChar>
+GenericString<TChar>::GenericString(const GenericPathName<TChar>& path) : GenericString(path.GetString())
+{
 }
 
 template <typename TChar>
@@ -154,6 +178,13 @@ GenericString<TChar>& GenericString<TChar>::operator=(const GenericString& str)
 }
 
 template <typename TChar>
+GenericString<TChar>& GenericString<TChar>::operator=(const GenericPathName<TChar>& path)
+{
+    Attach(path.GetString().GetCore());
+    return *this;
+}
+
+template <typename TChar>
 GenericString<TChar>& GenericString<TChar>::operator=(const GenericStringRef<TChar>& ref)
 {
     AssignCStr(ref.GetBegin(), ref.GetLength());
@@ -214,8 +245,20 @@ void GenericString<TChar>::AssignCStr(const TChar* str, int length)
     if (length < 0) {
         length = StringTraits::StrLen(str);
     }
-    // The copy is made before the old body goes: str may point into it.
-    SetCore(new Core(std::basic_string<TChar>(str, static_cast<size_t>(length))));
+    AssignUnits(str, static_cast<size_t>(length));
+}
+
+template <typename TChar>
+void GenericString<TChar>::AssignUnits(const void* units, size_t count)
+{
+    if (count == 0) {
+        Clear();
+        return;
+    }
+    // The copy is made before the old body goes: units may point into it.
+    std::basic_string<TChar> text(count, TChar());
+    std::memcpy(&text[0], units, count * sizeof(TChar));
+    SetCore(new Core(std::move(text)));
 }
 
 template <typename TChar>
@@ -232,29 +275,59 @@ template <typename TChar>
 template <typename TOther>
 void GenericString<TChar>::AssignConverted(const TOther* str, int length, bool* usedDefaultChar)
 {
+    const int count = str == nullptr ? 0 : BoundedTextLength(str, length);
+    ConvertFrom(str, count * static_cast<int>(sizeof(TOther)), Encoding::GetEncodingFor<TOther>(), usedDefaultChar);
+}
+
+template <typename TChar>
+void GenericString<TChar>::ConvertFrom(const void* bytes, int byteCount, const Encoding* encoding,
+                                       bool* usedDefaultChar)
+{
+    if (encoding == nullptr) {
+        ZV_THROW(ArgumentException());
+    }
     if (usedDefaultChar != nullptr) {
         *usedDefaultChar = false;
     }
-    const int count = str == nullptr ? 0 : BoundedTextLength(str, length);
-    if (count == 0) {
+    if (encoding == GetThisTypeEncoding()) {
+        if (bytes == nullptr && byteCount != 0) {
+            ZV_THROW(ArgumentException("No text of %d bytes", byteCount));
+        }
+        const int ownBytes = byteCount < 0 ? TerminatedByteCount<TChar>(bytes) : byteCount;
+        AssignUnits(bytes, static_cast<size_t>(ownBytes) / sizeof(TChar));
+        return;
+    }
+    if (byteCount == 0) {
         Clear();
         return;
     }
-    if constexpr (std::is_same_v<TChar, TOther>) {
-        SetCore(new Core(std::basic_string<TChar>(str, static_cast<size_t>(count))));
-    } else {
-        // Narrow text is in the system code page, wide text UTF-16.
-        EncodingConversionResult result;
-        const ByteBuffer bytes = Encoding::Convert(str, count * static_cast<int>(sizeof(TOther)),
-                                                   Encoding::GetEncodingFor<TOther>(),
-                                                   Encoding::GetEncodingFor<TChar>(), EncodingConversionOptions(),
-                                                   &result);
-        if (usedDefaultChar != nullptr) {
-            *usedDefaultChar = result.UsedDefaultChar;
-        }
-        const TChar* text = reinterpret_cast<const TChar*>(bytes.GetConstData());
-        SetCore(new Core(std::basic_string<TChar>(text, static_cast<size_t>(result.BytesUsed) / sizeof(TChar))));
+    EncodingConversionResult result;
+    const ByteBuffer converted = Encoding::Convert(bytes, byteCount, encoding, GetThisTypeEncoding(),
+                                                   EncodingConversionOptions(), &result);
+    if (usedDefaultChar != nullptr) {
+        *usedDefaultChar = result.UsedDefaultChar;
     }
+    AssignUnits(converted.GetConstData(), static_cast<size_t>(result.BytesUsed) / sizeof(TChar));
+}
+
+template <typename TChar>
+ByteBuffer GenericString<TChar>::ConvertTo(const Encoding* encoding, bool* usedDefaultChar) const
+{
+    EncodingConversionOptions options;
+    options.NullTerminated = true;
+    EncodingConversionResult result;
+    ByteBuffer converted =
+        Encoding::Convert(mString, GetByteCount(), GetThisTypeEncoding(), encoding, options, &result);
+    if (usedDefaultChar != nullptr) {
+        *usedDefaultChar = result.UsedDefaultChar;
+    }
+    return converted;
+}
+
+template <typename TChar>
+Encoding* GenericString<TChar>::GetThisTypeEncoding()
+{
+    return Encoding::GetEncodingFor<TChar>();
 }
 
 template <typename TChar>

@@ -1,10 +1,17 @@
 #include "Text/StringRef.h"
 
 #include "Base/Exception.h"
+#include "IO/PathName.h"
 
 #include <cstring>
 
 namespace zv {
+
+template <typename TChar>
+GenericStringRef<TChar>::GenericStringRef(const GenericPathName<TChar>& path)
+    : mStr(path.c_str()), mLen(path.GetLength())
+{
+}
 
 template <typename TChar>
 int GenericStringRef<TChar>::Compare(const TChar* str, int count, CaseSensitivity cs) const
