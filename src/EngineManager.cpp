@@ -3,11 +3,10 @@
 #include "Animation/AnimationManager.h"
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
+#include "BuiltInText.h"
 #include "ComApartment.h"
 #include "Engine/Profiler.h"
 #include "Game/SystemFrameClock.h"
-#include "Base/ByteBuffer.h"
-#include "Text/Encoding.h"
 
 namespace zv {
 
@@ -15,9 +14,9 @@ namespace {
 
 constexpr float BaseFrameRate = 60.0f;
 
-// Shift_JIS, turned into the system code page when it is registered: "%s
-// was not found. Please install the DirectX End-User Runtime." and the
-// runtime's download page. The Direct3D 9 driver fills in the library name.
+// Shift_JIS, held as the built-in texts are: "%s was not found. Please
+// install the DirectX End-User Runtime." and the runtime's download page.
+// The Direct3D 9 driver fills in the library name.
 constexpr const char DirectXNotInstalledText[] =
     "%s \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42\n"
     "DirectX \x83G\x83\x93\x83h\x83\x86\x81[\x83U\x81[\x83\x89\x83\x93\x83^\x83\x43\x83\x80 "
@@ -101,14 +100,8 @@ void EngineManager::InitializeCommon()
     if (mCommonInitialized) {
         return;
     }
-    EncodingConversionOptions terminated;
-    terminated.NullTerminated = true;
-    const ByteBuffer directXNotInstalled =
-        Encoding::Convert(DirectXNotInstalledText, static_cast<int>(sizeof(DirectXNotInstalledText) - 1),
-                          Encoding::GetEncoding(EncodingType::ShiftJIS), Encoding::GetSystemMultiByteEncoding(),
-                          terminated, nullptr);
     InternalResource::SetString("DirectXNotInstalledError",
-                                reinterpret_cast<const char*>(directXNotInstalled.GetConstData()));
+                                detail::BuiltInText::FromShiftJis(DirectXNotInstalledText).c_str());
     if (mConfigData.engineLogEnabled) {
         Logger::Initialize("zvlog.txt");
     }

@@ -11,6 +11,14 @@ int Profiler::Section_MainThread_PrepareRendering = -1;
 int Profiler::Section_MainThread_GUILayout = -1;
 int Profiler::Section_RenderThread_ExecuteCommands = -1;
 
+namespace {
+
+// Built when the library loads: scoped sections read the indices above
+// before anything has asked for the profiler.
+[[maybe_unused]] const Profiler& LoadedProfiler = Profiler::GetInstance();
+
+}  // namespace
+
 Profiler::Profiler()
 {
     Group_MainThread = RegisterGroup("Main");

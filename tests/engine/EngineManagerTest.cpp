@@ -1,11 +1,13 @@
 #include "Engine/EngineManager.h"
 
 #include "Animation/AnimationManager.h"
+#include "Base/ByteBuffer.h"
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
 #include "Engine/Profiler.h"
 #include "FakeFrameClock.h"
+#include "Text/Encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +278,42 @@ TEST_F(EngineManagerTest, CommonStartUpOpensTheLogOnceAndRegistersTheDirectXText
     zv::Logger::Initialize("");  // logging off again, so the directory can go
     fs::current_path(previous);
     fs::remove_all(dir);
+}
+
+// The DirectX text is written in Shift_JIS like the core's built-in texts
+// and must be kept the way the core keeps those: as they are where the
+// product's code page is Shift_JIS (Windows, whatever the ANSI code page),
+// converted to the system code page elsewhere.
+TEST_F(EngineManagerTest, DirectXTextIsHeldLikeTheBuiltInTexts)
+{
+    // "The given file was not found." and the DirectX text, in Shift_JIS.
+    const std::string coreShiftJis =
+        "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83t\x83@\x83\x43\x83\x8B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8"
+        "\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+    const std::string directXShiftJis =
+        "%s \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42\n"
+        "DirectX \x83G\x83\x93\x83h\x83\x86\x81[\x83U\x81[\x83\x89\x83\x93\x83^\x83\x43\x83\x80 "
+        "\x82\xF0\x83\x43\x83\x93\x83X\x83g\x81[\x83\x8B\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42\n";
+
+    const auto toSystem = [](const std::string& shiftJis) {
+        zv::EncodingConversionOptions options;
+        const zv::ByteBuffer converted = zv::Encoding::Convert(
+            shiftJis.data(), static_cast<int>(shiftJis.size()), zv::Encoding::GetEncoding(zv::EncodingType::ShiftJIS),
+            zv::Encoding::GetSystemMultiByteEncoding(), options, nullptr);
+        return std::string(reinterpret_cast<const char*>(converted.GetConstData()),
+                           static_cast<size_t>(converted.GetSize()));
+    };
+    const std::string coreText = zv::InternalResource::GetString(zv::InternalResource::FileNotFoundError);
+    const bool keptAsShiftJis = coreText == coreShiftJis;
+    if (!keptAsShiftJis) {
+        ASSERT_EQ(coreText, toSystem(coreShiftJis)) << "the core converts its texts to the system code page";
+    }
+
+    Create();
+    mEngine->InitializeCommon();
+    const std::string message = zv::InternalResource::GetString("DirectXNotInstalledError");
+    const std::string expected = keptAsShiftJis ? directXShiftJis : toSystem(directXShiftJis);
+    EXPECT_EQ(message.substr(0, expected.size()), expected);
 }
 
 }  // namespace

@@ -7,6 +7,18 @@
 
 namespace {
 
+// Scoped sections take the indices before anything has asked for the
+// profiler, so they must be valid from the moment the library is loaded.
+TEST(ProfilerLoadTest, EngineIndicesAreValidBeforeFirstUse)
+{
+    EXPECT_EQ(zv::Profiler::Group_MainThread, 0);
+    EXPECT_EQ(zv::Profiler::Group_RenderThread, 1);
+    EXPECT_EQ(zv::Profiler::Section_MainThread_Update, 0);
+    EXPECT_EQ(zv::Profiler::Section_MainThread_PrepareRendering, 1);
+    EXPECT_EQ(zv::Profiler::Section_MainThread_GUILayout, 2);
+    EXPECT_EQ(zv::Profiler::Section_RenderThread_ExecuteCommands, 0);
+}
+
 TEST(ProfilerTest, FreshProfilerRegistersTheEngineGroupsAndSections)
 {
     zv::Profiler profiler;
