@@ -196,6 +196,7 @@ TEST(Exception, WideFormatsFollowOneRuleOnEveryTarget)
         e.SetMessage("c", f, args...);
         return std::string(e.GetMessage());
     };
+    int nWritten = -1;
     const Row rows[] = {
         {"wide strings", format(ZV_W("%s|%ls"), ZV_W("ab"), ZV_W("cd")), "c\nab|cd\n"},
         {"narrow string", format(ZV_W("%hs"), "narrow"), "c\nnarrow\n"},
@@ -205,11 +206,23 @@ TEST(Exception, WideFormatsFollowOneRuleOnEveryTarget)
         {"characters and percent", format(ZV_W("%c%c 100%%"), ZV_W('o'), ZV_W('k')), "c\nok 100%\n"},
         {"star width", format(ZV_W("[%*d]"), 4, 9), "c\n[   9]\n"},
         {"null string", format(ZV_W("%s"), static_cast<const zv::WChar*>(nullptr)), "c\n(null)\n"},
+        {"capital and sized text", format(ZV_W("%S|%hc|%lS|%wc|%C"), "ab", 'c', ZV_W("de"), ZV_W('f'), 'g'),
+         "c\nab|c|de|f|g\n"},
+        {"Windows integer sizes", format(ZV_W("%I64d %I32u %Iu"), -5000000000LL, 7u, size_t{9}),
+         "c\n-5000000000 7 9\n"},
+        // What cannot be applied stays as written, and the arguments after
+        // it still line up.
+        {"unknown conversion", format(ZV_W("%y %d"), 5), "c\n%y 5\n"},
+        {"writing through an argument", format(ZV_W("%n%d"), &nWritten, 6), "c\n%n6\n"},
+        {"oversized width", format(ZV_W("[%999999d|%*s|%d]"), 1, 200000, ZV_W("x"), 2), "c\n[%999999d|%*s|2]\n"},
+        {"format ending inside a conversion", format(ZV_W("100%")), "c\n100%\n"},
+        {"null format", format(static_cast<const zv::WChar*>(nullptr)), "c\n\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.expected, row.message);
     }
+    EXPECT_EQ(-1, nWritten);
 }
 
 TEST(Exception, Win32AndComExceptionsKeepTheirCodeAndAnEmptyMessage)

@@ -412,6 +412,10 @@ TEST(StringTraits, WideFormatsTakeWideTextForPercentS)
     EXPECT_EQ(std::basic_string<zv::WChar>(ZV_W("abc")), buffer);
     EXPECT_EQ(5, StringTraits::SPrintf(buffer, 64, ZV_W("%lld%%"), c, -123LL));
     EXPECT_EQ(std::basic_string<zv::WChar>(ZV_W("-123%")), buffer);
+    // The Windows runtime's spellings hold on every target.
+    EXPECT_EQ(19, StringTraits::SPrintf(buffer, 64, ZV_W("%S|%hc|%lS|%I64d"), c, "ab", 'c', ZV_W("de"),
+                                        -5000000000LL));
+    EXPECT_EQ(std::basic_string<zv::WChar>(ZV_W("ab|c|de|-5000000000")), buffer);
 }
 
 // The C locale's decimal point must win over a thread locale that uses a

@@ -3,7 +3,7 @@
 #include "Base/BackTrace.h"
 #include "Base/InternalResource.h"
 #include "Base/PlatformText.h"
-#include "Base/WideFormat.h"
+#include "Text/WideFormatter.h"
 #include "Threading/MutexScopedLock.h"
 
 #include <algorithm>
@@ -178,10 +178,10 @@ void Exception::SetMessage(const char* caption, const WChar* format, ...)
 void Exception::SetMessageV(const char* caption, const WChar* format, va_list args)
 {
     AppendMessage(caption);
-    WChar text[MaxMessageLength];
-    static const WChar empty[1] = {0};
-    size_t length = detail::FormatWide(text, MaxMessageLength, format != nullptr ? format : empty, args);
-    AppendMessage(text, length);
+    // A conversion that cannot be applied stays in the message as written.
+    std::basic_string<WChar> text;
+    detail::WideFormatter::Format(text, format, args);
+    AppendMessage(text.c_str(), text.size());
 }
 
 bool Exception::SetLogFilePath(const char* filePath)

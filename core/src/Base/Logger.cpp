@@ -2,8 +2,9 @@
 
 #include "Base/Environment.h"
 #include "Base/PlatformText.h"
-#include "Base/WideFormat.h"
+#include "Text/WideFormatter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -92,11 +93,12 @@ int WriteWide(Logger::Level level, const WChar* format, va_list args)
     if (gLogger.mFilePath[0] == '\0') {
         return 1;
     }
-    WChar wide[Logger::MaxLineLength];
-    const size_t length = detail::FormatWide(wide, Logger::MaxLineLength, format, args);
+    std::basic_string<WChar> wide;
+    detail::WideFormatter::Format(wide, format, args);
+    const size_t length = std::min(wide.size(), static_cast<size_t>(Logger::MaxLineLength - 1));
     // A wide line reaches the file in the C runtime's multi-byte locale.
     char text[Logger::MaxLineLength * 4];
-    const size_t bytes = detail::WideToLocaleMultiByte(wide, length, text, sizeof(text) - 1);
+    const size_t bytes = detail::WideToLocaleMultiByte(wide.data(), length, text, sizeof(text) - 1);
     text[bytes] = '\0';
     return WriteFormattedLine(level, text);
 }

@@ -16,11 +16,6 @@ namespace zv::detail {
 // result empty (0), as the C runtime's checked conversion does.
 size_t WideToLocaleMultiByte(const WChar* text, size_t length, char* out, size_t room);
 
-// Converts multi-byte text of the current C locale to UTF-16, stopping at
-// the first invalid sequence or when `room` units are used; returns the
-// number of units written.
-size_t LocaleMultiByteToWide(const char* text, size_t length, WChar* out, size_t room);
-
 // The built-in texts are Shift_JIS; this gives them in the system code page.
 std::string ShiftJisToSystemText(const char* text);
 

@@ -75,27 +75,6 @@ size_t WideToLocaleMultiByte(const WChar* text, size_t length, char* out, size_t
     return written;
 }
 
-size_t LocaleMultiByteToWide(const char* text, size_t length, WChar* out, size_t room)
-{
-    std::mbstate_t state{};
-    size_t written = 0;
-    size_t position = 0;
-    while (written < room) {
-        char16_t unit = 0;
-        size_t result = std::mbrtoc16(&unit, text + position, length - position, &state);
-        if (result == static_cast<size_t>(-3)) {
-            out[written++] = unit;
-            continue;
-        }
-        if (result == 0 || result == static_cast<size_t>(-1) || result == static_cast<size_t>(-2)) {
-            break;
-        }
-        out[written++] = unit;
-        position += result;
-    }
-    return written;
-}
-
 std::string ShiftJisToSystemText(const char* text)
 {
     std::string converted;

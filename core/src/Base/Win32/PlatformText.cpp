@@ -28,23 +28,6 @@ size_t WideToLocaleMultiByte(const WChar* text, size_t length, char* out, size_t
     return written;
 }
 
-size_t LocaleMultiByteToWide(const char* text, size_t length, WChar* out, size_t room)
-{
-    std::mbstate_t state{};
-    size_t written = 0;
-    size_t position = 0;
-    while (written < room && position < length) {
-        wchar_t unit = 0;
-        size_t result = std::mbrtowc(&unit, text + position, length - position, &state);
-        if (result == 0 || result == static_cast<size_t>(-1) || result == static_cast<size_t>(-2)) {
-            break;
-        }
-        out[written++] = unit;
-        position += result;
-    }
-    return written;
-}
-
 // The built-in texts are kept as they are: the product's code page is 932.
 std::string ShiftJisToSystemText(const char* text)
 {

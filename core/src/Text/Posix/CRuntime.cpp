@@ -1,11 +1,12 @@
 #include "Text/CRuntime.h"
 
-#include "Text/Posix/WideFormatter.h"
+#include "Text/WideFormatter.h"
 
 #include <locale.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -57,8 +58,9 @@ int CRuntime::Format(char* buffer, int size, const char* format, void* locale, v
 
 int CRuntime::Format(WChar* buffer, int size, const WChar* format, void* locale, va_list args)
 {
+    ThreadLocaleScope scope(locale);
     std::basic_string<WChar> text;
-    if (!WideFormatter::Format(text, format, locale, args)) {
+    if (!WideFormatter::Format(text, format, args) || text.size() > static_cast<size_t>(INT_MAX)) {
         if (size > 0) {
             buffer[0] = 0;
         }

@@ -1,0 +1,409 @@
+#include "Text/WideFormatter.h"
+
+#include "Base/Exception.h"
+#include "Text/GenericString.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <type_traits>
+
+namespace zv::detail {
+
+namespace {
+
+// Wider fields are refused rather than padded: nothing in the engine needs
+// them, and a width from a bad argument must not exhaust memory.
+constexpr int kMaxFieldWidth = 100000;
+
+enum class LengthModifier
+{
+    None,
+    Char,
+    Short,
+    Long,
+    LongLong,
+    LongDouble,
+    IntMax,
+    Size,
+    PtrDiff,
+    Int32,
+    Wide,
+};
+
+struct ConversionSpec
+{
+    std::string Flags;
+    int Width = -1;
+    int Precision = -1;
+    bool Oversized = false;
+    LengthModifier Length = LengthModifier::None;
+    char Conversion = 0;
+
+    bool IsLeftAligned() const { return Flags.find('-') != std::string::npos; }
+    // h makes text narrow, l and w make it wide; otherwise the capital
+    // letters take narrow text.
+    bool TakesNarrowText() const
+    {
+        if (Length == LengthModifier::Short) {
+            return true;
+        }
+        if (Length == LengthModifier::Long || Length == LengthModifier::Wide) {
+            return false;
+        }
+        return Conversion == 'S' || Conversion == 'C';
+    }
+};
+
+// Narrow text of the system code page as UTF-16. Text that the code page
+// does not read is a conversion that cannot be applied, not an error: the
+// formatter also builds the messages of exceptions.
+bool Widen(const char* text, size_t length, std::basic_string<WChar>& wide)
+{
+    size_t ascii = 0;
+    while (ascii < length && static_cast<unsigned char>(text[ascii]) < 0x80) {
+        ++ascii;
+    }
+    if (ascii == length) {
+        wide.assign(text, text + length);
+        return true;
+    }
+    if (length > static_cast<size_t>(INT_MAX)) {
+        return false;
+    }
+    try {
+        StringW converted;
+        converted.AssignCStr(text, static_cast<int>(length), nullptr);
+        wide.assign(converted.c_str(), static_cast<size_t>(converted.GetLength()));
+    } catch (const Exception&) {
+        return false;
+    }
+    return true;
+}
+
+// The characters before the terminator, reading no further than precision
+// (negative: unbounded), since text with a precision need not be
+// terminated.
+template <typename TChar>
+size_t BoundedLength(const TChar* text, int precision)
+{
+    size_t length = 0;
+    while ((precision < 0 || length < static_cast<size_t>(precision)) && text[length] != 0) {
+        ++length;
+    }
+    return length;
+}
+
+bool FormatNarrow(std::string& out, const char* spec, ...)
+{
+    va_list args;
+    va_start(args, spec);
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, spec, measure);
+    va_end(measure);
+    bool ok = false;
+    if (length >= 0) {
+        out.assign(static_cast<size_t>(length) + 1, '\0');
+        ok = std::vsnprintf(&out[0], out.size(), spec, args) == length;
+        out.resize(static_cast<size_t>(length));
+    }
+    va_end(args);
+    return ok;
+}
+
+std::string NarrowSpec(const ConversionSpec& spec, const char* lengthText)
+{
+    std::string text = "%" + spec.Flags;
+    if (spec.Width >= 0) {
+        text += std::to_string(spec.Width);
+    }
+    if (spec.Precision >= 0) {
+        text += "." + std::to_string(spec.Precision);
+    }
+    text += lengthText;
+    text += spec.Conversion;
+    return text;
+}
+
+// The narrow runtime pads numbers itself.
+template <typename T>
+bool AppendNumber(std::basic_string<WChar>& out, const ConversionSpec& spec, const char* lengthText, T value)
+{
+    std::string text;
+    std::basic_string<WChar> wide;
+    if (spec.Oversized || !FormatNarrow(text, NarrowSpec(spec, lengthText).c_str(), value) ||
+        !Widen(text.data(), text.size(), wide)) {
+        return false;
+    }
+    out += wide;
+    return true;
+}
+
+void AppendPadded(std::basic_string<WChar>& out, const ConversionSpec& spec, const WChar* text, size_t length)
+{
+    const size_t width = spec.Width > 0 ? static_cast<size_t>(spec.Width) : 0;
+    const size_t padding = width > length ? width - length : 0;
+    if (!spec.IsLeftAligned()) {
+        out.append(padding, static_cast<WChar>(' '));
+    }
+    out.append(text, length);
+    if (spec.IsLeftAligned()) {
+        out.append(padding, static_cast<WChar>(' '));
+    }
+}
+
+bool AppendNarrowText(std::basic_string<WChar>& out, const ConversionSpec& spec, const char* text, size_t length)
+{
+    std::basic_string<WChar> wide;
+    if (spec.Oversized || !Widen(text, length, wide)) {
+        return false;
+    }
+    AppendPadded(out, spec, wide.data(), wide.size());
+    return true;
+}
+
+long long ReadSigned(const ConversionSpec& spec, va_list* args)
+{
+    switch (spec.Length) {
+    case LengthModifier::Char:
+        return static_cast<signed char>(va_arg(*args, int));
+    case LengthModifier::Short:
+        return static_cast<short>(va_arg(*args, int));
+    case LengthModifier::Long:
+        return va_arg(*args, long);
+    case LengthModifier::LongLong:
+    case LengthModifier::LongDouble:
+        return va_arg(*args, long long);
+    case LengthModifier::IntMax:
+        return va_arg(*args, intmax_t);
+    case LengthModifier::Size:
+        return va_arg(*args, std::make_signed_t<size_t>);
+    case LengthModifier::PtrDiff:
+        return va_arg(*args, ptrdiff_t);
+    default:
+        return va_arg(*args, int);
+    }
+}
+
+unsigned long long ReadUnsigned(const ConversionSpec& spec, va_list* args)
+{
+    switch (spec.Length) {
+    case LengthModifier::Char:
+        return static_cast<unsigned char>(va_arg(*args, unsigned int));
+    case LengthModifier::Short:
+        return static_cast<unsigned short>(va_arg(*args, unsigned int));
+    case LengthModifier::Long:
+        return va_arg(*args, unsigned long);
+    case LengthModifier::LongLong:
+    case LengthModifier::LongDouble:
+        return va_arg(*args, unsigned long long);
+    case LengthModifier::IntMax:
+        return va_arg(*args, uintmax_t);
+    case LengthModifier::Size:
+        return va_arg(*args, size_t);
+    case LengthModifier::PtrDiff:
+        return static_cast<unsigned long long>(va_arg(*args, ptrdiff_t));
+    default:
+        return va_arg(*args, unsigned int);
+    }
+}
+
+// Every conversion reads its argument before anything can refuse it, so
+// that the arguments after it stay in place.
+bool AppendConversion(std::basic_string<WChar>& out, const ConversionSpec& spec, va_list* args)
+{
+    switch (spec.Conversion) {
+    case 'd':
+    case 'i':
+        return AppendNumber(out, spec, "ll", ReadSigned(spec, args));
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X':
+        return AppendNumber(out, spec, "ll", ReadUnsigned(spec, args));
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
+        if (spec.Length == LengthModifier::LongDouble) {
+            return AppendNumber(out, spec, "L", va_arg(*args, long double));
+        }
+        return AppendNumber(out, spec, "", va_arg(*args, double));
+    case 'p':
+        return AppendNumber(out, spec, "", va_arg(*args, void*));
+    case 'c':
+    case 'C': {
+        const int value = va_arg(*args, int);
+        if (spec.TakesNarrowText()) {
+            const char narrow = static_cast<char>(value);
+            return AppendNarrowText(out, spec, &narrow, 1);
+        }
+        if (spec.Oversized) {
+            return false;
+        }
+        const WChar unit = static_cast<WChar>(value);
+        AppendPadded(out, spec, &unit, 1);
+        return true;
+    }
+    case 's':
+    case 'S': {
+        if (spec.TakesNarrowText()) {
+            const char* narrow = va_arg(*args, const char*);
+            if (narrow == nullptr) {
+                narrow = "(null)";
+            }
+            return AppendNarrowText(out, spec, narrow, BoundedLength(narrow, spec.Precision));
+        }
+        const WChar* wide = va_arg(*args, const WChar*);
+        if (spec.Oversized) {
+            return false;
+        }
+        if (wide == nullptr) {
+            static const WChar kNull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
+            wide = kNull;
+        }
+        AppendPadded(out, spec, wide, BoundedLength(wide, spec.Precision));
+        return true;
+    }
+    case 'n':
+        // Writing through an argument is never wanted in formatted text.
+        (void)va_arg(*args, void*);
+        return false;
+    case '%':
+        out += '%';
+        return true;
+    default:
+        return false;
+    }
+}
+
+int ParseNumber(const WChar*& cursor, ConversionSpec& spec)
+{
+    int value = 0;
+    while (*cursor >= '0' && *cursor <= '9') {
+        if (value <= kMaxFieldWidth) {
+            value = value * 10 + (*cursor - '0');
+        }
+        ++cursor;
+    }
+    if (value > kMaxFieldWidth) {
+        spec.Oversized = true;
+    }
+    return value;
+}
+
+int ReadFieldArgument(ConversionSpec& spec, va_list* args)
+{
+    int value = va_arg(*args, int);
+    if (value < 0) {
+        return value;
+    }
+    if (value > kMaxFieldWidth) {
+        spec.Oversized = true;
+    }
+    return value;
+}
+
+// Longer spellings first, so that a shorter one never hides them; I, I32
+// and I64 are the Windows sizes.
+constexpr struct
+{
+    const char* Text;
+    LengthModifier Length;
+} kLengthModifiers[] = {
+    {"hh", LengthModifier::Char},     {"h", LengthModifier::Short},      {"ll", LengthModifier::LongLong},
+    {"l", LengthModifier::Long},      {"q", LengthModifier::LongLong},   {"L", LengthModifier::LongDouble},
+    {"j", LengthModifier::IntMax},    {"z", LengthModifier::Size},       {"t", LengthModifier::PtrDiff},
+    {"w", LengthModifier::Wide},      {"I64", LengthModifier::LongLong}, {"I32", LengthModifier::Int32},
+    {"I", LengthModifier::PtrDiff},
+};
+
+LengthModifier ParseLength(const WChar*& cursor)
+{
+    for (const auto& entry : kLengthModifiers) {
+        size_t matched = 0;
+        while (entry.Text[matched] != '\0' && cursor[matched] == static_cast<WChar>(entry.Text[matched])) {
+            ++matched;
+        }
+        if (entry.Text[matched] == '\0') {
+            cursor += matched;
+            return entry.Length;
+        }
+    }
+    return LengthModifier::None;
+}
+
+// Reads the conversion after its '%'; false when the format ends first.
+bool ParseSpec(const WChar*& cursor, ConversionSpec& spec, va_list* args)
+{
+    while (*cursor == '-' || *cursor == '+' || *cursor == ' ' || *cursor == '#' || *cursor == '0') {
+        spec.Flags += static_cast<char>(*cursor++);
+    }
+    if (*cursor == '*') {
+        ++cursor;
+        spec.Width = ReadFieldArgument(spec, args);
+        if (spec.Width < 0) {
+            // A negative width argument means left alignment.
+            spec.Flags += '-';
+            spec.Width = spec.Width == INT_MIN ? INT_MAX : -spec.Width;
+            spec.Oversized = spec.Oversized || spec.Width > kMaxFieldWidth;
+        }
+    } else {
+        spec.Width = *cursor >= '0' && *cursor <= '9' ? ParseNumber(cursor, spec) : -1;
+    }
+    if (*cursor == '.') {
+        ++cursor;
+        if (*cursor == '*') {
+            ++cursor;
+            spec.Precision = ReadFieldArgument(spec, args);
+            if (spec.Precision < 0) {
+                spec.Precision = -1;
+            }
+        } else {
+            spec.Precision = ParseNumber(cursor, spec);
+        }
+    }
+    spec.Length = ParseLength(cursor);
+    if (*cursor == 0) {
+        return false;
+    }
+    const WChar conversion = *cursor++;
+    spec.Conversion = conversion < 0x80 ? static_cast<char>(conversion) : '\0';
+    return true;
+}
+
+}  // namespace
+
+bool WideFormatter::Format(std::basic_string<WChar>& out, const WChar* format, va_list args)
+{
+    out.clear();
+    if (format == nullptr) {
+        return false;
+    }
+    va_list list;
+    va_copy(list, args);
+    bool applied = true;
+    const WChar* cursor = format;
+    while (*cursor != 0) {
+        if (*cursor != '%') {
+            out += *cursor++;
+            continue;
+        }
+        const WChar* start = cursor++;
+        ConversionSpec spec;
+        if (!ParseSpec(cursor, spec, &list) || !AppendConversion(out, spec, &list)) {
+            out.append(start, cursor);
+            applied = false;
+        }
+    }
+    va_end(list);
+    return applied;
+}
+
+}  // namespace zv::detail
