@@ -139,6 +139,7 @@ private:
     // in place, so that the source of a copy may live in the old body.
     void SetCore(Core* core);
     void CheckDetachShared();
+    // Reads text of either character type in that type's own encoding.
     template <typename TOther>
     void AssignConverted(const TOther* str, int length, bool* usedDefaultChar);
     // The common copy step: a new body of count characters from units,
