@@ -23,13 +23,21 @@ extern "C" {
 /* Names one engine object registered in the handle table; 0 is null. */
 typedef int32_t ZVHandle;
 
-typedef enum tagZVBool
+/* C++ gives the interface enums a fixed 32-bit type, so that every value a C
+ * caller passes (a truth value of 2, say) is a valid value of the type. */
+#ifdef __cplusplus
+#  define ZV_ENUM_TYPE : int32_t
+#else
+#  define ZV_ENUM_TYPE
+#endif
+
+typedef enum tagZVBool ZV_ENUM_TYPE
 {
     ZV_FALSE = 0,
     ZV_TRUE = 1
 } ZVBool;
 
-typedef enum tagZVResult
+typedef enum tagZVResult ZV_ENUM_TYPE
 {
     ZV_OK = 0,
     ZV_ERR_UNKNOWN = -1,
@@ -51,7 +59,7 @@ typedef enum tagZVResult
     ZV_ERR_COM = -17
 } ZVResult;
 
-typedef enum tagZVTextureFormat
+typedef enum tagZVTextureFormat ZV_ENUM_TYPE
 {
     ZV_FMT_UNKNOWN = 0,
     ZV_FMT_R8G8B8A8 = 1,

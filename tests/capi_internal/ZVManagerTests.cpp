@@ -210,6 +210,24 @@ TEST(ExportGuard, MapsEveryFailureToItsCodeAndKeepsItsMessage)
     }
 }
 
+// An exception that cannot be kept: copying it runs out of memory.
+class UncopyableFailure : public zv::ArgumentException
+{
+public:
+    UncopyableFailure* Copy() const override { throw std::bad_alloc(); }
+};
+
+TEST(ExportGuard, AFailureThatCannotBeKeptStillSetsTheLastCode)
+{
+    ZVManager& manager = ZVManager::GetInstance();
+    ASSERT_EQ(ZV_ERR_INVALID_OPERATION,
+              zv::capi::Guarded([]() -> ZVResult { ZV_THROW(zv::InvalidOperationException("earlier")); }));
+
+    EXPECT_EQ(ZV_ERR_ARGUMENT, zv::capi::Guarded([]() -> ZVResult { throw UncopyableFailure(); }));
+    EXPECT_EQ(ZV_ERR_ARGUMENT, manager.GetLastErrorCode());
+    EXPECT_EQ(nullptr, manager.GetLastException()) << "the earlier failure's message must not stand for this one";
+}
+
 TEST(ExportGuard, ForeignFailuresNeverEscape)
 {
     EXPECT_EQ(ZV_ERR_OUT_OF_MEMORY, zv::capi::Guarded([]() -> ZVResult { throw std::bad_alloc(); }));

@@ -188,8 +188,11 @@ ZVResult ZVManager::ProcException(const Exception* exception)
     if (exception == nullptr) {
         return ZV_ERR_UNKNOWN;
     }
-    mLastException.reset(exception->Copy());
+    // The code is kept first and the previous failure dropped, so that a copy
+    // that runs out of memory leaves no earlier message standing for it.
     mLastErrorCode = ResultCodeOf(*exception);
+    mLastException.reset();
+    mLastException.reset(exception->Copy());
     return mLastErrorCode;
 }
 
