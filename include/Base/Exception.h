@@ -53,7 +53,7 @@ public:
     int GetStackBufferSize() const { return mStackBufferSize; }
 
     // Each call appends one line, cut to the room left; a full message takes
-    // nothing more. Wide text is converted to the current C locale.
+    // nothing more. Wide text is converted to the system code page.
     void AppendMessage(const char* text);
     void AppendMessage(const char* text, size_t length);
     void AppendMessage(const WChar* text);

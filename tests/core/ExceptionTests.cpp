@@ -1,4 +1,5 @@
 #include "Base/Exception.h"
+#include "Text/GenericString.h"
 #include "Base/InternalResource.h"
 #include "BuiltInText.h"
 
@@ -166,6 +167,26 @@ TEST(Exception, LineThatExactlyFillsTheRoomKeepsItsLineFeed)
     EXPECT_EQ(line + "\n", e.GetMessage());
     e.AppendMessage("x");
     EXPECT_EQ(line + "\n", e.GetMessage());
+}
+
+TEST(Exception, WideLinesKeepTheirTextInTheSystemCodePage)
+{
+    // U+00E9 exists in every code page the engine runs under (1252, 932's
+    // full-width forms aside, UTF-8); compare with the string value's own
+    // conversion, which uses the system code page too.
+    const zv::WChar wide[] = {'c', 'a', 'f', 0x00E9, 0};
+    const zv::String narrow = zv::StringW(wide).ToStringA();
+    zv::Exception e;
+    e.AppendMessage(wide);
+    EXPECT_EQ(std::string(narrow.c_str()) + "\n", e.GetMessage());
+
+    // A character the code page lacks becomes '?', the rest stays.
+    const zv::WChar unmappable[] = {'a', 0xD83D, 0xDE00, 'b', 0};
+    zv::Exception f;
+    f.AppendMessage(unmappable);
+    const std::string message = f.GetMessage();
+    EXPECT_EQ('a', message.front());
+    EXPECT_EQ("b\n", message.substr(message.size() - 2));
 }
 
 TEST(Exception, AppendMessageTakesTheGivenLength)

@@ -143,7 +143,7 @@ void Exception::AppendMessage(const WChar* text, size_t length)
         return;
     }
     size_t room = MaxMessageLength - 2 - used;
-    size_t count = text != nullptr ? detail::WideToLocaleMultiByte(text, length, mMessage + used, room) : 0;
+    size_t count = text != nullptr ? detail::WideToSystemMultiByte(text, length, mMessage + used, room) : 0;
     mMessage[used + count] = '\n';
     mMessage[used + count + 1] = '\0';
 }

@@ -96,9 +96,9 @@ int WriteWide(Logger::Level level, const WChar* format, va_list args)
     std::basic_string<WChar> wide;
     detail::WideFormatter::Format(wide, format, args);
     const size_t length = std::min(wide.size(), static_cast<size_t>(Logger::MaxLineLength - 1));
-    // A wide line reaches the file in the C runtime's multi-byte locale.
+    // A wide line reaches the file in the system code page, like narrow ones.
     char text[Logger::MaxLineLength * 4];
-    const size_t bytes = detail::WideToLocaleMultiByte(wide.data(), length, text, sizeof(text) - 1);
+    const size_t bytes = detail::WideToSystemMultiByte(wide.data(), length, text, sizeof(text) - 1);
     text[bytes] = '\0';
     return WriteFormattedLine(level, text);
 }

@@ -11,10 +11,10 @@
 // by) any of those.
 namespace zv::detail {
 
-// Converts UTF-16 text to multi-byte text of the current C locale into at
-// most `room` bytes. A character that cannot be converted makes the whole
-// result empty (0), as the C runtime's checked conversion does.
-size_t WideToLocaleMultiByte(const WChar* text, size_t length, char* out, size_t room);
+// Converts UTF-16 text to the system code page, the code page of all the
+// engine's char text, into at most `room` bytes; a character is never cut,
+// and one the code page lacks becomes '?'. Returns the bytes written.
+size_t WideToSystemMultiByte(const WChar* text, size_t length, char* out, size_t room);
 
 // The built-in texts are Shift_JIS; this gives them in the system code page.
 std::string ShiftJisToSystemText(const char* text);

@@ -5,7 +5,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <cuchar>
 #include <cwchar>
 
 #include <iconv.h>
@@ -56,22 +55,46 @@ bool Convert(const char* toCodeset, const char* text, std::string& out)
 
 }  // namespace
 
-size_t WideToLocaleMultiByte(const WChar* text, size_t length, char* out, size_t room)
+size_t WideToSystemMultiByte(const WChar* text, size_t length, char* out, size_t room)
 {
-    std::mbstate_t state{};
-    size_t written = 0;
-    for (size_t i = 0; i < length; ++i) {
-        char bytes[MB_LEN_MAX];
-        size_t count = std::c16rtomb(bytes, text[i], &state);
-        if (count == static_cast<size_t>(-1)) {
+    iconv_t converter = iconv_open(SystemCodeset().c_str(), "UTF-16LE");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        converter = iconv_open("UTF-8", "UTF-16LE");
+        if (converter == reinterpret_cast<iconv_t>(-1)) {
             return 0;
+        }
+    }
+    // One character at a time, so that the room never cuts one in two.
+    size_t written = 0;
+    for (size_t i = 0; i < length;) {
+        const bool pair = i + 1 < length && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] <= 0xDFFF;
+        const size_t units = pair ? 2 : 1;
+        char16_t unitsLE[2];
+        for (size_t u = 0; u < units; ++u) {
+            unitsLE[u] = text[i + u];  // the machine is little endian
+        }
+        char* in = reinterpret_cast<char*>(unitsLE);
+        size_t inLeft = units * sizeof(char16_t);
+        char bytes[16];
+        char* outPtr = bytes;
+        size_t outLeft = sizeof(bytes);
+        size_t count = 0;
+        if (iconv(converter, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
+            iconv(converter, nullptr, nullptr, nullptr, nullptr);
+            bytes[0] = '?';
+            count = 1;
+        } else {
+            count = sizeof(bytes) - outLeft;
         }
         if (written + count > room) {
             break;
         }
         std::memcpy(out + written, bytes, count);
         written += count;
+        i += units;
     }
+    iconv_close(converter);
     return written;
 }
 

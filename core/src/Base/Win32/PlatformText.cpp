@@ -1,29 +1,32 @@
 #include "Base/PlatformText.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 
 #include <windows.h>
 
 namespace zv::detail {
 
-size_t WideToLocaleMultiByte(const WChar* text, size_t length, char* out, size_t room)
+size_t WideToSystemMultiByte(const WChar* text, size_t length, char* out, size_t room)
 {
-    std::mbstate_t state{};
+    // One character at a time, so that the room never cuts one in two.
     size_t written = 0;
-    for (size_t i = 0; i < length; ++i) {
-        char bytes[MB_LEN_MAX];
-        size_t count = std::wcrtomb(bytes, text[i], &state);
-        if (count == static_cast<size_t>(-1)) {
-            return 0;
+    for (size_t i = 0; i < length;) {
+        const bool pair = i + 1 < length && IS_HIGH_SURROGATE(text[i]) && IS_LOW_SURROGATE(text[i + 1]);
+        const int units = pair ? 2 : 1;
+        char bytes[8];
+        int count = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text + i, units, bytes, sizeof(bytes), "?",
+                                        nullptr);
+        if (count <= 0) {
+            bytes[0] = '?';
+            count = 1;
         }
-        if (written + count > room) {
+        if (written + static_cast<size_t>(count) > room) {
             break;
         }
-        std::memcpy(out + written, bytes, count);
-        written += count;
+        std::memcpy(out + written, bytes, static_cast<size_t>(count));
+        written += static_cast<size_t>(count);
+        i += static_cast<size_t>(units);
     }
     return written;
 }
