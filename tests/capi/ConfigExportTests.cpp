@@ -34,6 +34,20 @@ TEST(EngineExports, StartRunAndStopTwice)
     }
 }
 
+TEST(EngineExports, AudioOnlyStartUpRunsFramesAndCompletesLater)
+{
+    ZVConfig_SetEngineLogEnabled(ZV_FALSE);
+    ASSERT_EQ(ZV_OK, ZVEngine_InitializeAudio());
+    ZVBool goesOn = ZV_FALSE;
+    EXPECT_EQ(ZV_OK, ZVEngine_UpdateFrame(&goesOn));
+    EXPECT_EQ(ZV_TRUE, goesOn);
+    EXPECT_EQ(ZV_OK, ZVEngine_InitializeAudio()) << "a second audio start-up does nothing";
+    EXPECT_EQ(ZV_OK, ZVEngine_Initialize()) << "the full start-up continues on the same engine";
+    EXPECT_EQ(ZV_OK, ZVEngine_UpdateFrame(&goesOn));
+    ZVEngine_Terminate();
+    EXPECT_EQ(ZV_ERR_INVALID_OPERATION, ZVEngine_UpdateFrame(&goesOn));
+}
+
 TEST(ConfigExports, AcceptEveryValueBeforeStartUp)
 {
     // The record is only written here; the values reach the managers that
