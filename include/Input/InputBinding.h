@@ -4,6 +4,7 @@
 #include "Platform/Keys.h"
 #include "Platform/ModifierKeys.h"
 #include "Reflection/ReflectionObject.h"
+#include "Reflection/TypeInfo.h"
 #include "Text/GenericString.h"
 
 #include <cstdint>
@@ -14,6 +15,8 @@ namespace zv {
 // 32-bit code: a device bit and the device's payload.
 class InputBinding : public tr::ReflectionObject
 {
+    ZV_REFLECTION_TYPE_INFO_DECLARE();
+
 public:
     static constexpr uint32_t KeyboardDevice = 0x00010000;
     static constexpr uint32_t MouseDevice = 0x00020000;

@@ -1,6 +1,10 @@
 #include "Input/InputBinding.h"
 
+#include "Reflection/TypeInfo.h"
+
 namespace zv {
+
+ZV_REFLECTION_TYPE_INFO_IMPLEMENT(tr::TypeInfo, InputBinding, tr::ReflectionObject);
 
 namespace {
 

@@ -6,7 +6,7 @@ namespace {
 
 using zv::capi::ZVManager;
 
-TEST(SettingsHandOver, ArchivePasswordsLeaveTheRecordOnceTheEngineHasThem)
+TEST(SettingsHandOver, ArchivesAndTheirPasswordsLeaveTheRecordOnceTheEngineHasThem)
 {
     ZVManager& manager = ZVManager::GetInstance();
     manager.GetSettings().engineLogEnabled = false;
@@ -21,14 +21,10 @@ TEST(SettingsHandOver, ArchivePasswordsLeaveTheRecordOnceTheEngineHasThem)
     ASSERT_EQ(1, engineCopy.GetCount());
     EXPECT_STREQ("secret", engineCopy[0].password.c_str());
 
-    const auto& record = manager.GetSettings().archiveFileEntryList;
-    ASSERT_EQ(1, record.GetCount());
-    EXPECT_TRUE(record[0].password.IsEmpty());
-    EXPECT_STREQ("data.zva", record[0].filePath.c_str());
+    EXPECT_EQ(0, manager.GetSettings().archiveFileEntryList.GetCount());
 
     manager.Terminate();
     EXPECT_EQ(nullptr, manager.GetEngine());
-    manager.GetSettings().archiveFileEntryList.Clear();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "Engine/EngineSettings.h"
+#include "Reflection/TypeInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -82,3 +83,12 @@ TEST(InputBindingTest, EqualKeyInputNeedsKeyAndExactModifiers)
 }
 
 }  // namespace
+
+TEST(InputBindingTest, IsAReflectedClassOfItsOwn)
+{
+    auto binding = zv::InputBinding::Create("Jump", zv::Keys::Space, zv::ModifierKeys::None);
+    zv::tr::TypeInfo* type = binding->GetThisTypeInfo();
+    ASSERT_NE(nullptr, type);
+    EXPECT_STREQ("InputBinding", type->GetName().c_str());
+    EXPECT_EQ(zv::tr::ReflectionObject::GetClassTypeInfo(), type->GetBaseType());
+}

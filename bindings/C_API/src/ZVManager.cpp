@@ -80,9 +80,10 @@ void ZVManager::PreInitialize()
     }
     mEngine.Attach(EngineManager::Create(mSettings), false);
     mInitialized = true;
-    for (detail::EngineSettings::ArchiveFileEntry& entry : mSettings.archiveFileEntryList) {
-        entry.password = String();
-    }
+    // The engine holds its own copy; the passwords must not stay behind in
+    // this record. The whole list goes, so that registering the archives
+    // again for a later start gives no duplicates without passwords.
+    mSettings.archiveFileEntryList.Clear();
 }
 
 void ZVManager::PostInitialize()

@@ -38,7 +38,8 @@ public:
     EngineManager& RequireEngine();
 
     // Creates the engine manager from the settings when there is none yet.
-    // The archive passwords leave the record once the engine holds them.
+    // The archive list, passwords and all, leaves the record once the
+    // engine holds its copy.
     void PreInitialize();
     void PostInitialize();
     // Releases every handle's object, the engine and the last error.
