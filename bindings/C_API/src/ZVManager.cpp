@@ -47,8 +47,11 @@ const CodeOfClass kCodes[] = {
 
 ZVManager& ZVManager::GetInstance()
 {
-    static ZVManager instance;
-    return instance;
+    // Never destroyed: an application that exits without ZVEngine_Terminate
+    // must not have the engine shut down while the library is unloaded,
+    // where joining its threads would deadlock under the loader lock.
+    static ZVManager* instance = new ZVManager();
+    return *instance;
 }
 
 ZVManager::ZVManager()
