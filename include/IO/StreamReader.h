@@ -44,6 +44,8 @@ private:
     int mByteCount = 0;
     int mCharCount = 0;
     int mCharPosition = 0;
+    // The chunk in the byte buffer is not converted yet.
+    bool mChunkPending = false;
 };
 
 }  // namespace zv

@@ -37,12 +37,18 @@ int StreamReader::ReadBuffer()
     // A chunk that ends inside a character may decode to nothing; the next
     // chunk completes it, so only an exhausted stream ends the text.
     while (mCharCount == 0) {
-        mByteCount = static_cast<int>(mStream->Read(mByteBuffer.GetData(), BufferSize));
-        if (mByteCount == 0) {
-            return 0;
+        // The stream cannot go back: a chunk whose conversion threw (out of
+        // memory, say) is converted again by the next call, not dropped.
+        if (!mChunkPending) {
+            mByteCount = static_cast<int>(mStream->Read(mByteBuffer.GetData(), BufferSize));
+            if (mByteCount == 0) {
+                return 0;
+            }
+            mChunkPending = true;
         }
         EncodingConversionResult result;
         mConverter.Convert(mByteBuffer.GetConstData(), mByteCount, &result);
+        mChunkPending = false;
         mCharCount = result.BytesUsed;
     }
     return mCharCount;

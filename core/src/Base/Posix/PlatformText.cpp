@@ -34,13 +34,15 @@ std::string SystemCodeset()
 
 bool Convert(const char* toCodeset, const char* text, std::string& out)
 {
+    size_t inLeft = std::strlen(text);
+    // Allocated before the converter is opened, which a failure here would
+    // otherwise leave open.
+    std::string result(inLeft * 4 + 16, '\0');
     iconv_t converter = iconv_open(toCodeset, "CP932");
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         return false;
     }
-    size_t inLeft = std::strlen(text);
     char* in = const_cast<char*>(text);
-    std::string result(inLeft * 4 + 16, '\0');
     char* outPtr = &result[0];
     size_t outLeft = result.size();
     size_t done = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
