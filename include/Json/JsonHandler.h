@@ -4,8 +4,8 @@ namespace zv {
 
 // Receives the values of a JSON document from JsonReader in document order.
 // Each callback returns true to go on, false to stop the parse. Texts point
-// into the reader's buffer, are valid only during the call, are not
-// NUL-terminated and are counted in bytes.
+// into the reader's buffer or into the text being read, are valid only
+// during the call, are not NUL-terminated and are counted in bytes.
 class JsonHandler
 {
 public:

@@ -10,6 +10,10 @@ class JsonHandler;
 class MemoryStream;
 class TextReader;
 
+namespace detail {
+class PositioningTextReader;
+}
+
 // Parses one JSON document by recursive descent and reports each value to a
 // handler. Failures are recorded, never thrown: each Parse starts with a
 // clean record, and a failure keeps the offset of the character at which it
@@ -44,26 +48,30 @@ public:
     bool HasError() const { return mError.code != JsonParseError::NoError; }
 
 private:
+    void ParseDocument(detail::PositioningTextReader* reader);
     bool ParseValue(int depth);
     bool ParseLiteral();
     bool ParseNumber();
     bool ParseString(bool isKey);
+    bool CollectString(const char* begin, const char* p);
     bool ParseArray(int depth);
     bool ParseObject(int depth);
     void SkipWhiteSpace();
     int PeekChar();
     int ReadChar();
-    void WriteByte(int ch);
+    int GetOffset() const;
+    void Write(const char* begin, const char* end);
     bool Fail(int code, int offset);
     // The offset of a failure found at the character just read, or at the
     // end of the text when `ch` is the end value.
-    int OffsetOfRead(int ch) const { return ch < 0 ? mOffset : mOffset - 1; }
+    int OffsetOfRead(int ch) const { return ch < 0 ? GetOffset() : GetOffset() - 1; }
 
     ErrorInfo mError;
     JsonHandler* mHandler;
-    TextReader* mReader = nullptr;
+    // The text being parsed, counting what the parse consumed; set only
+    // during Parse.
+    detail::PositioningTextReader* mReader = nullptr;
     RefPtr<MemoryStream> mValueBuffer;
-    int mOffset = 0;
 };
 
 }  // namespace zv

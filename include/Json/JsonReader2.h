@@ -5,6 +5,7 @@
 #include "Base/Stack.h"
 #include "Json/JsonParseError2.h"
 #include "Json/JsonToken.h"
+#include "Json/StringCache.h"
 #include "Text/GenericString.h"
 
 namespace zv {
@@ -82,13 +83,14 @@ private:
     bool ReadValue();
     bool ReadMember();
     bool ReadSeparator();
-    bool ReadStringInto();
+    bool ReadStringInto(const char** text, int* length);
     bool ReadEscape();
     bool ReadUnicodeEscape();
     bool ReadHexUnit(int* unit);
     bool ReadNumber();
     bool ReadLiteral();
     bool SkipWhiteSpace();
+    void SetValue(const char* text, int length);
     void RecordToken(JsonToken token);
     void RecordEndToken(JsonToken token, Container container);
     bool RecordError(int code);
@@ -98,6 +100,8 @@ private:
     ParserState mState;
     JsonToken mTokenType = JsonToken::None;
     String mValue;
+    // Names and short values repeat: their strings are shared, not made anew.
+    detail::StringCache mValueCache;
     Array<char> mBuffer;
     Stack<ParserState> mStack;
     ErrorInfo mError;

@@ -3,6 +3,7 @@
 #include "Base/Array.h"
 #include "Base/RefPtr.h"
 #include "Text/GenericString.h"
+#include "Json/StringCache.h"
 #include "Text/StringRef.h"
 #include "Xml/XmlNodeType.h"
 
@@ -11,6 +12,10 @@
 namespace zv {
 
 class TextReader;
+
+namespace detail {
+class PositioningTextReader;
+}
 
 // A forward-only pull reader of a practical subset of XML: elements with
 // double-quoted attributes, text, entity references, comments, processing
@@ -63,12 +68,13 @@ public:
     String ReadString();
 
     // 1-based position of the next character to read.
-    int GetLineNumber() const { return mLine; }
-    int GetLinePosition() const { return mColumn; }
+    int GetLineNumber() const;
+    int GetLinePosition() const;
 
 protected:
     XmlReader();
-    // Installs the source once, for readers that open it themselves.
+    // Installs the source once, for readers that open it themselves and
+    // leave it to this reader alone: it is read ahead in blocks.
     void InitializeReader(TextReader* reader);
     void SetErrorFilePath(const String& path) { mError.filePath = path; }
 
@@ -94,24 +100,40 @@ private:
     bool ParseName(int* start, int* length);
     bool ParseElement(int nameStart, int nameLength);
     bool ParseAttribute();
-    bool ParseEndElement(int nameStart, int nameLength, int nameLine, int nameColumn);
+    bool ParseEndElement(int nameStart, int nameLength);
     bool ParseComment();
     bool ParseProcessingInstruction(int nameStart, int nameLength);
     bool ParseText();
     void SkipWhiteSpace();
-
-    int PeekChar();
-    int ReadChar();
+    // Appends characters of the source's block and consumes them.
+    void Take(const char* begin, const char* end);
+    void AppendChar(char ch);
+    void GrowBuffer(int count);
+    const String& SetValueText(const char* text, int length);
     void PushNode(const NodeData& node);
     void PushPiece(XmlNodeType type, int start, int length, bool isName);
-    void SetCurrent(int nodeIndex);
-    const NodeData* GetCurrentNode() const;
+    void SetCurrent(int nodeIndex)
+    {
+        mCurrentNode = nodeIndex >= 0 && nodeIndex < mNodes.GetCount() ? nodeIndex : -1;
+    }
+    const NodeData* GetCurrentNode() const
+    {
+        if (mCurrentNode < 0 || mCurrentNode >= mNodes.GetCount()) {
+            return nullptr;
+        }
+        return &mNodes.GetVector()[static_cast<size_t>(mCurrentNode)];
+    }
     bool NameEquals(const NodeData& node, int start, int length) const;
     bool SetError(int code, int line, int column, const String& detail);
-    bool SetError(int code) { return SetError(code, mLine, mColumn, String()); }
+    bool SetError(int code) { return SetError(code, GetLineNumber(), GetLinePosition(), String()); }
 
-    RefPtr<TextReader> mReader;
+    // The source, counting lines and columns of what was consumed.
+    RefPtr<detail::PositioningTextReader> mReader;
+    // The character buffer: its storage grows in steps, and the first
+    // mBufferLength characters of it are in use.
     Array<char> mBuffer;
+    char* mBufferData = nullptr;
+    int mBufferLength = 0;
     ParseState mState = ParseState::Ready;
     Array<NodeData> mNodes;
     // Index into mNodes of the current node (an attribute while the cursor
@@ -120,13 +142,13 @@ private:
     int mCurrentIndex = -1;
     int mAttributeCursor = -1;
     int mPartialCount = 0;
-    int mLine = 1;
-    int mColumn = 1;
-    bool mLastWasCarriageReturn = false;
     ErrorInfo mError;
     int mNodeCount = 0;
     String mNameText;
     String mValueText;
+    // Names and short values repeat: their strings are shared, not made anew.
+    detail::StringCache mNameCache;
+    detail::StringCache mValueCache;
     int mAttributeCount = 0;
 };
 

@@ -3,24 +3,19 @@
 #include "Base/Assert.h"
 #include "Base/Exception.h"
 #include "IO/MemoryStream.h"
-#include "IO/StringReader.h"
-#include "IO/TextReader.h"
+#include "Json/JsonCharacters.h"
 #include "Json/JsonHandler.h"
+#include "Json/JsonNumber.h"
+#include "Json/PositioningTextReader.h"
 #include "Text/StringTraits.h"
+
+#include <cstring>
 
 namespace zv {
 
 namespace {
 
-bool IsWhiteSpace(int ch)
-{
-    return ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t';
-}
-
-bool IsNumberCharacter(int ch)
-{
-    return (ch >= '0' && ch <= '9') || ch == '.' || ch == 'e' || ch == 'E' || ch == '+' || ch == '-';
-}
+using detail::JsonCharacters;
 
 int SimpleEscape(int ch)
 {
@@ -54,10 +49,11 @@ JsonReader::JsonReader(JsonHandler* handler) : mHandler(handler), mValueBuffer(n
 
 JsonReader::~JsonReader() = default;
 
+// Text in memory is scanned in place rather than through a string reader.
 void JsonReader::Parse(const String& text)
 {
-    RefPtr<StringReader> reader(new StringReader(text), false);
-    Parse(reader.Get());
+    detail::PositioningTextReader reader(text);
+    ParseDocument(&reader);
 }
 
 void JsonReader::Parse(const char* text, int length)
@@ -71,19 +67,26 @@ void JsonReader::Parse(TextReader* textReader)
     if (textReader == nullptr) {
         ZV_THROW(ArgumentException("The text reader is null."));
     }
-    mReader = textReader;
+    detail::PositioningTextReader reader(textReader);
+    ParseDocument(&reader);
+}
+
+void JsonReader::ParseDocument(detail::PositioningTextReader* reader)
+{
+    mReader = reader;
     mError = ErrorInfo();
-    mOffset = 0;
     mValueBuffer->Initialize(512);
     SkipWhiteSpace();
     if (PeekChar() < 0) {
-        Fail(JsonParseError::EmptyDocument, mOffset);
+        Fail(JsonParseError::EmptyDocument, GetOffset());
     } else if (ParseValue(0)) {
         SkipWhiteSpace();
         if (PeekChar() >= 0) {
-            Fail(JsonParseError::TrailingContent, mOffset);
+            Fail(JsonParseError::TrailingContent, GetOffset());
         }
     }
+    // The caller's reader stands right after what the parse consumed.
+    mReader->Commit();
     mReader = nullptr;
 }
 
@@ -107,98 +110,145 @@ bool JsonReader::ParseValue(int depth)
 
 bool JsonReader::ParseLiteral()
 {
-    int first = ReadChar();
-    const char* literal = first == 'n' ? "null" : first == 't' ? "true" : "false";
-    for (const char* expected = literal + 1; *expected != '\0'; ++expected) {
-        int ch = ReadChar();
-        if (ch != *expected) {
-            return Fail(JsonParseError::BadLiteral, OffsetOfRead(ch));
+    const char* next = mReader->GetNext();
+    const char* literal = *next == 'n' ? "null" : *next == 't' ? "true" : "false";
+    const size_t length = std::strlen(literal);
+    if (static_cast<size_t>(mReader->GetEnd() - next) >= length && std::memcmp(next, literal, length) == 0) {
+        mReader->SetNext(next + length);
+    } else {
+        ReadChar();
+        for (const char* expected = literal + 1; *expected != '\0'; ++expected) {
+            int ch = ReadChar();
+            if (ch != *expected) {
+                return Fail(JsonParseError::BadLiteral, OffsetOfRead(ch));
+            }
         }
     }
-    bool goOn = first == 'n' ? mHandler->OnNull() : mHandler->OnBool(first == 't');
-    return goOn || Fail(JsonParseError::HandlerStopped, mOffset);
+    bool goOn = literal[0] == 'n' ? mHandler->OnNull() : mHandler->OnBool(literal[0] == 't');
+    return goOn || Fail(JsonParseError::HandlerStopped, GetOffset());
 }
 
 bool JsonReader::ParseNumber()
 {
-    int start = mOffset;
+    int start = GetOffset();
     mValueBuffer->Seek(0, SeekOrigin::Begin);
-    while (IsNumberCharacter(PeekChar())) {
-        WriteByte(ReadChar());
+    const char* begin = mReader->GetNext();
+    const char* end = mReader->GetEnd();
+    const char* p = JsonCharacters::SkipNumber(begin, end);
+    mReader->SetNext(p);
+    const char* run = begin;
+    int length = static_cast<int>(p - begin);
+    if (p == end) {
+        // The run may go on in the next block: it is collected in the value
+        // buffer.
+        Write(begin, p);
+        while (mReader->Fill()) {
+            begin = mReader->GetNext();
+            end = mReader->GetEnd();
+            p = JsonCharacters::SkipNumber(begin, end);
+            mReader->SetNext(p);
+            Write(begin, p);
+            if (p < end) {
+                break;
+            }
+        }
+        run = reinterpret_cast<const char*>(mValueBuffer->GetBuffer(0));
+        length = static_cast<int>(mValueBuffer->GetPosition());
     }
-    int length = static_cast<int>(mValueBuffer->GetPosition());
     if (length == 0) {
-        return Fail(JsonParseError::BadNumber, mOffset);
+        return Fail(JsonParseError::BadNumber, GetOffset());
     }
-    WriteByte('\0');
-    const char* run = reinterpret_cast<const char*>(mValueBuffer->GetBuffer(0));
-    const char* end = run;
-    NumberConversionResult result = NumberConversionResult::Success;
-    double value = StringTraits::ToDouble(run, length, &end, &result);
-    if (result == NumberConversionResult::ArgsError) {
-        return Fail(JsonParseError::BadNumber, start);
+    double value = 0;
+    if (!detail::JsonNumber::TryConvert(run, length, &value)) {
+        const char* converted = run;
+        NumberConversionResult result = NumberConversionResult::Success;
+        value = StringTraits::ToDouble(run, length, &converted, &result);
+        if (result == NumberConversionResult::ArgsError) {
+            return Fail(JsonParseError::BadNumber, start);
+        }
+        if (converted != run + length) {
+            return Fail(JsonParseError::BadNumber, start + static_cast<int>(converted - run));
+        }
+        if (result == NumberConversionResult::Overflow) {
+            return Fail(JsonParseError::NumberOverflow, start);
+        }
     }
-    if (end != run + length) {
-        return Fail(JsonParseError::BadNumber, start + static_cast<int>(end - run));
-    }
-    if (result == NumberConversionResult::Overflow) {
-        return Fail(JsonParseError::NumberOverflow, start);
-    }
-    return mHandler->OnDouble(value) || Fail(JsonParseError::HandlerStopped, mOffset);
+    return mHandler->OnDouble(value) || Fail(JsonParseError::HandlerStopped, GetOffset());
 }
 
 bool JsonReader::ParseString(bool isKey)
 {
-    mValueBuffer->Seek(0, SeekOrigin::Begin);
     ReadChar();
+    const char* begin = mReader->GetNext();
+    const char* end = mReader->GetEnd();
+    const char* p = JsonCharacters::SkipPlainString(begin, end);
+    const char* text = begin;
+    int length = static_cast<int>(p - begin);
+    if (p < end && *p == '"') {
+        // Without escapes the handler is given the text in place.
+        mReader->SetNext(p + 1);
+    } else {
+        mValueBuffer->Seek(0, SeekOrigin::Begin);
+        if (!CollectString(begin, p)) {
+            return false;
+        }
+        // An empty value still needs a valid pointer; the storage never
+        // shrinks below its initial size.
+        text = reinterpret_cast<const char*>(mValueBuffer->GetBuffer(0));
+        length = static_cast<int>(mValueBuffer->GetPosition());
+    }
+    bool goOn = isKey ? mHandler->OnKey(text, length) : mHandler->OnString(text, length);
+    return goOn || Fail(JsonParseError::HandlerStopped, GetOffset());
+}
+
+// Writes the string's characters to the value buffer up to the closing
+// quote, which it consumes; [begin, p) are plain characters of the block.
+bool JsonReader::CollectString(const char* begin, const char* p)
+{
     for (;;) {
-        int ch = PeekChar();
-        if (ch <= 0) {
-            return Fail(JsonParseError::UnterminatedString, mOffset);
-        }
-        if (ch == '"') {
-            ReadChar();
-            break;
-        }
-        if (ch < 0x20) {
-            return Fail(JsonParseError::BadStringCharacter, mOffset);
-        }
-        ReadChar();
-        if (ch == '\\') {
+        Write(begin, p);
+        mReader->SetNext(p);
+        if (p == mReader->GetEnd()) {
+            if (!mReader->Fill()) {
+                return Fail(JsonParseError::UnterminatedString, GetOffset());
+            }
+        } else if (*p == '"') {
+            mReader->SetNext(p + 1);
+            return true;
+        } else if (*p == '\\') {
+            mReader->SetNext(p + 1);
             int escaped = ReadChar();
             if (escaped < 0) {
-                return Fail(JsonParseError::UnterminatedString, mOffset);
+                return Fail(JsonParseError::UnterminatedString, GetOffset());
             }
             int mapped = SimpleEscape(escaped);
             if (mapped < 0) {
-                return Fail(JsonParseError::BadStringCharacter, mOffset - 1);
+                return Fail(JsonParseError::BadStringCharacter, GetOffset() - 1);
             }
-            WriteByte(mapped);
+            char byte = static_cast<char>(mapped);
+            Write(&byte, &byte + 1);
         } else {
-            WriteByte(ch);
+            return Fail(*p == '\0' ? JsonParseError::UnterminatedString : JsonParseError::BadStringCharacter,
+                        GetOffset());
         }
+        begin = mReader->GetNext();
+        p = JsonCharacters::SkipPlainString(begin, mReader->GetEnd());
     }
-    int length = static_cast<int>(mValueBuffer->GetPosition());
-    // An empty value still needs a valid pointer; the storage never shrinks
-    // below its initial size.
-    const char* text = reinterpret_cast<const char*>(mValueBuffer->GetBuffer(0));
-    bool goOn = isKey ? mHandler->OnKey(text, length) : mHandler->OnString(text, length);
-    return goOn || Fail(JsonParseError::HandlerStopped, mOffset);
 }
 
 bool JsonReader::ParseArray(int depth)
 {
     if (depth > MaxDepth) {
-        return Fail(JsonParseError::NestingTooDeep, mOffset);
+        return Fail(JsonParseError::NestingTooDeep, GetOffset());
     }
     ReadChar();
     if (!mHandler->OnStartArray()) {
-        return Fail(JsonParseError::HandlerStopped, mOffset);
+        return Fail(JsonParseError::HandlerStopped, GetOffset());
     }
     SkipWhiteSpace();
     if (PeekChar() == ']') {
         ReadChar();
-        return mHandler->OnEndArray(0) || Fail(JsonParseError::HandlerStopped, mOffset);
+        return mHandler->OnEndArray(0) || Fail(JsonParseError::HandlerStopped, GetOffset());
     }
     for (int count = 1;; ++count) {
         if (!ParseValue(depth)) {
@@ -212,7 +262,7 @@ bool JsonReader::ParseArray(int depth)
         }
         if (ch == ']') {
             if (!mHandler->OnEndArray(count)) {
-                return Fail(JsonParseError::HandlerStopped, mOffset);
+                return Fail(JsonParseError::HandlerStopped, GetOffset());
             }
             SkipWhiteSpace();
             return true;
@@ -224,20 +274,20 @@ bool JsonReader::ParseArray(int depth)
 bool JsonReader::ParseObject(int depth)
 {
     if (depth > MaxDepth) {
-        return Fail(JsonParseError::NestingTooDeep, mOffset);
+        return Fail(JsonParseError::NestingTooDeep, GetOffset());
     }
     ReadChar();
     if (!mHandler->OnStartObject()) {
-        return Fail(JsonParseError::HandlerStopped, mOffset);
+        return Fail(JsonParseError::HandlerStopped, GetOffset());
     }
     SkipWhiteSpace();
     if (PeekChar() == '}') {
         ReadChar();
-        return mHandler->OnEndObject(0) || Fail(JsonParseError::HandlerStopped, mOffset);
+        return mHandler->OnEndObject(0) || Fail(JsonParseError::HandlerStopped, GetOffset());
     }
     for (int count = 1;; ++count) {
         if (PeekChar() != '"') {
-            return Fail(JsonParseError::MissingMemberName, mOffset);
+            return Fail(JsonParseError::MissingMemberName, GetOffset());
         }
         if (!ParseString(true)) {
             return false;
@@ -259,7 +309,7 @@ bool JsonReader::ParseObject(int depth)
         }
         if (ch == '}') {
             if (!mHandler->OnEndObject(count)) {
-                return Fail(JsonParseError::HandlerStopped, mOffset);
+                return Fail(JsonParseError::HandlerStopped, GetOffset());
             }
             SkipWhiteSpace();
             return true;
@@ -270,29 +320,36 @@ bool JsonReader::ParseObject(int depth)
 
 void JsonReader::SkipWhiteSpace()
 {
-    while (IsWhiteSpace(PeekChar())) {
-        ReadChar();
+    for (;;) {
+        const char* end = mReader->GetEnd();
+        const char* p = JsonCharacters::SkipWhiteSpace(mReader->GetNext(), end);
+        mReader->SetNext(p);
+        if (p < end || !mReader->Fill()) {
+            return;
+        }
     }
 }
 
 int JsonReader::PeekChar()
 {
-    return mReader->Peek();
+    return mReader->PeekChar();
 }
 
 int JsonReader::ReadChar()
 {
-    int ch = mReader->Read();
-    if (ch >= 0) {
-        ++mOffset;
-    }
-    return ch;
+    return mReader->ReadChar();
 }
 
-void JsonReader::WriteByte(int ch)
+int JsonReader::GetOffset() const
 {
-    uint8_t byte = static_cast<uint8_t>(ch);
-    mValueBuffer->Write(&byte, 1);
+    return mReader->GetCharacterCount();
+}
+
+void JsonReader::Write(const char* begin, const char* end)
+{
+    if (begin < end) {
+        mValueBuffer->Write(begin, static_cast<size_t>(end - begin));
+    }
 }
 
 bool JsonReader::Fail(int code, int offset)

@@ -1,22 +1,26 @@
 #include "Json/JsonReader2.h"
 
 #include "Base/Exception.h"
-#include "IO/StringReader.h"
+#include "Json/JsonCharacters.h"
+#include "Json/JsonNumber.h"
 #include "Json/PositioningTextReader.h"
 #include "Text/StringTraits.h"
+
+#include <cstring>
 
 namespace zv {
 
 namespace {
 
-bool IsWhiteSpace(int ch)
-{
-    return ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t';
-}
+using detail::JsonCharacters;
 
-bool IsNumberCharacter(int ch)
+void Append(Array<char>& buffer, const char* begin, const char* end)
 {
-    return (ch >= '0' && ch <= '9') || ch == '.' || ch == 'e' || ch == 'E' || ch == '+' || ch == '-';
+    if (begin < end) {
+        int count = buffer.GetCount();
+        buffer.Resize(count + static_cast<int>(end - begin));
+        std::memcpy(&*(buffer.begin() + count), begin, static_cast<size_t>(end - begin));
+    }
 }
 
 int HexDigitValue(int ch)
@@ -60,10 +64,10 @@ int SimpleEscape(int ch)
 
 }  // namespace
 
+// Text in memory is scanned in place rather than through a string reader.
 JsonReader2::JsonReader2(const String& text)
+    : mReader(new detail::PositioningTextReader(text), false)
 {
-    RefPtr<TextReader> inner(new StringReader(text), false);
-    mReader = RefPtr<detail::PositioningTextReader>(new detail::PositioningTextReader(inner.Get()), false);
 }
 
 JsonReader2::JsonReader2(TextReader* reader)
@@ -79,7 +83,10 @@ JsonReader2::~JsonReader2() = default;
 bool JsonReader2::Read()
 {
     mBuffer.Clear();
-    return Dispatch();
+    bool read = Dispatch();
+    // A caller's reader stands right after the token.
+    mReader->Commit();
+    return read;
 }
 
 bool JsonReader2::Dispatch()
@@ -98,18 +105,20 @@ bool JsonReader2::Dispatch()
 bool JsonReader2::SkipWhiteSpace()
 {
     for (;;) {
-        int ch = mReader->Peek();
-        if (ch < 0) {
+        const char* p = mReader->GetNext();
+        const char* end = mReader->GetEnd();
+        p = JsonCharacters::SkipWhiteSpace(p, end);
+        mReader->SetNext(p);
+        if (p < end) {
+            return true;
+        }
+        if (!mReader->Fill()) {
             // Only a document whose levels are all closed may end here.
             if (!mStack.IsEmpty() || mState.state == AfterPropertyName) {
                 RecordError(JsonParseError2::UnexpectedEndOfText);
             }
             return false;
         }
-        if (!IsWhiteSpace(ch)) {
-            return true;
-        }
-        mReader->Read();
     }
 }
 
@@ -118,25 +127,28 @@ bool JsonReader2::ReadValue()
     if (!SkipWhiteSpace()) {
         return false;
     }
-    int ch = mReader->Peek();
+    int ch = mReader->PeekChar();
     switch (ch) {
-    case '"':
-        if (!ReadStringInto()) {
+    case '"': {
+        const char* text = nullptr;
+        int length = 0;
+        if (!ReadStringInto(&text, &length)) {
             return false;
         }
-        mValue = String(mBuffer.GetVector().data(), mBuffer.GetCount());
+        SetValue(text, length);
         RecordToken(JsonToken::String);
         return true;
+    }
     case '[':
-        mReader->Read();
+        mReader->ReadChar();
         RecordToken(JsonToken::StartArray);
         return true;
     case ']':
-        mReader->Read();
+        mReader->ReadChar();
         RecordEndToken(JsonToken::EndArray, Container::Array);
         return true;
     case '{':
-        mReader->Read();
+        mReader->ReadChar();
         RecordToken(JsonToken::StartObject);
         return true;
     case 'n':
@@ -157,26 +169,33 @@ bool JsonReader2::ReadMember()
     if (!SkipWhiteSpace()) {
         return false;
     }
-    int ch = mReader->Peek();
+    int ch = mReader->PeekChar();
     if (ch == '}') {
-        mReader->Read();
+        mReader->ReadChar();
         RecordEndToken(JsonToken::EndObject, Container::Object);
         return true;
     }
     if (ch != '"') {
         return RecordError(JsonParseError2::InvalidToken);
     }
-    if (!ReadStringInto()) {
+    const char* name = nullptr;
+    int length = 0;
+    if (!ReadStringInto(&name, &length)) {
         return false;
+    }
+    // A block read from another reader goes with the next one.
+    if (!mReader->KeepsBlocks() && length > 0 && name != mBuffer.GetVector().data()) {
+        Append(mBuffer, name, name + length);
+        name = mBuffer.GetVector().data();
     }
     if (!SkipWhiteSpace()) {
         return false;
     }
-    if (mReader->Peek() != ':') {
+    if (mReader->PeekChar() != ':') {
         return RecordError(JsonParseError2::MissingNameSeparator);
     }
-    mReader->Read();
-    mValue = String(mBuffer.GetVector().data(), mBuffer.GetCount());
+    mReader->ReadChar();
+    SetValue(name, length);
     RecordToken(JsonToken::PropertyName);
     return true;
 }
@@ -189,10 +208,10 @@ bool JsonReader2::ReadSeparator()
         if (!SkipWhiteSpace()) {
             return false;
         }
-        if (mReader->Peek() != ',') {
+        if (mReader->PeekChar() != ',') {
             break;
         }
-        mReader->Read();
+        mReader->ReadChar();
         if (mState.container == Container::Object) {
             mState.state = AfterObjectComma;
             return ReadMember();
@@ -202,13 +221,13 @@ bool JsonReader2::ReadSeparator()
             return ReadValue();
         }
     }
-    switch (mReader->Peek()) {
+    switch (mReader->PeekChar()) {
     case ']':
-        mReader->Read();
+        mReader->ReadChar();
         RecordEndToken(JsonToken::EndArray, Container::Array);
         return true;
     case '}':
-        mReader->Read();
+        mReader->ReadChar();
         RecordEndToken(JsonToken::EndObject, Container::Object);
         return true;
     default:
@@ -216,36 +235,50 @@ bool JsonReader2::ReadSeparator()
     }
 }
 
-bool JsonReader2::ReadStringInto()
+// The text is left in place when the string lies in one block and has no
+// escapes; otherwise it is collected in the character buffer.
+bool JsonReader2::ReadStringInto(const char** text, int* length)
 {
-    mReader->Read();
+    mReader->ReadChar();
+    const char* begin = mReader->GetNext();
+    const char* end = mReader->GetEnd();
+    const char* p = JsonCharacters::SkipPlainString(begin, end);
+    if (p < end && *p == '"') {
+        mReader->SetNext(p + 1);
+        *text = begin;
+        *length = static_cast<int>(p - begin);
+        return true;
+    }
     for (;;) {
-        int ch = mReader->Peek();
-        if (ch <= 0) {
-            return RecordError(JsonParseError2::UnterminatedString);
-        }
-        if (ch == '"') {
-            mReader->Read();
+        Append(mBuffer, begin, p);
+        mReader->SetNext(p);
+        if (p == end) {
+            if (!mReader->Fill()) {
+                return RecordError(JsonParseError2::UnterminatedString);
+            }
+        } else if (*p == '"') {
+            mReader->SetNext(p + 1);
+            *text = mBuffer.GetVector().data();
+            *length = mBuffer.GetCount();
             return true;
-        }
-        if (ch == '\\') {
-            mReader->Read();
+        } else if (*p == '\\') {
+            mReader->SetNext(p + 1);
             if (!ReadEscape()) {
                 return false;
             }
-            continue;
+        } else {
+            return RecordError(*p == '\0' ? JsonParseError2::UnterminatedString
+                                          : JsonParseError2::ControlCharacterInString);
         }
-        if (ch < 0x20) {
-            return RecordError(JsonParseError2::ControlCharacterInString);
-        }
-        mReader->Read();
-        mBuffer.Add(static_cast<char>(ch));
+        begin = mReader->GetNext();
+        end = mReader->GetEnd();
+        p = JsonCharacters::SkipPlainString(begin, end);
     }
 }
 
 bool JsonReader2::ReadEscape()
 {
-    int ch = mReader->Read();
+    int ch = mReader->ReadChar();
     if (ch < 0) {
         return RecordError(JsonParseError2::UnterminatedString);
     }
@@ -264,11 +297,11 @@ bool JsonReader2::ReadHexUnit(int* unit)
 {
     int value = 0;
     for (int i = 0; i < 4; ++i) {
-        int digit = HexDigitValue(mReader->Peek());
+        int digit = HexDigitValue(mReader->PeekChar());
         if (digit < 0) {
             return RecordError(JsonParseError2::BadEscape);
         }
-        mReader->Read();
+        mReader->ReadChar();
         value = value * 16 + digit;
     }
     *unit = value;
@@ -290,14 +323,14 @@ bool JsonReader2::ReadUnicodeEscape()
         return RecordError(JsonParseError2::BadEscape);
     }
     if (first >= 0xD800 && first <= 0xDBFF) {
-        if (mReader->Peek() != '\\') {
+        if (mReader->PeekChar() != '\\') {
             return RecordError(JsonParseError2::BadEscape);
         }
-        mReader->Read();
-        if (mReader->Peek() != 'u') {
+        mReader->ReadChar();
+        if (mReader->PeekChar() != 'u') {
             return RecordError(JsonParseError2::BadEscape);
         }
-        mReader->Read();
+        mReader->ReadChar();
         int second = 0;
         if (!ReadHexUnit(&second)) {
             return false;
@@ -321,44 +354,82 @@ bool JsonReader2::ReadUnicodeEscape()
 
 bool JsonReader2::ReadNumber()
 {
-    while (IsNumberCharacter(mReader->Peek())) {
-        mBuffer.Add(static_cast<char>(mReader->Read()));
+    const char* begin = mReader->GetNext();
+    const char* end = mReader->GetEnd();
+    const char* p = JsonCharacters::SkipNumber(begin, end);
+    mReader->SetNext(p);
+    const char* run = begin;
+    int length = static_cast<int>(p - begin);
+    if (p == end) {
+        // The run may go on in the next block: it is collected in the
+        // character buffer.
+        Append(mBuffer, begin, p);
+        while (mReader->Fill()) {
+            begin = mReader->GetNext();
+            end = mReader->GetEnd();
+            p = JsonCharacters::SkipNumber(begin, end);
+            mReader->SetNext(p);
+            Append(mBuffer, begin, p);
+            if (p < end) {
+                break;
+            }
+        }
+        run = mBuffer.GetVector().data();
+        length = mBuffer.GetCount();
     }
-    if (mBuffer.IsEmpty()) {
+    if (length == 0) {
         return RecordError(JsonParseError2::InvalidToken);
     }
-    const char* run = mBuffer.GetVector().data();
-    const char* end = run;
-    NumberConversionResult result = NumberConversionResult::Success;
-    StringTraits::ToDouble(run, mBuffer.GetCount(), &end, &result);
-    if (result == NumberConversionResult::ArgsError || end != run + mBuffer.GetCount()) {
-        return RecordError(JsonParseError2::BadNumber);
+    double value = 0;
+    if (!detail::JsonNumber::TryConvert(run, length, &value)) {
+        const char* converted = run;
+        NumberConversionResult result = NumberConversionResult::Success;
+        StringTraits::ToDouble(run, length, &converted, &result);
+        if (result == NumberConversionResult::ArgsError || converted != run + length) {
+            return RecordError(JsonParseError2::BadNumber);
+        }
+        if (result == NumberConversionResult::Overflow) {
+            return RecordError(JsonParseError2::NumberOverflow);
+        }
     }
-    if (result == NumberConversionResult::Overflow) {
-        return RecordError(JsonParseError2::NumberOverflow);
-    }
-    mValue = String(run, mBuffer.GetCount());
+    SetValue(run, length);
     RecordToken(JsonToken::Number);
     return true;
 }
 
 bool JsonReader2::ReadLiteral()
 {
-    int first = mReader->Read();
-    const char* literal = first == 'n' ? "null" : first == 't' ? "true" : "false";
-    for (const char* expected = literal + 1; *expected != '\0'; ++expected) {
-        if (mReader->Read() != *expected) {
-            return RecordError(JsonParseError2::BadLiteral);
+    const char* next = mReader->GetNext();
+    const char* literal = *next == 'n' ? "null" : *next == 't' ? "true" : "false";
+    const size_t length = std::strlen(literal);
+    if (static_cast<size_t>(mReader->GetEnd() - next) >= length && std::memcmp(next, literal, length) == 0) {
+        mReader->SetNext(next + length);
+    } else {
+        mReader->ReadChar();
+        for (const char* expected = literal + 1; *expected != '\0'; ++expected) {
+            if (mReader->ReadChar() != *expected) {
+                return RecordError(JsonParseError2::BadLiteral);
+            }
         }
     }
-    if (first == 'n') {
+    if (literal[0] == 'n') {
         mValue.Clear();
         RecordToken(JsonToken::Null);
     } else {
-        mValue = literal;
+        SetValue(literal, static_cast<int>(length));
         RecordToken(JsonToken::Boolean);
     }
     return true;
+}
+
+void JsonReader2::SetValue(const char* text, int length)
+{
+    const String* cached = mValueCache.Find(text, length);
+    if (cached != nullptr) {
+        mValue = *cached;
+    } else {
+        mValue.AssignCStr(text, length);
+    }
 }
 
 void JsonReader2::RecordToken(JsonToken token)

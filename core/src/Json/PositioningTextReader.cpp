@@ -1,30 +1,49 @@
 #include "Json/PositioningTextReader.h"
 
+#include "Base/Assert.h"
 #include "Base/Exception.h"
 
 namespace zv::detail {
 
+PositioningTextReader::PositioningTextReader(TextReader* inner, InnerAccess access)
+    : mInner(inner, true), mAccess(access == InnerAccess::Exact ? Access::Exact : Access::ReadAhead)
+{
+    if (mAccess == Access::ReadAhead) {
+        mStorage.reset(new char[ReadAheadSize]);
+    }
+    DropBlock(&mPeeked);
+}
+
+PositioningTextReader::PositioningTextReader(const String& text) : mAccess(Access::InPlace), mText(text)
+{
+    mBlock = mText.c_str();
+    mNext = mBlock;
+    mEnd = mBlock + mText.GetLength();
+    mCounted = mBlock;
+}
+
+int PositioningTextReader::Peek()
+{
+    return PeekChar();
+}
+
 int PositioningTextReader::Read()
 {
-    int ch = mInner->Read();
-    if (ch < 0) {
-        return ch;
-    }
-    ++mCharacterCount;
-    if (mLastWasCarriageReturn) {
-        mLastWasCarriageReturn = false;
-        if (ch == '\n') {
-            return ch;
-        }
-    }
-    if (ch == '\r' || ch == '\n') {
-        ++mLine;
-        mColumn = 0;
-        mLastWasCarriageReturn = ch == '\r';
-    } else {
-        ++mColumn;
-    }
+    int ch = ReadChar();
+    Commit();
     return ch;
+}
+
+bool PositioningTextReader::IsEOF()
+{
+    if (mNext < mEnd) {
+        return false;
+    }
+    if (mAccess == Access::Exact) {
+        Commit();
+        return mInner->IsEOF();
+    }
+    return !Fill();
 }
 
 bool PositioningTextReader::ReadLine(String*)
@@ -35,6 +54,134 @@ bool PositioningTextReader::ReadLine(String*)
 String PositioningTextReader::ReadToEnd()
 {
     ZV_THROW(NotImplementedException());
+}
+
+int PositioningTextReader::GetLine() const
+{
+    CountTo(mNext);
+    return mLine;
+}
+
+int PositioningTextReader::GetColumn() const
+{
+    CountTo(mNext);
+    return mColumn;
+}
+
+bool PositioningTextReader::Fill()
+{
+    ZV_ASSERT(mNext == mEnd);
+    switch (mAccess) {
+    case Access::InPlace:
+        // The text stays whole, so that it is counted only when asked.
+        return false;
+    case Access::Exact: {
+        if (mBlock != mEnd) {
+            CommitSlow();
+        }
+        int ch = mInner->Peek();
+        if (ch < 0) {
+            return false;
+        }
+        mPeeked = static_cast<char>(ch);
+        mBlock = &mPeeked;
+        mNext = mBlock;
+        mEnd = mBlock + 1;
+        mCounted = mBlock;
+        return true;
+    }
+    case Access::ReadAhead: {
+        DropBlock(mStorage.get());
+        char* storage = mStorage.get();
+        int count = 0;
+        while (count < ReadAheadSize) {
+            int ch = mInner->Read();
+            if (ch < 0) {
+                break;
+            }
+            storage[count++] = static_cast<char>(ch);
+        }
+        mEnd = storage + count;
+        return count > 0;
+    }
+    }
+    return false;
+}
+
+int PositioningTextReader::PeekSlow()
+{
+    return Fill() ? static_cast<unsigned char>(*mNext) : -1;
+}
+
+int PositioningTextReader::ReadSlow()
+{
+    return Fill() ? static_cast<unsigned char>(*mNext++) : -1;
+}
+
+void PositioningTextReader::CommitSlow()
+{
+    DropBlock(&mPeeked);
+    mInner->Read();
+}
+
+void PositioningTextReader::DropBlock(const char* at)
+{
+    CountTo(mEnd);
+    mBlockBase += static_cast<int>(mEnd - mBlock);
+    mBlock = at;
+    mNext = at;
+    mEnd = at;
+    mCounted = at;
+}
+
+// Counts the breaks in bulk: every CR and LF is one, except the LF of a
+// CR LF pair; the column is the distance from the last break.
+void PositioningTextReader::GetMarkPosition(int* line, int* column) const
+{
+    if (mMarkPending) {
+        CountTo(mMark);
+    }
+    *line = mMarkLine;
+    *column = mMarkColumn;
+}
+
+void PositioningTextReader::CountTo(const char* position) const
+{
+    if (mMarkPending && mMark <= position) {
+        CountRange(mMark);
+        mMarkLine = mLine;
+        mMarkColumn = mColumn;
+        mMarkPending = false;
+    }
+    CountRange(position);
+}
+
+void PositioningTextReader::CountRange(const char* position) const
+{
+    if (position <= mCounted) {
+        return;
+    }
+    const char* begin = mCounted;
+    const int length = static_cast<int>(position - begin);
+    int breaks = 0;
+    int pairs = 0;
+    for (int i = 0; i < length; ++i) {
+        breaks += (begin[i] == '\n') | (begin[i] == '\r');
+    }
+    for (int i = 0; i + 1 < length; ++i) {
+        pairs += (begin[i] == '\r') & (begin[i + 1] == '\n');
+    }
+    if (mLastWasCarriageReturn && begin[0] == '\n') {
+        ++pairs;
+    }
+    mLine += breaks - pairs;
+    const char* lineStart = position;
+    while (lineStart > begin && lineStart[-1] != '\n' && lineStart[-1] != '\r') {
+        --lineStart;
+    }
+    mColumn = lineStart > begin ? static_cast<int>(position - lineStart) : mColumn + length;
+    mLastWasCarriageReturn = position[-1] == '\r';
+    mCounted = position;
 }
 
 }  // namespace zv::detail

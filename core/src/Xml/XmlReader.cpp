@@ -2,30 +2,57 @@
 
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
-#include "IO/StringReader.h"
 #include "IO/TextReader.h"
+#include "Json/PositioningTextReader.h"
 #include "Text/GenericStringFormat.h"
 #include "Xml/XmlException.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace zv {
 
 namespace {
 
-bool IsWhiteSpace(int ch)
+enum CharacterClass : unsigned char
 {
-    return ch == '\t' || ch == '\n' || ch == '\r' || ch == ' ';
+    kWhiteSpace = 1,
+    kNameStart = 2,
+    kNamePart = 4,
+};
+
+struct CharacterClasses
+{
+    unsigned char bits[256];
+};
+
+constexpr CharacterClasses MakeCharacterClasses()
+{
+    CharacterClasses classes{};
+    for (int ch = 0; ch < 256; ++ch) {
+        unsigned char bits = 0;
+        if (ch == '\t' || ch == '\n' || ch == '\r' || ch == ' ') {
+            bits |= kWhiteSpace;
+        }
+        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch > 127 ||
+            ch == '_' || ch == ':') {
+            bits |= kNameStart | kNamePart;
+        }
+        if (ch == '-' || ch == '.') {
+            bits |= kNamePart;
+        }
+        classes.bits[ch] = bits;
+    }
+    return classes;
 }
 
-bool IsNameCharacter(int ch, bool first)
+constexpr CharacterClasses kCharacterClasses = MakeCharacterClasses();
+
+bool HasClass(char ch, unsigned char bits)
 {
-    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch > 127 ||
-        ch == '_' || ch == ':') {
-        return true;
-    }
-    return !first && (ch == '-' || ch == '.');
+    return (kCharacterClasses.bits[static_cast<unsigned char>(ch)] & bits) != 0;
 }
 
 struct PredefinedEntity
@@ -54,13 +81,14 @@ bool IsPredefinedEntity(const char* name, int length)
 
 XmlReader::XmlReader()
 {
-    mBuffer.Reserve(1024);
+    GrowBuffer(1024);
     mNodes.Reserve(32);
 }
 
+// Text in memory is scanned in place rather than through a string reader.
 XmlReader::XmlReader(const String& text) : XmlReader()
 {
-    mReader = RefPtr<TextReader>(new StringReader(text), false);
+    mReader = RefPtr<detail::PositioningTextReader>(new detail::PositioningTextReader(text), false);
 }
 
 XmlReader::XmlReader(TextReader* reader) : XmlReader()
@@ -68,7 +96,7 @@ XmlReader::XmlReader(TextReader* reader) : XmlReader()
     if (reader == nullptr) {
         ZV_THROW(ArgumentException("The text reader is null."));
     }
-    mReader = RefPtr<TextReader>(reader, true);
+    mReader = RefPtr<detail::PositioningTextReader>(new detail::PositioningTextReader(reader), false);
 }
 
 XmlReader::~XmlReader() = default;
@@ -76,12 +104,25 @@ XmlReader::~XmlReader() = default;
 void XmlReader::InitializeReader(TextReader* reader)
 {
     ZV_ASSERT(mReader == nullptr);
-    mReader = RefPtr<TextReader>(reader, true);
+    mReader = RefPtr<detail::PositioningTextReader>(
+        new detail::PositioningTextReader(reader, detail::PositioningTextReader::InnerAccess::ReadAhead), false);
+}
+
+int XmlReader::GetLineNumber() const
+{
+    return mReader != nullptr ? mReader->GetLine() + 1 : 1;
+}
+
+int XmlReader::GetLinePosition() const
+{
+    return mReader != nullptr ? mReader->GetColumn() + 1 : 1;
 }
 
 bool XmlReader::Read()
 {
     bool read = ReadInternal();
+    // A caller's reader stands right after the node.
+    mReader->Commit();
     if (mError.code != 0) {
         ZV_THROW(XmlException("%s", mError.message.c_str()));
     }
@@ -98,8 +139,8 @@ bool XmlReader::ReadInternal()
         case ParseState::PopNode: {
             NodeData popped = mNodes.GetVector().back();
             mNodes.RemoveAt(mNodes.GetCount() - 1);
-            int kept = mBuffer.GetCount() - popped.nameLength;
-            mBuffer.Resize(kept > 0 ? kept : 0);
+            int kept = mBufferLength - popped.nameLength;
+            mBufferLength = kept > 0 ? kept : 0;
             --mNodeCount;
             --mCurrentIndex;
             SetCurrent(mCurrentIndex);
@@ -132,7 +173,7 @@ bool XmlReader::ReadInternal()
             break;
         }
     }
-    int ch = PeekChar();
+    int ch = mReader->PeekChar();
     bool parsed = ch >= 0 && (ch == '<' ? ParseTag() : ParseText());
     if (!parsed) {
         mAttributeCount = 0;
@@ -145,30 +186,33 @@ bool XmlReader::ReadInternal()
 
 bool XmlReader::ParseTag()
 {
-    ReadChar();
+    detail::PositioningTextReader* reader = mReader.Get();
+    reader->ReadChar();
     bool isInstruction = false;
     bool isEndTag = false;
-    int ch = PeekChar();
+    int ch = reader->PeekChar();
     if (ch == '?') {
-        ReadChar();
+        reader->ReadChar();
         isInstruction = true;
     } else if (ch == '!') {
-        ReadChar();
-        ch = PeekChar();
+        reader->ReadChar();
+        ch = reader->PeekChar();
         if (ch == '-') {
-            ReadChar();
-            ReadChar();
+            reader->ReadChar();
+            reader->ReadChar();
             return ParseComment();
         }
         if (ch == '[') {
-            ReadChar();
+            reader->ReadChar();
         }
     } else if (ch == '/') {
-        ReadChar();
+        reader->ReadChar();
         isEndTag = true;
     }
-    int nameLine = mLine;
-    int nameColumn = mColumn;
+    // A mismatched end tag reports where its name starts.
+    if (isEndTag) {
+        reader->SetMark();
+    }
     int nameStart = 0;
     int nameLength = 0;
     if (!ParseName(&nameStart, &nameLength)) {
@@ -178,40 +222,66 @@ bool XmlReader::ParseTag()
         return ParseProcessingInstruction(nameStart, nameLength);
     }
     if (isEndTag) {
-        return ParseEndElement(nameStart, nameLength, nameLine, nameColumn);
+        return ParseEndElement(nameStart, nameLength);
     }
     return ParseElement(nameStart, nameLength);
 }
 
 bool XmlReader::ParseName(int* start, int* length)
 {
-    *start = mBuffer.GetCount();
-    for (int ch = PeekChar(); ch >= 0 && IsNameCharacter(ch, mBuffer.GetCount() == *start); ch = PeekChar()) {
-        mBuffer.Add(static_cast<char>(ReadChar()));
+    detail::PositioningTextReader* reader = mReader.Get();
+    *start = mBufferLength;
+    for (;;) {
+        const char* begin = reader->GetNext();
+        const char* end = reader->GetEnd();
+        const char* p = begin;
+        if (p < end && mBufferLength == *start) {
+            if (!HasClass(*p, kNameStart)) {
+                break;
+            }
+            ++p;
+        }
+        while (p < end && HasClass(*p, kNamePart)) {
+            ++p;
+        }
+        Take(begin, p);
+        if (p < end || !reader->Fill()) {
+            break;
+        }
     }
-    *length = mBuffer.GetCount() - *start;
+    *length = mBufferLength - *start;
     return *length > 0;
 }
 
 bool XmlReader::ParseProcessingInstruction(int nameStart, int nameLength)
 {
     NodeData node;
-    bool isDeclaration = nameLength == 3 && std::memcmp(mBuffer.GetVector().data() + nameStart, "xml", 3) == 0;
+    bool isDeclaration = nameLength == 3 && std::memcmp(mBufferData + nameStart, "xml", 3) == 0;
     node.type = isDeclaration ? XmlNodeType::XmlDeclaration : XmlNodeType::ProcessingInstruction;
     node.nameStart = nameStart;
     node.nameLength = nameLength;
     PushNode(node);
     SkipWhiteSpace();
-    for (int ch = ReadChar(); ch >= 0; ch = ReadChar()) {
-        if (ch == '?') {
-            int next = PeekChar();
-            if (next == '>') {
-                ReadChar();
+    detail::PositioningTextReader* reader = mReader.Get();
+    for (;;) {
+        const char* next = reader->GetNext();
+        const char* end = reader->GetEnd();
+        const void* question = std::memchr(next, '?', static_cast<size_t>(end - next));
+        if (question == nullptr) {
+            reader->SetNext(end);
+            if (!reader->Fill()) {
                 break;
             }
-            if (next >= 0) {
-                return SetError(4);
-            }
+            continue;
+        }
+        reader->SetNext(static_cast<const char*>(question) + 1);
+        int after = reader->PeekChar();
+        if (after == '>') {
+            reader->ReadChar();
+            break;
+        }
+        if (after >= 0) {
+            return SetError(4);
         }
     }
     mState = ParseState::PopNode;
@@ -226,9 +296,10 @@ bool XmlReader::ParseElement(int nameStart, int nameLength)
     node.nameLength = nameLength;
     PushNode(node);
     int elementIndex = mNodes.GetCount() - 1;
+    detail::PositioningTextReader* reader = mReader.Get();
     for (;;) {
         SkipWhiteSpace();
-        int ch = PeekChar();
+        int ch = reader->PeekChar();
         if (ch < 0) {
             return SetError(2);
         }
@@ -236,7 +307,7 @@ bool XmlReader::ParseElement(int nameStart, int nameLength)
             break;
         }
         if (ch == '>') {
-            ReadChar();
+            reader->ReadChar();
             return true;
         }
         if (!ParseAttribute()) {
@@ -245,11 +316,11 @@ bool XmlReader::ParseElement(int nameStart, int nameLength)
         ++mNodes.GetAt(elementIndex).attributeCount;
         mState = ParseState::LeaveAttributes;
     }
-    ReadChar();
-    if (PeekChar() != '>') {
+    reader->ReadChar();
+    if (reader->PeekChar() != '>') {
         return SetError(4);
     }
-    ReadChar();
+    reader->ReadChar();
     mNodes.GetAt(elementIndex).isEmptyElement = true;
     if (mState != ParseState::LeaveAttributes) {
         mState = ParseState::PopNode;
@@ -263,44 +334,53 @@ bool XmlReader::ParseAttribute()
     attribute.type = XmlNodeType::Attribute;
     ParseName(&attribute.nameStart, &attribute.nameLength);
     SkipWhiteSpace();
-    if (PeekChar() != '=') {
+    detail::PositioningTextReader* reader = mReader.Get();
+    if (reader->PeekChar() != '=') {
         return SetError(2);
     }
-    ReadChar();
+    reader->ReadChar();
     SkipWhiteSpace();
-    if (PeekChar() != '"') {
+    if (reader->PeekChar() != '"') {
         return SetError(6);
     }
-    ReadChar();
-    attribute.valueStart = mBuffer.GetCount();
+    reader->ReadChar();
+    attribute.valueStart = mBufferLength;
     for (;;) {
-        int ch = PeekChar();
-        if (ch < 0) {
-            return SetError(6);
+        const char* next = reader->GetNext();
+        const char* end = reader->GetEnd();
+        const char* quote = next;
+        while (quote < end && *quote != '"') {
+            ++quote;
         }
-        ReadChar();
-        if (ch == '"') {
+        Take(next, quote);
+        if (quote < end) {
+            reader->ReadChar();
             break;
         }
-        mBuffer.Add(static_cast<char>(ch));
+        if (!reader->Fill()) {
+            return SetError(6);
+        }
     }
-    attribute.valueLength = mBuffer.GetCount() - attribute.valueStart;
+    attribute.valueLength = mBufferLength - attribute.valueStart;
     // Attributes follow their element in the list without being counted.
     mNodes.Add(attribute);
     return true;
 }
 
-bool XmlReader::ParseEndElement(int nameStart, int nameLength, int nameLine, int nameColumn)
+bool XmlReader::ParseEndElement(int nameStart, int nameLength)
 {
     // At the top level there is no open element: the list's range check
     // raises zv::OutOfRangeException.
     const NodeData open = mNodes.GetAt(mCurrentIndex);
     if (!NameEquals(open, nameStart, nameLength)) {
-        const char* data = mBuffer.GetVector().data();
+        const char* data = mBufferData;
         String detail = String::Format(InternalResource::GetString(InternalResource::Xml_TagMismatch, ""),
                                        String(data + open.nameStart, open.nameLength),
                                        String(data + nameStart, nameLength));
-        return SetError(1, nameLine, nameColumn, detail);
+        int nameLine = 0;
+        int nameColumn = 0;
+        mReader->GetMarkPosition(&nameLine, &nameColumn);
+        return SetError(1, nameLine + 1, nameColumn + 1, detail);
     }
     NodeData end;
     end.type = XmlNodeType::EndElement;
@@ -308,97 +388,118 @@ bool XmlReader::ParseEndElement(int nameStart, int nameLength, int nameLine, int
     end.nameLength = nameLength;
     mNodes.SetAt(mCurrentIndex, end);
     SkipWhiteSpace();
-    if (PeekChar() != '>') {
+    if (mReader->PeekChar() != '>') {
         return SetError(4);
     }
-    ReadChar();
+    mReader->ReadChar();
     mState = ParseState::PopNode;
     return true;
 }
 
 bool XmlReader::ParseComment()
 {
-    int valueStart = mBuffer.GetCount();
+    detail::PositioningTextReader* reader = mReader.Get();
+    int valueStart = mBufferLength;
+    // A single dash is held back until the character after it shows that
+    // it is text.
     int dashes = 0;
     for (;;) {
-        int ch = PeekChar();
-        if (ch < 0) {
+        if (!reader->HasMore()) {
             break;
         }
-        if (ch == '-') {
-            ReadChar();
-            if (++dashes == 2) {
-                int next = PeekChar();
-                if (next == '>') {
-                    ReadChar();
-                    dashes = 0;
-                    break;
-                }
-                if (next < 0) {
-                    dashes = 0;
-                    break;
-                }
-                return SetError(2);
+        const char* next = reader->GetNext();
+        const char* end = reader->GetEnd();
+        if (*next != '-') {
+            if (dashes == 1) {
+                AppendChar('-');
+                dashes = 0;
             }
+            const void* dash = std::memchr(next, '-', static_cast<size_t>(end - next));
+            Take(next, dash != nullptr ? static_cast<const char*>(dash) : end);
             continue;
         }
-        if (dashes == 1) {
-            mBuffer.Add('-');
-            dashes = 0;
+        reader->SetNext(next + 1);
+        if (++dashes == 2) {
+            int after = reader->PeekChar();
+            if (after == '>') {
+                reader->ReadChar();
+                dashes = 0;
+                break;
+            }
+            if (after < 0) {
+                dashes = 0;
+                break;
+            }
+            return SetError(2);
         }
-        mBuffer.Add(static_cast<char>(ReadChar()));
     }
     if (dashes == 1) {
-        mBuffer.Add('-');
+        AppendChar('-');
     }
     NodeData node;
     node.type = XmlNodeType::Comment;
     node.valueStart = valueStart;
-    node.valueLength = mBuffer.GetCount() - valueStart;
+    node.valueLength = mBufferLength - valueStart;
     PushNode(node);
     mState = ParseState::PopNode;
     return true;
 }
 
+// The run's characters all go to the buffer; a reference other than the
+// five predefined ones splits the run into pieces around it.
 bool XmlReader::ParseText()
 {
-    int pieceStart = mBuffer.GetCount();
+    detail::PositioningTextReader* reader = mReader.Get();
+    int pieceStart = mBufferLength;
     bool whiteSpaceOnly = true;
     int referenceStart = -1;
-    for (int ch = PeekChar(); ch >= 0 && ch != '<'; ch = PeekChar()) {
-        ReadChar();
-        mBuffer.Add(static_cast<char>(ch));
-        if (referenceStart < 0) {
-            if (ch == '&') {
-                referenceStart = mBuffer.GetCount() - 1;
-            } else if (!IsWhiteSpace(ch)) {
-                whiteSpaceOnly = false;
+    while (reader->HasMore()) {
+        const char* begin = reader->GetNext();
+        const char* end = reader->GetEnd();
+        const char* p = begin;
+        // Buffer index of `begin`.
+        int base = mBufferLength;
+        for (; p < end && *p != '<'; ++p) {
+            char ch = *p;
+            if (referenceStart < 0) {
+                if (ch == '&') {
+                    referenceStart = base + static_cast<int>(p - begin);
+                } else if (whiteSpaceOnly && !HasClass(ch, kWhiteSpace)) {
+                    whiteSpaceOnly = false;
+                }
+                continue;
             }
-            continue;
+            if (ch != ';') {
+                continue;
+            }
+            Take(begin, p + 1);
+            begin = p + 1;
+            base = mBufferLength;
+            int nameStart = referenceStart + 1;
+            int nameLength = mBufferLength - 1 - nameStart;
+            if (IsPredefinedEntity(mBufferData + nameStart, nameLength)) {
+                whiteSpaceOnly = false;
+            } else {
+                PushPiece(whiteSpaceOnly ? XmlNodeType::Whitespace : XmlNodeType::Text, pieceStart,
+                          referenceStart - pieceStart, false);
+                PushPiece(XmlNodeType::EntityReference, nameStart, nameLength, true);
+                pieceStart = mBufferLength;
+                whiteSpaceOnly = true;
+            }
+            referenceStart = -1;
         }
-        if (ch != ';') {
-            continue;
+        Take(begin, p);
+        if (p < end) {
+            break;
         }
-        int nameStart = referenceStart + 1;
-        int nameLength = mBuffer.GetCount() - 1 - nameStart;
-        if (IsPredefinedEntity(mBuffer.GetVector().data() + nameStart, nameLength)) {
-            whiteSpaceOnly = false;
-        } else {
-            PushPiece(whiteSpaceOnly ? XmlNodeType::Whitespace : XmlNodeType::Text, pieceStart,
-                      referenceStart - pieceStart, false);
-            PushPiece(XmlNodeType::EntityReference, nameStart, nameLength, true);
-            pieceStart = mBuffer.GetCount();
-            whiteSpaceOnly = true;
-        }
-        referenceStart = -1;
     }
     // An unclosed '&' stays ordinary text.
     if (referenceStart >= 0) {
         whiteSpaceOnly = false;
     }
-    if (mBuffer.GetCount() > pieceStart) {
+    if (mBufferLength > pieceStart) {
         PushPiece(whiteSpaceOnly ? XmlNodeType::Whitespace : XmlNodeType::Text, pieceStart,
-                  mBuffer.GetCount() - pieceStart, false);
+                  mBufferLength - pieceStart, false);
     }
     mState = ParseState::PartialRun;
     return true;
@@ -406,36 +507,50 @@ bool XmlReader::ParseText()
 
 void XmlReader::SkipWhiteSpace()
 {
-    while (IsWhiteSpace(PeekChar())) {
-        ReadChar();
+    detail::PositioningTextReader* reader = mReader.Get();
+    for (;;) {
+        const char* p = reader->GetNext();
+        const char* end = reader->GetEnd();
+        while (p < end && HasClass(*p, kWhiteSpace)) {
+            ++p;
+        }
+        reader->SetNext(p);
+        if (p < end || !reader->Fill()) {
+            return;
+        }
     }
 }
 
-int XmlReader::PeekChar()
+void XmlReader::Take(const char* begin, const char* end)
 {
-    return mReader->Peek();
+    int count = static_cast<int>(end - begin);
+    if (count > mBuffer.GetCount() - mBufferLength) {
+        GrowBuffer(count);
+    }
+    std::memcpy(mBufferData + mBufferLength, begin, static_cast<size_t>(count));
+    mBufferLength += count;
+    mReader->SetNext(end);
 }
 
-// Keeps the line and column of the next character: a CR LF pair is one
-// line break.
-int XmlReader::ReadChar()
+void XmlReader::AppendChar(char ch)
 {
-    int ch = mReader->Read();
-    if (ch < 0) {
-        return ch;
+    if (mBufferLength == mBuffer.GetCount()) {
+        GrowBuffer(1);
     }
-    bool afterCarriageReturn = mLastWasCarriageReturn;
-    mLastWasCarriageReturn = ch == '\r';
-    if (ch == '\n' && afterCarriageReturn) {
-        return ch;
+    mBufferData[mBufferLength++] = ch;
+}
+
+// The storage at least doubles, so that appending stays linear.
+void XmlReader::GrowBuffer(int count)
+{
+    int size = mBuffer.GetCount();
+    if (count > std::numeric_limits<int>::max() - mBufferLength) {
+        ZV_THROW(OutOfRangeException("The XML text is too long."));
     }
-    if (ch == '\r' || ch == '\n') {
-        ++mLine;
-        mColumn = 1;
-    } else {
-        ++mColumn;
-    }
-    return ch;
+    int needed = mBufferLength + count;
+    size = size > std::numeric_limits<int>::max() / 2 ? needed : std::max(needed, 2 * size);
+    mBuffer.Resize(size);
+    mBufferData = &*mBuffer.begin();
 }
 
 void XmlReader::PushNode(const NodeData& node)
@@ -466,23 +581,10 @@ void XmlReader::PushPiece(XmlNodeType type, int start, int length, bool isName)
     PushNode(node);
 }
 
-void XmlReader::SetCurrent(int nodeIndex)
-{
-    mCurrentNode = nodeIndex >= 0 && nodeIndex < mNodes.GetCount() ? nodeIndex : -1;
-}
-
-const XmlReader::NodeData* XmlReader::GetCurrentNode() const
-{
-    if (mCurrentNode < 0 || mCurrentNode >= mNodes.GetCount()) {
-        return nullptr;
-    }
-    return &mNodes.GetVector()[static_cast<size_t>(mCurrentNode)];
-}
-
 bool XmlReader::NameEquals(const NodeData& node, int start, int length) const
 {
     return node.nameStart >= 0 && node.nameLength == length &&
-           std::memcmp(mBuffer.GetVector().data() + node.nameStart, mBuffer.GetVector().data() + start,
+           std::memcmp(mBufferData + node.nameStart, mBufferData + start,
                        static_cast<size_t>(length)) == 0;
 }
 
@@ -491,10 +593,12 @@ bool XmlReader::SetError(int code, int line, int column, const String& detail)
     if (mError.code != 0) {
         return false;
     }
+    // Built first: a failure to build it leaves no error without its text.
+    String message = String::Format("{3}({0}, {1}): {2}", line, column, detail, mError.filePath);
     mError.code = code;
     mError.line = line;
     mError.column = column;
-    mError.message = String::Format("{3}({0}, {1}): {2}", line, column, detail, mError.filePath);
+    mError.message = message;
     return false;
 }
 
@@ -509,9 +613,15 @@ const String& XmlReader::GetName()
     const NodeData* node = GetCurrentNode();
     if (node == nullptr || node->nameStart < 0 || node->nameLength == 0) {
         mNameText.Clear();
-    } else {
-        mNameText = String(mBuffer.GetVector().data() + node->nameStart, node->nameLength);
+        return mNameText;
     }
+    // Names repeat: a cached one is handed out as it is.
+    const char* name = mBufferData + node->nameStart;
+    const String* cached = mNameCache.Find(name, node->nameLength);
+    if (cached != nullptr) {
+        return *cached;
+    }
+    mNameText.AssignCStr(name, node->nameLength);
     return mNameText;
 }
 
@@ -522,8 +632,15 @@ const String& XmlReader::GetValue()
         mValueText.Clear();
         return mValueText;
     }
-    const char* value = mBuffer.GetVector().data() + node->valueStart;
+    const char* value = mBufferData + node->valueStart;
     const char* end = value + node->valueLength;
+    const char* ampersand = value;
+    while (ampersand < end && *ampersand != '&') {
+        ++ampersand;
+    }
+    if (ampersand == end) {
+        return SetValueText(value, node->valueLength);
+    }
     std::string expanded;
     expanded.reserve(static_cast<size_t>(node->valueLength));
     for (const char* p = value; p < end; ++p) {
@@ -544,7 +661,16 @@ const String& XmlReader::GetValue()
             expanded += *p;
         }
     }
-    mValueText = String(expanded.data(), static_cast<int>(expanded.size()));
+    return SetValueText(expanded.data(), static_cast<int>(expanded.size()));
+}
+
+const String& XmlReader::SetValueText(const char* text, int length)
+{
+    const String* cached = mValueCache.Find(text, length);
+    if (cached != nullptr) {
+        return *cached;
+    }
+    mValueText.AssignCStr(text, length);
     return mValueText;
 }
 

@@ -1,0 +1,33 @@
+#include "Json/StringCache.h"
+
+namespace zv::detail {
+
+const String* StringCache::Find(const char* text, int length)
+{
+    if (length > MaxLength) {
+        return nullptr;
+    }
+    if (length == 0) {
+        return &String::GetEmpty();
+    }
+    // A few characters tell short texts apart well enough.
+    unsigned hash = static_cast<unsigned>(length) * 0x9E3779B1u;
+    hash ^= static_cast<unsigned char>(text[0]) * 0x85EBCA77u;
+    hash ^= static_cast<unsigned char>(text[length / 2]) * 0xC2B2AE3Du;
+    hash ^= static_cast<unsigned char>(text[length - 1]) * 0x27D4EB2Fu;
+    int index = static_cast<int>((hash >> 16) % SlotCount);
+    String& slot = mSlots[index];
+    bool same = mLengths[index] == length;
+    for (int i = 0; same && i < length; ++i) {
+        same = slot.c_str()[i] == text[i];
+    }
+    if (!same) {
+        // Reset first: a failed copy leaves the slot empty, not mislabelled.
+        mLengths[index] = 0;
+        slot.AssignCStr(text, length);
+        mLengths[index] = length;
+    }
+    return &slot;
+}
+
+}  // namespace zv::detail

@@ -1,0 +1,64 @@
+#pragma once
+
+namespace zv::detail {
+
+// The character classes that both JSON readers scan runs of, by table.
+class JsonCharacters
+{
+public:
+    static bool IsWhiteSpace(char ch) { return Is(ch, kWhiteSpace); }
+    static bool IsNumberCharacter(char ch) { return Is(ch, kNumber); }
+
+    static const char* SkipWhiteSpace(const char* p, const char* end) { return Skip(p, end, kWhiteSpace); }
+    // Characters that stand for themselves in a string: all but the
+    // closing quote, a backslash and the control characters, NUL included.
+    static const char* SkipPlainString(const char* p, const char* end) { return Skip(p, end, kPlainString); }
+    // '0'-'9', '.', 'e', 'E', '+' and '-': the run a number is taken from.
+    static const char* SkipNumber(const char* p, const char* end) { return Skip(p, end, kNumber); }
+
+private:
+    enum Class : unsigned char
+    {
+        kWhiteSpace = 1,
+        kPlainString = 2,
+        kNumber = 4,
+    };
+    struct Table
+    {
+        unsigned char bits[256];
+    };
+
+    static constexpr Table MakeTable()
+    {
+        Table table{};
+        for (int ch = 0; ch < 256; ++ch) {
+            unsigned char bits = 0;
+            if (ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t') {
+                bits |= kWhiteSpace;
+            }
+            if (ch >= 0x20 && ch != '"' && ch != '\\') {
+                bits |= kPlainString;
+            }
+            if ((ch >= '0' && ch <= '9') || ch == '.' || ch == 'e' || ch == 'E' || ch == '+' || ch == '-') {
+                bits |= kNumber;
+            }
+            table.bits[ch] = bits;
+        }
+        return table;
+    }
+
+    static bool Is(char ch, Class bit) { return (kTable.bits[static_cast<unsigned char>(ch)] & bit) != 0; }
+    static const char* Skip(const char* p, const char* end, Class bit)
+    {
+        while (p < end && Is(*p, bit)) {
+            ++p;
+        }
+        return p;
+    }
+
+    static const Table kTable;
+};
+
+inline constexpr JsonCharacters::Table JsonCharacters::kTable = JsonCharacters::MakeTable();
+
+}  // namespace zv::detail
