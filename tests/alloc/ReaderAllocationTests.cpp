@@ -955,4 +955,70 @@ TEST_P(ReaderAllocationTest, EachFailingAllocationSurfacesAndLeavesNothing)
 INSTANTIATE_TEST_SUITE_P(alloc, ReaderAllocationTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
 
+struct MalformedXml
+{
+    const char* name;
+    const char* text;
+};
+
+void PrintTo(const MalformedXml& document, std::ostream* out)
+{
+    *out << document.name;
+}
+
+const MalformedXml kMalformedXml[] = {
+    {"TagMismatch", "<resources>\n  <string name=\"Quit\">Quit</strnig>\n</resources>\n"},
+    {"AttributeWithoutEquals", "<resources>\n  <string name \"Quit\">Quit</string>\n</resources>\n"},
+    {"UnclosedAttributeValue", "<resources>\n  <string name=\"Quit>Quit</string>\n</resources>\n"},
+};
+
+class XmlErrorAllocationTest : public ::testing::TestWithParam<MalformedXml>
+{
+};
+
+// Once the reader met malformed text, every Read raises its error again.
+// Whatever a failed allocation did to the reader before, each error it
+// raises afterwards still tells where it was found.
+TEST_P(XmlErrorAllocationTest, EveryErrorAfterAFailedAllocationTellsItsPosition)
+{
+    const zv::String text(GetParam().text);
+    for (long failAt = 1;; ++failAt) {
+        SCOPED_TRACE("allocation " + std::to_string(failAt));
+        zv::XmlReader reader(text);
+        bool failed = false;
+        bool outOfMemory = false;
+        {
+            zvtest::FailingAllocator failing(failAt);
+            try {
+                while (reader.Read()) {
+                }
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+            } catch (const zv::XmlException&) {
+            }
+            failed = failing.HasFailed();
+        }
+        if (!failed) {
+            break;
+        }
+        if (!outOfMemory) {
+            continue;
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                while (reader.Read()) {
+                }
+            } catch (const zv::XmlException& e) {
+                EXPECT_NE(std::string::npos, std::string(e.GetMessage()).find("): ")) << e.GetMessage();
+            }
+        }
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(alloc, XmlErrorAllocationTest, ::testing::ValuesIn(kMalformedXml),
+                         [](const ::testing::TestParamInfo<MalformedXml>& info) { return info.param.name; });
+
 }  // namespace
