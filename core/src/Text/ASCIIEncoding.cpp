@@ -1,34 +1,21 @@
 #include "Text/ASCIIEncoding.h"
 
-#include "Base/Exception.h"
-#include "CodecSupport.h"
+#include "BasicCodec.h"
 
 #include <cstdint>
 
 namespace zv {
 
-namespace {
-
-void CheckRoom(int inputCount, int outputCount)
-{
-    if (outputCount < inputCount) {
-        detail::ThrowOutputTooSmall();
-    }
-}
-
-}  // namespace
-
-class ASCIIEncoding::ASCIIDecoder : public Decoder
+// Neither ASCII codec counts its substitutions.
+class ASCIIEncoding::ASCIIDecoder final : public detail::BasicCodec<Decoder>
 {
 public:
-    int GetMinByteCount() const override { return 1; }
-    int GetMaxByteCount() const override { return 1; }
-    bool CanRemain() const override { return true; }
+    ASCIIDecoder() : BasicCodec(1, 1) {}
 
     void ConvertToUTF16(const void* input, int inputByteSize, WChar* output, int outputElementSize,
                         int& outBytesUsed, int& outCharsUsed) override
     {
-        CheckRoom(inputByteSize, outputElementSize);
+        detail::RequireRoom(outputElementSize, inputByteSize);
         const uint8_t* bytes = static_cast<const uint8_t*>(input);
         for (int i = 0; i < inputByteSize; ++i) {
             const uint8_t b = bytes[i];
@@ -38,25 +25,19 @@ public:
         outCharsUsed = inputByteSize;
     }
 
-    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
     bool Completed() const override { return true; }
     void Reset() override { mUsedDefaultCharCount = 0; }
-
-private:
-    int mUsedDefaultCharCount = 0;
 };
 
-class ASCIIEncoding::ASCIIEncoder : public Encoder
+class ASCIIEncoding::ASCIIEncoder final : public detail::BasicCodec<Encoder>
 {
 public:
-    int GetMinByteCount() const override { return 1; }
-    int GetMaxByteCount() const override { return 1; }
-    bool CanRemain() const override { return true; }
+    ASCIIEncoder() : BasicCodec(1, 1) {}
 
     void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
                           int& outBytesUsed, int& outCharsUsed) override
     {
-        CheckRoom(inputElementSize, outputByteSize);
+        detail::RequireRoom(outputByteSize, inputElementSize);
         uint8_t* bytes = static_cast<uint8_t*>(output);
         for (int i = 0; i < inputElementSize; ++i) {
             const uint32_t unit = static_cast<uint16_t>(input[i]);
@@ -66,12 +47,8 @@ public:
         outCharsUsed = inputElementSize;
     }
 
-    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
     bool Completed() const override { return true; }
     void Reset() override { mUsedDefaultCharCount = 0; }
-
-private:
-    int mUsedDefaultCharCount = 0;
 };
 
 Decoder* ASCIIEncoding::CreateDecoder() const

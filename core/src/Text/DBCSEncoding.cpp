@@ -1,7 +1,6 @@
 #include "Text/DBCSEncoding.h"
 
-#include "Base/Exception.h"
-#include "CodecSupport.h"
+#include "BasicCodec.h"
 #include "DoubleByteTable.h"
 
 namespace zv {
@@ -11,9 +10,7 @@ namespace {
 void PutCode(uint32_t code, uint8_t*& out, uint8_t* end)
 {
     if (code > 0xFF) {
-        if (end - out < 2) {
-            detail::ThrowOutputTooSmall();
-        }
+        detail::RequireRoom(end - out, 2);
         *out++ = static_cast<uint8_t>(code >> 8);
         *out++ = static_cast<uint8_t>(code);
     } else {
@@ -23,23 +20,15 @@ void PutCode(uint32_t code, uint8_t*& out, uint8_t* end)
 
 }  // namespace
 
-class DBCSEncoding::DBCSDecoder : public Decoder
+class DBCSEncoding::DBCSDecoder final : public detail::BasicCodec<Decoder>
 {
 public:
-    explicit DBCSDecoder(const detail::DoubleByteTable* table) : mTable(table) {}
-
-    int GetMinByteCount() const override { return 1; }
-    int GetMaxByteCount() const override { return 2; }
-    bool CanRemain() const override { return true; }
+    explicit DBCSDecoder(const detail::DoubleByteTable* table) : BasicCodec(1, 2), mTable(table) {}
 
     void ConvertToUTF16(const void* input, int inputByteSize, WChar* output, int outputElementSize,
                         int& outBytesUsed, int& outCharsUsed) override
     {
-        if (outputElementSize > 0) {
-            output[0] = 0;
-        }
-        outBytesUsed = 0;
-        outCharsUsed = 0;
+        detail::StartOutput(output, outputElementSize, inputByteSize, outBytesUsed, outCharsUsed);
         const uint8_t* bytes = static_cast<const uint8_t*>(input);
         WChar* out = output;
         WChar* const end = output + outputElementSize;
@@ -53,7 +42,7 @@ public:
                 if (unit != 0) {
                     detail::PutUnit(out, end, unit);
                 } else {
-                    Substitute(out, end);
+                    PutFallbackUnit(out, end);
                     // A byte that can be no trail byte (a NUL, a line break)
                     // stands for itself after the broken pair.
                     if (b < mTable->GetTrailFirst()) {
@@ -68,7 +57,7 @@ public:
                 if (unit != 0 || b == 0) {
                     detail::PutUnit(out, end, unit);
                 } else {
-                    Substitute(out, end);
+                    PutFallbackUnit(out, end);
                 }
                 ++chars;
             }
@@ -77,7 +66,6 @@ public:
         outCharsUsed = chars;
     }
 
-    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
     bool Completed() const override { return mPendingLead == 0; }
 
     void Reset() override
@@ -87,36 +75,21 @@ public:
     }
 
 private:
-    void Substitute(WChar*& out, WChar* end)
-    {
-        detail::PutUnit(out, end, static_cast<uint32_t>(detail::RequireFallback(mFallbackReplacementChar)));
-        ++mUsedDefaultCharCount;
-    }
-
     const detail::DoubleByteTable* mTable;
     uint32_t mPendingLead = 0;
-    int mUsedDefaultCharCount = 0;
 };
 
-class DBCSEncoding::DBCSEncoder : public Encoder
+class DBCSEncoding::DBCSEncoder final : public detail::BasicCodec<Encoder>
 {
 public:
-    explicit DBCSEncoder(const detail::DoubleByteTable* table) : mTable(table) {}
-
-    int GetMinByteCount() const override { return 1; }
-    int GetMaxByteCount() const override { return 2; }
-    bool CanRemain() const override { return true; }
+    explicit DBCSEncoder(const detail::DoubleByteTable* table) : BasicCodec(1, 2), mTable(table) {}
 
     void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
                           int& outBytesUsed, int& outCharsUsed) override
     {
         uint8_t* out = static_cast<uint8_t*>(output);
         uint8_t* const end = out + outputByteSize;
-        if (outputByteSize > 0) {
-            out[0] = 0;
-        }
-        outBytesUsed = 0;
-        outCharsUsed = 0;
+        detail::StartOutput(out, outputByteSize, inputElementSize, outBytesUsed, outCharsUsed);
         for (int i = 0; i < inputElementSize; ++i) {
             const uint32_t unit = static_cast<uint16_t>(input[i]);
             const uint16_t code = detail::IsSurrogate(unit) ? 0 : mTable->FromUnicode(unit);
@@ -124,11 +97,7 @@ public:
                 PutCode(code, out, end);
                 continue;
             }
-            // One substitute for a whole surrogate pair.
-            if (detail::IsHighSurrogate(unit) && i + 1 < inputElementSize &&
-                detail::IsLowSurrogate(static_cast<uint16_t>(input[i + 1]))) {
-                ++i;
-            }
+            detail::SkipLowSurrogate(input, inputElementSize, i);
             const uint32_t fallback = static_cast<uint32_t>(detail::RequireFallback(mFallbackReplacementChar));
             const uint16_t fallbackCode = mTable->FromUnicode(fallback);
             PutCode(fallbackCode != 0 ? fallbackCode : (fallback & 0xFF), out, end);
@@ -138,13 +107,11 @@ public:
         outCharsUsed = inputElementSize;
     }
 
-    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
     bool Completed() const override { return true; }
     void Reset() override { mUsedDefaultCharCount = 0; }
 
 private:
     const detail::DoubleByteTable* mTable;
-    int mUsedDefaultCharCount = 0;
 };
 
 DBCSEncoding::DBCSEncoding(int tableIndex) : mTableIndex(tableIndex), mTable(nullptr)

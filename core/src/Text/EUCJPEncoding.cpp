@@ -1,7 +1,6 @@
 #include "Text/EUCJPEncoding.h"
 
-#include "Base/Exception.h"
-#include "CodecSupport.h"
+#include "BasicCodec.h"
 #include "DoubleByteTable.h"
 
 namespace zv {
@@ -97,14 +96,15 @@ uint32_t ShiftJISToJIS(uint32_t code)
 
 }  // namespace
 
-class EUCJPEncoding::EUCJPDecoder : public Decoder
+class EUCJPEncoding::EUCJPDecoder final : public detail::BasicCodec<Decoder>
 {
 public:
-    EUCJPDecoder() : mShiftJIS(detail::DoubleByteTable::Get(kShiftJISRow)), mJISX0212(detail::JISX0212Table::Get()) {}
-
-    int GetMinByteCount() const override { return 1; }
-    int GetMaxByteCount() const override { return 3; }
-    bool CanRemain() const override { return true; }
+    EUCJPDecoder()
+        : BasicCodec(1, 3),
+          mShiftJIS(detail::DoubleByteTable::Get(kShiftJISRow)),
+          mJISX0212(detail::JISX0212Table::Get())
+    {
+    }
 
     // A sequence cut by the end of the input is kept for the next call.
     void ConvertToUTF16(const void* input, int inputByteSize, WChar* output, int outputElementSize,
@@ -125,7 +125,7 @@ public:
                     mPendingCount = 1;
                     continue;
                 } else {
-                    Substitute(out, end);
+                    PutFallbackUnit(out, end);
                 }
                 ++chars;
                 continue;
@@ -133,7 +133,7 @@ public:
             const bool valid = mSequenceClass == kKatakana ? IsKatakanaByte(b) : IsEUCByte(b);
             if (!valid) {
                 // The sequence broke off; the byte starts the next one.
-                Substitute(out, end);
+                PutFallbackUnit(out, end);
                 ++chars;
                 mSequenceClass = kBetween;
                 mPendingCount = 0;
@@ -148,7 +148,7 @@ public:
             if (unit != 0) {
                 detail::PutUnit(out, end, unit);
             } else {
-                Substitute(out, end);
+                PutFallbackUnit(out, end);
             }
             ++chars;
             mSequenceClass = kBetween;
@@ -158,7 +158,6 @@ public:
         outCharsUsed = chars;
     }
 
-    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
     bool Completed() const override { return mSequenceClass == kBetween; }
 
     void Reset() override
@@ -181,28 +180,22 @@ private:
         }
     }
 
-    void Substitute(WChar*& out, WChar* end)
-    {
-        detail::PutUnit(out, end, static_cast<uint32_t>(detail::RequireFallback(mFallbackReplacementChar)));
-        ++mUsedDefaultCharCount;
-    }
-
     const detail::DoubleByteTable* mShiftJIS;
     const detail::JISX0212Table& mJISX0212;
-    int mUsedDefaultCharCount = 0;
     uint8_t mPending[3] = {};
     int mPendingCount = 0;
     int mSequenceClass = kBetween;
 };
 
-class EUCJPEncoding::EUCJPEncoder : public Encoder
+class EUCJPEncoding::EUCJPEncoder final : public detail::BasicCodec<Encoder>
 {
 public:
-    EUCJPEncoder() : mShiftJIS(detail::DoubleByteTable::Get(kShiftJISRow)), mJISX0212(detail::JISX0212Table::Get()) {}
-
-    int GetMinByteCount() const override { return 1; }
-    int GetMaxByteCount() const override { return 3; }
-    bool CanRemain() const override { return true; }
+    EUCJPEncoder()
+        : BasicCodec(1, 3),
+          mShiftJIS(detail::DoubleByteTable::Get(kShiftJISRow)),
+          mJISX0212(detail::JISX0212Table::Get())
+    {
+    }
 
     void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
                           int& outBytesUsed, int& outCharsUsed) override
@@ -214,11 +207,7 @@ public:
             if (Put(unit, out, end)) {
                 continue;
             }
-            // One substitute for a whole surrogate pair.
-            if (detail::IsHighSurrogate(unit) && i + 1 < inputElementSize &&
-                detail::IsLowSurrogate(static_cast<uint16_t>(input[i + 1]))) {
-                ++i;
-            }
+            detail::SkipLowSurrogate(input, inputElementSize, i);
             const uint32_t fallback = static_cast<uint32_t>(detail::RequireFallback(mFallbackReplacementChar));
             if (!Put(fallback, out, end)) {
                 detail::PutByte(out, end, fallback & 0x7F);
@@ -229,7 +218,6 @@ public:
         outCharsUsed = inputElementSize;
     }
 
-    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
     bool Completed() const override { return true; }
     void Reset() override { mUsedDefaultCharCount = 0; }
 
@@ -265,9 +253,7 @@ private:
 
     static bool PutBytes(Bytes bytes, int count, uint8_t*& out, uint8_t* end)
     {
-        if (end - out < count) {
-            detail::ThrowOutputTooSmall();
-        }
+        detail::RequireRoom(end - out, count);
         for (int i = 0; i < count; ++i) {
             *out++ = static_cast<uint8_t>(bytes.b[i]);
         }
@@ -276,7 +262,6 @@ private:
 
     const detail::DoubleByteTable* mShiftJIS;
     const detail::JISX0212Table& mJISX0212;
-    int mUsedDefaultCharCount = 0;
 };
 
 EUCJPEncoding::EUCJPEncoding()

@@ -1,32 +1,15 @@
 #include "Text/UTF16Encoding.h"
 
-#include "Base/Exception.h"
-#include "CodecSupport.h"
-#include "Text/UnicodeUtils.h"
+#include "BasicCodec.h"
 
 #include <cstring>
 
 namespace zv {
 
-namespace {
-
-int CountStrict(const WChar* units, int count)
-{
-    int chars = 0;
-    if (UnicodeUtils::GetUTF16CharCount(units, count, true, &chars) != UTFConversionResult::Success) {
-        ZV_THROW(EncodingException());
-    }
-    return chars;
-}
-
-}  // namespace
-
-class UTF16Encoding::UTF16Decoder : public Decoder
+class UTF16Encoding::UTF16Decoder final : public detail::BasicCodec<Decoder>
 {
 public:
-    int GetMinByteCount() const override { return 2; }
-    int GetMaxByteCount() const override { return 4; }
-    bool CanRemain() const override { return true; }
+    UTF16Decoder() : BasicCodec(2, 4) {}
 
     void ConvertToUTF16(const void* input, int inputByteSize, WChar* output, int outputElementSize,
                         int& outBytesUsed, int& outCharsUsed) override
@@ -51,7 +34,6 @@ public:
         outCharsUsed = chars;
     }
 
-    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
     bool Completed() const override { return mPendingHighSurrogate == 0 && mOddByte < 0; }
 
     void Reset() override
@@ -70,9 +52,7 @@ private:
                 TakeUnit(unit, out, end, chars);
                 return;
             }
-            if (end - out < 2) {
-                detail::ThrowOutputTooSmall();
-            }
+            detail::RequireRoom(end - out, 2);
             *out++ = static_cast<WChar>(mPendingHighSurrogate);
             *out++ = static_cast<WChar>(unit);
             mPendingHighSurrogate = 0;
@@ -97,18 +77,15 @@ private:
         ++mUsedDefaultCharCount;
     }
 
-    int mUsedDefaultCharCount = 0;
     int mOddByte = -1;
     uint32_t mPendingHighSurrogate = 0;
 };
 
 // Keeps nothing between calls, so a surrogate pair must not be cut.
-class UTF16Encoding::UTF16Encoder : public Encoder
+class UTF16Encoding::UTF16Encoder final : public detail::BasicCodec<Encoder>
 {
 public:
-    int GetMinByteCount() const override { return 2; }
-    int GetMaxByteCount() const override { return 4; }
-    bool CanRemain() const override { return true; }
+    UTF16Encoder() : BasicCodec(2, 4) {}
 
     void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
                           int& outBytesUsed, int& outCharsUsed) override
@@ -117,7 +94,7 @@ public:
         if (outputByteSize < byteCount) {
             ZV_THROW(ArgumentException("The output holds %d bytes, %d are needed.", outputByteSize, byteCount));
         }
-        const int chars = CountStrict(input, inputElementSize);
+        const int chars = detail::CountCharsStrict(input, inputElementSize);
         if (byteCount > 0) {
             std::memcpy(output, input, static_cast<size_t>(byteCount));
         }
@@ -125,8 +102,8 @@ public:
         outCharsUsed = chars;
     }
 
-    int UsedDefaultCharCount() const override { return 0; }
     bool Completed() const override { return true; }
+    // Nothing is ever substituted or kept.
     void Reset() override {}
 };
 
@@ -157,7 +134,7 @@ int UTF16Encoding::GetCharacterCount(const void* bytes, int byteCount) const
     if (byteCount % 2 != 0) {
         ZV_THROW(EncodingException());
     }
-    return CountStrict(static_cast<const WChar*>(bytes), byteCount / 2);
+    return detail::CountCharsStrict(static_cast<const WChar*>(bytes), byteCount / 2);
 }
 
 int UTF16Encoding::GetLeadExtraLength(const void* bytes, int byteCount) const

@@ -1,17 +1,14 @@
 #include "Text/UTF32Encoding.h"
 
-#include "Base/Exception.h"
-#include "CodecSupport.h"
+#include "BasicCodec.h"
 #include "Text/UnicodeUtils.h"
 
 namespace zv {
 
-class UTF32Encoding::UTF32Decoder : public Decoder
+class UTF32Encoding::UTF32Decoder final : public detail::BasicCodec<Decoder>
 {
 public:
-    int GetMinByteCount() const override { return 4; }
-    int GetMaxByteCount() const override { return 4; }
-    bool CanRemain() const override { return true; }
+    UTF32Decoder() : BasicCodec(4, 4) {}
 
     void ConvertToUTF16(const void* input, int inputByteSize, WChar* output, int outputElementSize,
                         int& outBytesUsed, int& outCharsUsed) override
@@ -40,7 +37,6 @@ public:
         outCharsUsed = chars;
     }
 
-    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
     bool Completed() const override { return mPendingCount == 0; }
 
     void Reset() override
@@ -56,27 +52,20 @@ private:
                                    static_cast<char32_t>(b[2]) << 16 | static_cast<char32_t>(b[3]) << 24;
         UTFConversionOptions options;
         options.ReplacementChar = mFallbackReplacementChar;
-        const UTFConversionResult result = UnicodeUtils::ConvertCharUTF32toUTF16(codePoint, out, end, &options);
-        if (result == UTFConversionResult::TargetExhausted) {
-            detail::ThrowOutputTooSmall();
-        }
-        if (result != UTFConversionResult::Success) {
+        if (!detail::Converted(UnicodeUtils::ConvertCharUTF32toUTF16(codePoint, out, end, &options))) {
             ZV_THROW(EncodingException());
         }
         mUsedDefaultCharCount += options.ReplacedCharCount;
     }
 
-    int mUsedDefaultCharCount = 0;
     uint8_t mPending[4] = {};
     int mPendingCount = 0;
 };
 
-class UTF32Encoding::UTF32Encoder : public Encoder
+class UTF32Encoding::UTF32Encoder final : public detail::BasicCodec<Encoder>
 {
 public:
-    int GetMinByteCount() const override { return 4; }
-    int GetMaxByteCount() const override { return 4; }
-    bool CanRemain() const override { return true; }
+    UTF32Encoder() : BasicCodec(4, 4) {}
 
     void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
                           int& outBytesUsed, int& outCharsUsed) override
@@ -110,7 +99,6 @@ public:
         outCharsUsed = chars;
     }
 
-    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
     bool Completed() const override { return mPendingHighSurrogate == 0; }
 
     void Reset() override
@@ -122,9 +110,7 @@ public:
 private:
     static void Put(char32_t codePoint, uint8_t*& out, uint8_t* end)
     {
-        if (end - out < 4) {
-            detail::ThrowOutputTooSmall();
-        }
+        detail::RequireRoom(end - out, 4);
         for (int shift = 0; shift < 32; shift += 8) {
             *out++ = static_cast<uint8_t>(codePoint >> shift);
         }
@@ -132,13 +118,7 @@ private:
 
     static void Write(const WChar* units, int count, uint8_t*& out, uint8_t* end)
     {
-        const WChar* cursor = units;
-        char32_t codePoint = 0;
-        if (UnicodeUtils::ConvertCharUTF16toUTF32(cursor, units + count, nullptr, &codePoint) !=
-            UTFConversionResult::Success) {
-            ZV_THROW(EncodingException());
-        }
-        Put(codePoint, out, end);
+        Put(detail::CodePointOf(units, count), out, end);
     }
 
     // A surrogate without its partner.
@@ -148,7 +128,6 @@ private:
         ++mUsedDefaultCharCount;
     }
 
-    int mUsedDefaultCharCount = 0;
     uint32_t mPendingHighSurrogate = 0;
 };
 

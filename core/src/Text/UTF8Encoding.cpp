@@ -1,7 +1,6 @@
 #include "Text/UTF8Encoding.h"
 
-#include "Base/Exception.h"
-#include "CodecSupport.h"
+#include "BasicCodec.h"
 #include "Text/UnicodeUtils.h"
 
 namespace zv {
@@ -37,25 +36,17 @@ void WriteCodePoint(char32_t codePoint, WChar*& out, WChar* end, int fallback)
 {
     UTFConversionOptions options;
     options.ReplacementChar = fallback;
-    const UTFConversionResult result = UnicodeUtils::ConvertCharUTF32toUTF16(codePoint, out, end, &options);
-    if (result == UTFConversionResult::TargetExhausted) {
-        detail::ThrowOutputTooSmall();
-    }
-    if (result != UTFConversionResult::Success) {
+    if (!detail::Converted(UnicodeUtils::ConvertCharUTF32toUTF16(codePoint, out, end, &options))) {
         ThrowIllegal();
     }
 }
 
 }  // namespace
 
-class UTF8Encoding::UTF8Decoder : public Decoder
+class UTF8Encoding::UTF8Decoder final : public detail::BasicCodec<Decoder>
 {
 public:
-    explicit UTF8Decoder(bool byteOrderMark) : mByteOrderMark(byteOrderMark) {}
-
-    int GetMinByteCount() const override { return 1; }
-    int GetMaxByteCount() const override { return 6; }
-    bool CanRemain() const override { return true; }
+    explicit UTF8Decoder(bool byteOrderMark) : BasicCodec(1, 6), mByteOrderMark(byteOrderMark) {}
 
     void ConvertToUTF16(const void* input, int inputByteSize, WChar* output, int outputElementSize,
                         int& outBytesUsed, int& outCharsUsed) override
@@ -93,7 +84,6 @@ public:
         outCharsUsed = chars;
     }
 
-    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
     bool Completed() const override { return mPendingCount == 0; }
 
     void Reset() override
@@ -141,7 +131,6 @@ private:
         ++mUsedDefaultCharCount;
     }
 
-    int mUsedDefaultCharCount = 0;
     bool mByteOrderMark;
     bool mAtStreamStart = true;
     UTF8Char mPending[8] = {};
@@ -149,12 +138,10 @@ private:
     int mRemainingTrailBytes = 0;
 };
 
-class UTF8Encoding::UTF8Encoder : public Encoder
+class UTF8Encoding::UTF8Encoder final : public detail::BasicCodec<Encoder>
 {
 public:
-    int GetMinByteCount() const override { return 1; }
-    int GetMaxByteCount() const override { return 6; }
-    bool CanRemain() const override { return true; }
+    UTF8Encoder() : BasicCodec(1, 6) {}
 
     void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
                           int& outBytesUsed, int& outCharsUsed) override
@@ -201,7 +188,6 @@ public:
         outCharsUsed = chars;
     }
 
-    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
     bool Completed() const override { return mPendingCount == 0; }
 
     void Reset() override
@@ -213,23 +199,13 @@ public:
 private:
     void Write(const WChar* units, int count, UTF8Char*& out, UTF8Char* end, int& chars)
     {
-        const WChar* cursor = units;
-        char32_t codePoint = 0;
-        if (UnicodeUtils::ConvertCharUTF16toUTF32(cursor, units + count, nullptr, &codePoint) !=
-            UTFConversionResult::Success) {
-            ZV_THROW(EncodingException());
-        }
-        WriteCodePoint(codePoint, out, end);
+        WriteCodePoint(detail::CodePointOf(units, count), out, end);
         ++chars;
     }
 
     static void WriteCodePoint(char32_t codePoint, UTF8Char*& out, UTF8Char* end)
     {
-        const UTFConversionResult result = UnicodeUtils::ConvertCharUTF32toUTF8(codePoint, out, end, nullptr);
-        if (result == UTFConversionResult::TargetExhausted) {
-            detail::ThrowOutputTooSmall();
-        }
-        if (result != UTFConversionResult::Success) {
+        if (!detail::Converted(UnicodeUtils::ConvertCharUTF32toUTF8(codePoint, out, end, nullptr))) {
             ZV_THROW(EncodingException());
         }
     }
@@ -244,7 +220,6 @@ private:
         ++mUsedDefaultCharCount;
     }
 
-    int mUsedDefaultCharCount = 0;
     WChar mPending[2] = {};
     int mPendingCount = 0;
 };

@@ -1,8 +1,6 @@
 #include "Text/Win32CodePageEncoding.h"
 
-#include "Base/Exception.h"
-#include "Text/UnicodeUtils.h"
-#include "../CodecSupport.h"
+#include "../BasicCodec.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -175,42 +173,23 @@ int FindLeadByteRanges(const char* iconvName, uint8_t* ranges, int maxRanges)
     return count;
 }
 
-int CountStrict(const WChar* units, int count)
-{
-    int chars = 0;
-    if (UnicodeUtils::GetUTF16CharCount(units, count, true, &chars) != UTFConversionResult::Success) {
-        ZV_THROW(EncodingException());
-    }
-    return chars;
-}
-
 }  // namespace
 
 // iconv reports a character cut by the end of the input, so every
 // multi-byte code page can keep such a tail for the next call.
-class Win32CodePageEncoding::Win32CodePageDecoder : public Decoder
+class Win32CodePageEncoding::Win32CodePageDecoder final : public detail::BasicCodec<Decoder>
 {
 public:
     explicit Win32CodePageDecoder(const Win32CodePageEncoding& encoding)
-        : mHandle(kUTF16Name, encoding.mCodePageName),
-          mMaxCharSize(static_cast<uint32_t>(encoding.GetMaxByteCount())),
-          mCanRemain(mMaxCharSize > 1)
+        : BasicCodec(1, encoding.GetMaxByteCount(), encoding.GetMaxByteCount() > 1),
+          mHandle(kUTF16Name, encoding.mCodePageName)
     {
     }
-
-    int GetMinByteCount() const override { return 1; }
-    int GetMaxByteCount() const override { return static_cast<int>(mMaxCharSize); }
-    bool CanRemain() const override { return mCanRemain; }
 
     void ConvertToUTF16(const void* input, int inputByteSize, WChar* output, int outputElementSize,
                         int& outBytesUsed, int& outCharsUsed) override
     {
-        if (outputElementSize > 0) {
-            output[0] = 0;
-        }
-        outBytesUsed = 0;
-        outCharsUsed = 0;
-        if (inputByteSize <= 0) {
+        if (!detail::StartOutput(output, outputElementSize, inputByteSize, outBytesUsed, outCharsUsed)) {
             return;
         }
         const char* bytes = static_cast<const char*>(input);
@@ -228,7 +207,7 @@ public:
             if (iconv(mHandle.Get(), &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) {
                 break;
             }
-            if (errno == EINVAL && mCanRemain) {
+            if (errno == EINVAL && CanRemain()) {
                 tail.assign(inPtr, inPtr + inLeft);
                 break;
             }
@@ -237,9 +216,7 @@ public:
             }
             // An invalid or (without remaining) cut-off sequence.
             const int fallback = detail::RequireFallback(mFallbackReplacementChar);
-            if (outLeft < 2) {
-                detail::ThrowOutputTooSmall();
-            }
+            detail::RequireRoom(static_cast<std::ptrdiff_t>(outLeft), 2);
             const WChar unit = static_cast<WChar>(fallback);
             std::memcpy(outPtr, &unit, 2);
             outPtr += 2;
@@ -251,11 +228,10 @@ public:
         }
         mPending.swap(tail);
         const int units = static_cast<int>((outPtr - reinterpret_cast<char*>(output)) / 2);
-        outCharsUsed = CountStrict(output, units);
+        outCharsUsed = detail::CountCharsStrict(output, units);
         outBytesUsed = units * 2;
     }
 
-    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
     bool Completed() const override { return mPending.empty(); }
 
     void Reset() override
@@ -267,41 +243,29 @@ public:
 
 private:
     IconvHandle mHandle;
-    uint32_t mMaxCharSize;
     std::vector<char> mPending;
-    int mUsedDefaultCharCount = 0;
-    bool mCanRemain;
 };
 
 // iconv never substitutes look-alike characters, so nothing turns into a
-// path separator or a quote by best fit.
-class Win32CodePageEncoding::Win32CodePageEncoder : public Encoder
+// path separator or a quote by best fit. Keeps nothing between calls.
+class Win32CodePageEncoding::Win32CodePageEncoder final : public detail::BasicCodec<Encoder>
 {
 public:
     explicit Win32CodePageEncoder(const Win32CodePageEncoding& encoding)
-        : mHandle(encoding.mCodePageName, kUTF16Name),
-          mMaxCharSize(static_cast<uint32_t>(encoding.GetMaxByteCount())),
+        : BasicCodec(1, encoding.GetMaxByteCount(), false),
+          mHandle(encoding.mCodePageName, kUTF16Name),
           mDefaultChar(encoding.mDefaultChar[0])
     {
     }
-
-    int GetMinByteCount() const override { return 1; }
-    int GetMaxByteCount() const override { return static_cast<int>(mMaxCharSize); }
-    bool CanRemain() const override { return false; }
 
     void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
                           int& outBytesUsed, int& outCharsUsed) override
     {
         char* bytes = static_cast<char*>(output);
-        if (outputByteSize > 0) {
-            bytes[0] = 0;
-        }
-        outBytesUsed = 0;
-        outCharsUsed = 0;
-        if (inputElementSize <= 0) {
+        if (!detail::StartOutput(bytes, outputByteSize, inputElementSize, outBytesUsed, outCharsUsed)) {
             return;
         }
-        const int chars = CountStrict(input, inputElementSize);
+        const int chars = detail::CountCharsStrict(input, inputElementSize);
         char* inPtr = reinterpret_cast<char*>(const_cast<WChar*>(input));
         size_t inLeft = static_cast<size_t>(inputElementSize) * 2;
         char* outPtr = bytes;
@@ -318,9 +282,7 @@ public:
                 ZV_THROW(EncodingException());
             }
             // A character the code page cannot hold: the default character.
-            if (outLeft < 1) {
-                detail::ThrowOutputTooSmall();
-            }
+            detail::RequireRoom(static_cast<std::ptrdiff_t>(outLeft), 1);
             *outPtr++ = static_cast<char>(mFallbackReplacementChar != 0 ? mFallbackReplacementChar & 0xFF
                                                                         : mDefaultChar);
             --outLeft;
@@ -343,15 +305,12 @@ public:
         outCharsUsed = chars;
     }
 
-    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
     bool Completed() const override { return true; }
     void Reset() override { mUsedDefaultCharCount = 0; }
 
 private:
     IconvHandle mHandle;
-    uint32_t mMaxCharSize;
     char mDefaultChar;
-    int mUsedDefaultCharCount = 0;
 };
 
 Win32CodePageEncoding::Win32CodePageEncoding(uint32_t codePage)

@@ -1,8 +1,6 @@
 #include "Text/Win32CodePageEncoding.h"
 
-#include "Base/Exception.h"
-#include "Text/UnicodeUtils.h"
-#include "../CodecSupport.h"
+#include "../BasicCodec.h"
 
 #include <windows.h>
 
@@ -34,47 +32,28 @@ bool TakesNoFlags(uint32_t codePage)
     }
 }
 
-int CountStrict(const WChar* units, int count)
-{
-    int chars = 0;
-    if (UnicodeUtils::GetUTF16CharCount(units, count, true, &chars) != UTFConversionResult::Success) {
-        ZV_THROW(EncodingException());
-    }
-    return chars;
-}
-
 }  // namespace
 
-class Win32CodePageEncoding::Win32CodePageDecoder : public Decoder
+class Win32CodePageEncoding::Win32CodePageDecoder final : public detail::BasicCodec<Decoder>
 {
 public:
     explicit Win32CodePageDecoder(const Win32CodePageEncoding& encoding)
-        : mCodePage(encoding.GetCodePage()),
-          mMaxCharSize(static_cast<uint32_t>(encoding.GetMaxByteCount())),
-          mCanRemain(mMaxCharSize == 2 && encoding.mLeadByte[0] != 0)
+        : BasicCodec(1, encoding.GetMaxByteCount(), encoding.GetMaxByteCount() == 2 && encoding.mLeadByte[0] != 0),
+          mCodePage(encoding.GetCodePage())
     {
     }
-
-    int GetMinByteCount() const override { return 1; }
-    int GetMaxByteCount() const override { return static_cast<int>(mMaxCharSize); }
-    bool CanRemain() const override { return mCanRemain; }
 
     void ConvertToUTF16(const void* input, int inputByteSize, WChar* output, int outputElementSize,
                         int& outBytesUsed, int& outCharsUsed) override
     {
-        if (outputElementSize > 0) {
-            output[0] = 0;
-        }
-        outBytesUsed = 0;
-        outCharsUsed = 0;
-        if (inputByteSize <= 0) {
+        if (!detail::StartOutput(output, outputElementSize, inputByteSize, outBytesUsed, outCharsUsed)) {
             return;
         }
         const char* bytes = static_cast<const char*>(input);
         int units = 0;
         int begin = 0;
         int length = inputByteSize;
-        if (mCanRemain) {
+        if (CanRemain()) {
             if (mPendingLead != 0) {
                 const char pair[2] = {static_cast<char>(mPendingLead), bytes[0]};
                 mPendingLead = 0;
@@ -94,11 +73,10 @@ public:
         if (length > 0) {
             units += Convert(bytes + begin, length, output + units, outputElementSize - units);
         }
-        outCharsUsed = CountStrict(output, units);
+        outCharsUsed = detail::CountCharsStrict(output, units);
         outBytesUsed = units * 2;
     }
 
-    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
     bool Completed() const override { return mPendingLead == 0; }
 
     void Reset() override
@@ -110,9 +88,7 @@ public:
 private:
     int Convert(const char* bytes, int length, WChar* output, int room) const
     {
-        if (room <= 0) {
-            detail::ThrowOutputTooSmall();
-        }
+        detail::RequireRoom(room, 1);
         const int units = MultiByteToWideChar(mCodePage, MB_ERR_INVALID_CHARS, bytes, length, output, room);
         if (units <= 0) {
             ZV_THROW(EncodingException("MultiByteToWideChar failed with error %lu", GetLastError()));
@@ -121,37 +97,26 @@ private:
     }
 
     uint32_t mCodePage;
-    uint32_t mMaxCharSize;
     uint8_t mPendingLead = 0;
-    int mUsedDefaultCharCount = 0;
-    bool mCanRemain;
 };
 
-class Win32CodePageEncoding::Win32CodePageEncoder : public Encoder
+// Keeps nothing between calls.
+class Win32CodePageEncoding::Win32CodePageEncoder final : public detail::BasicCodec<Encoder>
 {
 public:
     explicit Win32CodePageEncoder(const Win32CodePageEncoding& encoding)
-        : mCodePage(encoding.GetCodePage()), mMaxCharSize(static_cast<uint32_t>(encoding.GetMaxByteCount()))
+        : BasicCodec(1, encoding.GetMaxByteCount(), false), mCodePage(encoding.GetCodePage())
     {
     }
-
-    int GetMinByteCount() const override { return 1; }
-    int GetMaxByteCount() const override { return static_cast<int>(mMaxCharSize); }
-    bool CanRemain() const override { return mCanRemain; }
 
     void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
                           int& outBytesUsed, int& outCharsUsed) override
     {
         char* bytes = static_cast<char*>(output);
-        if (outputByteSize > 0) {
-            bytes[0] = 0;
-        }
-        outBytesUsed = 0;
-        outCharsUsed = 0;
-        if (inputElementSize <= 0) {
+        if (!detail::StartOutput(bytes, outputByteSize, inputElementSize, outBytesUsed, outCharsUsed)) {
             return;
         }
-        if (mCanRemain) {
+        if (CanRemain()) {
             ZV_THROW(NotImplementedException());
         }
         // Best-fit mappings are never used: they turn look-alikes such as
@@ -176,19 +141,15 @@ public:
         if (usedDefault) {
             ++mUsedDefaultCharCount;
         }
-        outCharsUsed = CountStrict(input, inputElementSize);
+        outCharsUsed = detail::CountCharsStrict(input, inputElementSize);
         outBytesUsed = written;
     }
 
-    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
     bool Completed() const override { return true; }
     void Reset() override { mUsedDefaultCharCount = 0; }
 
 private:
     uint32_t mCodePage;
-    uint32_t mMaxCharSize;
-    int mUsedDefaultCharCount = 0;
-    bool mCanRemain = false;
 };
 
 Win32CodePageEncoding::Win32CodePageEncoding(uint32_t codePage)

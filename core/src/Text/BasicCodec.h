@@ -1,0 +1,41 @@
+#pragma once
+
+#include "CodecSupport.h"
+
+namespace zv::detail {
+
+// What the engine's decoders and encoders answer alike, so that each codec
+// keeps only its conversion and its pending state. Interface is Decoder or
+// Encoder.
+template<typename Interface>
+class BasicCodec : public Interface
+{
+public:
+    int GetMinByteCount() const override { return mMinByteCount; }
+    int GetMaxByteCount() const override { return mMaxByteCount; }
+    bool CanRemain() const override { return mCanRemain; }
+    int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
+
+protected:
+    BasicCodec(int minByteCount, int maxByteCount, bool canRemain = true)
+        : mMinByteCount(minByteCount), mMaxByteCount(maxByteCount), mCanRemain(canRemain)
+    {
+    }
+
+    // A decoder's substitute for input without a mapping: the fallback
+    // character as one unit, counted.
+    void PutFallbackUnit(WChar*& out, WChar* end)
+    {
+        PutUnit(out, end, static_cast<uint32_t>(RequireFallback(this->mFallbackReplacementChar)));
+        ++mUsedDefaultCharCount;
+    }
+
+    int mUsedDefaultCharCount = 0;
+
+private:
+    const int mMinByteCount;
+    const int mMaxByteCount;
+    const bool mCanRemain;
+};
+
+}  // namespace zv::detail
