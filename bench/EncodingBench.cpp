@@ -7,13 +7,14 @@
 #include "Text/DBCSEncoding.h"
 #include "Text/EncodingConverter.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <iconv.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,29 +147,6 @@ void GlibcIconv(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-class TimeReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Find(const std::string& name) const
-    {
-        const auto it = mTimes.find(name);
-        return it == mTimes.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -188,7 +166,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ShiftJISToUTF8/zv", EngineConverter)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ShiftJISToUTF8/iconv", GlibcIconv)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double zvTime = reporter.Find("ShiftJISToUTF8/zv");
     const double iconvTime = reporter.Find("ShiftJISToUTF8/iconv");

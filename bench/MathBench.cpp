@@ -10,6 +10,8 @@
 #include "Math/Matrix.h"
 #include "Math/Vector3.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -17,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -211,30 +212,6 @@ void PrintAgreement()
     std::printf("zv vs GLM largest relative difference: multiply %g, inverse %g, transform %g\n", multiply,
                 inverse, transform);
 }
-
-// Keeps the real time per iteration of every run while printing as usual.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Find(const std::string& name) const
-    {
-        const auto it = mTimes.find(name);
-        return it == mTimes.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
 
 struct Pair
 {
