@@ -42,7 +42,7 @@ public:
     // or after a failed token (see GetError).
     bool Read();
     JsonToken GetTokenType() const { return mTokenType; }
-    const String& GetValue() const { return mValue; }
+    const String& GetValue() const { return *mCurrentValue; }
     const ErrorInfo& GetError() const { return mError; }
 
     // Each reads the next token and throws zv::InvalidFormatException when
@@ -99,6 +99,9 @@ private:
     RefPtr<detail::PositioningTextReader> mReader;
     ParserState mState;
     JsonToken mTokenType = JsonToken::None;
+    // The current token's text is a string of the cache, or mValue when it
+    // is too long to be kept there.
+    const String* mCurrentValue = &String::GetEmpty();
     String mValue;
     // Names and short values repeat: their strings are shared, not made anew.
     detail::StringCache mValueCache;

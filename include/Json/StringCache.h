@@ -17,11 +17,16 @@ public:
     // A string equal to the text, or null when the text is too long to be
     // kept. The string stays valid until the next Find.
     const String* Find(const char* text, int length);
+    // Copies the text into the string; in its own body when nobody shares
+    // that body and the length is the same, as values of one shape often
+    // are, so that no new body is made.
+    static void Assign(String& target, const char* text, int length);
 
 private:
     String mSlots[SlotCount];
-    // Each slot's length, so that a miss is mostly found without reading
-    // the string's body.
+    // Each slot's text and length side by side, so that a lookup reads no
+    // string's body.
+    char mTexts[SlotCount][MaxLength] = {};
     int mLengths[SlotCount] = {};
 };
 

@@ -84,6 +84,20 @@ TEST(XmlReader, NodeSequences)
     }
 }
 
+// Values longer than any scratch space expand the same way, entities at
+// both ends and a cut-off one included.
+TEST(XmlReader, LongValuesExpandLikeShortOnes)
+{
+    const std::string middle(300, 'm');
+    const std::string text = "<a v=\"&lt;" + middle + "&amp;&quot\">&gt;" + middle + "&apos;&lt</a>";
+    XmlReader reader{zv::String(text.c_str())};
+    ASSERT_TRUE(reader.Read());
+    ASSERT_TRUE(reader.MoveToFirstAttribute());
+    EXPECT_EQ("<" + middle + "&&quot", Str(reader.GetValue()));
+    ASSERT_TRUE(reader.Read());
+    EXPECT_EQ(">" + middle + "'&lt", Str(reader.GetValue()));
+}
+
 std::string MessageOf(const char* text)
 {
     XmlReader reader{zv::String(text)};

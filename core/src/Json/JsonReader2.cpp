@@ -413,7 +413,7 @@ bool JsonReader2::ReadLiteral()
         }
     }
     if (literal[0] == 'n') {
-        mValue.Clear();
+        SetValue(nullptr, 0);
         RecordToken(JsonToken::Null);
     } else {
         SetValue(literal, static_cast<int>(length));
@@ -424,11 +424,10 @@ bool JsonReader2::ReadLiteral()
 
 void JsonReader2::SetValue(const char* text, int length)
 {
-    const String* cached = mValueCache.Find(text, length);
-    if (cached != nullptr) {
-        mValue = *cached;
-    } else {
-        mValue.AssignCStr(text, length);
+    mCurrentValue = mValueCache.Find(text, length);
+    if (mCurrentValue == nullptr) {
+        detail::StringCache::Assign(mValue, text, length);
+        mCurrentValue = &mValue;
     }
 }
 
@@ -438,7 +437,7 @@ void JsonReader2::RecordToken(JsonToken token)
     switch (token) {
     case JsonToken::StartObject:
     case JsonToken::StartArray:
-        mValue.Clear();
+        SetValue(nullptr, 0);
         mStack.Push(mState);
         mState.state = token == JsonToken::StartObject ? ObjectStart : ArrayStart;
         mState.propertyName.Clear();
@@ -446,7 +445,7 @@ void JsonReader2::RecordToken(JsonToken token)
         break;
     case JsonToken::PropertyName:
         mState.state = AfterPropertyName;
-        mState.propertyName = mValue;
+        mState.propertyName = *mCurrentValue;
         break;
     default:
         mState.state = AfterValue;
@@ -459,7 +458,7 @@ void JsonReader2::RecordToken(JsonToken token)
 void JsonReader2::RecordEndToken(JsonToken token, Container container)
 {
     mTokenType = token;
-    mValue.Clear();
+    SetValue(nullptr, 0);
     int openState = container == Container::Object ? ObjectStart : ArrayStart;
     bool closes = (mState.state == openState || mState.state == AfterValue) && mState.container == container &&
                   !mStack.IsEmpty();
@@ -510,19 +509,19 @@ void JsonReader2::ReadAsEndArray()
 const String& JsonReader2::ReadAsPropertyName()
 {
     ExpectToken(JsonToken::PropertyName);
-    return mValue;
+    return *mCurrentValue;
 }
 
 const String& JsonReader2::ReadAsString()
 {
     ExpectToken(JsonToken::String);
-    return mValue;
+    return *mCurrentValue;
 }
 
 bool JsonReader2::ReadAsBool()
 {
     ExpectToken(JsonToken::Boolean);
-    return mValue.GetLength() > 0 && mValue[0] == 't';
+    return mCurrentValue->GetLength() > 0 && (*mCurrentValue)[0] == 't';
 }
 
 }  // namespace zv

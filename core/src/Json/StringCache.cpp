@@ -1,5 +1,7 @@
 #include "Json/StringCache.h"
 
+#include <cstring>
+
 namespace zv::detail {
 
 const String* StringCache::Find(const char* text, int length)
@@ -17,17 +19,28 @@ const String* StringCache::Find(const char* text, int length)
     hash ^= static_cast<unsigned char>(text[length - 1]) * 0x27D4EB2Fu;
     int index = static_cast<int>((hash >> 16) % SlotCount);
     String& slot = mSlots[index];
+    const char* kept = mTexts[index];
     bool same = mLengths[index] == length;
     for (int i = 0; same && i < length; ++i) {
-        same = slot.c_str()[i] == text[i];
+        same = kept[i] == text[i];
     }
     if (!same) {
         // Reset first: a failed copy leaves the slot empty, not mislabelled.
         mLengths[index] = 0;
-        slot.AssignCStr(text, length);
+        Assign(slot, text, length);
+        std::memcpy(mTexts[index], text, static_cast<size_t>(length));
         mLengths[index] = length;
     }
     return &slot;
+}
+
+void StringCache::Assign(String& target, const char* text, int length)
+{
+    if (length > 0 && length == target.GetLength() && !target.GetCore()->IsShared()) {
+        std::memmove(target.GetData(), text, static_cast<size_t>(length));
+    } else {
+        target.AssignCStr(text, length);
+    }
 }
 
 }  // namespace zv::detail

@@ -612,8 +612,7 @@ const String& XmlReader::GetName()
 {
     const NodeData* node = GetCurrentNode();
     if (node == nullptr || node->nameStart < 0 || node->nameLength == 0) {
-        mNameText.Clear();
-        return mNameText;
+        return String::GetEmpty();
     }
     // Names repeat: a cached one is handed out as it is.
     const char* name = mBufferData + node->nameStart;
@@ -621,7 +620,7 @@ const String& XmlReader::GetName()
     if (cached != nullptr) {
         return *cached;
     }
-    mNameText.AssignCStr(name, node->nameLength);
+    detail::StringCache::Assign(mNameText, name, node->nameLength);
     return mNameText;
 }
 
@@ -629,8 +628,7 @@ const String& XmlReader::GetValue()
 {
     const NodeData* node = GetCurrentNode();
     if (node == nullptr || node->valueStart < 0 || node->valueLength == 0) {
-        mValueText.Clear();
-        return mValueText;
+        return String::GetEmpty();
     }
     const char* value = mBufferData + node->valueStart;
     const char* end = value + node->valueLength;
@@ -641,27 +639,36 @@ const String& XmlReader::GetValue()
     if (ampersand == end) {
         return SetValueText(value, node->valueLength);
     }
-    std::string expanded;
-    expanded.reserve(static_cast<size_t>(node->valueLength));
-    for (const char* p = value; p < end; ++p) {
-        bool replaced = false;
-        if (*p == '&') {
-            for (const PredefinedEntity& entity : kPredefinedEntities) {
-                if (end - p > entity.length + 1 &&
-                    std::memcmp(p + 1, entity.name, static_cast<size_t>(entity.length)) == 0 &&
-                    p[1 + entity.length] == ';') {
-                    expanded += entity.character;
-                    p += entity.length + 1;
-                    replaced = true;
-                    break;
-                }
+    // Expansion only shortens the text: short values expand on the stack.
+    char local[256];
+    std::string heap;
+    char* expanded = local;
+    if (node->valueLength > static_cast<int>(sizeof(local))) {
+        heap.resize(static_cast<size_t>(node->valueLength));
+        expanded = &heap[0];
+    }
+    char* out = expanded;
+    const char* run = value;
+    for (const char* p = ampersand; p < end; ++p) {
+        if (*p != '&') {
+            continue;
+        }
+        for (const PredefinedEntity& entity : kPredefinedEntities) {
+            if (end - p > entity.length + 1 &&
+                std::memcmp(p + 1, entity.name, static_cast<size_t>(entity.length)) == 0 &&
+                p[1 + entity.length] == ';') {
+                std::memcpy(out, run, static_cast<size_t>(p - run));
+                out += p - run;
+                *out++ = entity.character;
+                p += entity.length + 1;
+                run = p + 1;
+                break;
             }
         }
-        if (!replaced) {
-            expanded += *p;
-        }
     }
-    return SetValueText(expanded.data(), static_cast<int>(expanded.size()));
+    std::memcpy(out, run, static_cast<size_t>(end - run));
+    out += end - run;
+    return SetValueText(expanded, static_cast<int>(out - expanded));
 }
 
 const String& XmlReader::SetValueText(const char* text, int length)
@@ -670,7 +677,7 @@ const String& XmlReader::SetValueText(const char* text, int length)
     if (cached != nullptr) {
         return *cached;
     }
-    mValueText.AssignCStr(text, length);
+    detail::StringCache::Assign(mValueText, text, length);
     return mValueText;
 }
 
