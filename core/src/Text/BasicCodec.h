@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CodecSupport.h"
+#include "ConversionOutput.h"
 
 namespace zv::detail {
 
@@ -24,9 +25,9 @@ protected:
 
     // A decoder's substitute for input without a mapping: the fallback
     // character as one unit, counted.
-    void PutFallbackUnit(WChar*& out, WChar* end)
+    void PutFallbackUnit(ConversionOutput<WChar>& out)
     {
-        PutUnit(out, end, static_cast<uint32_t>(RequireFallback(this->mFallbackReplacementChar)));
+        out.Put(static_cast<uint32_t>(RequireFallback(this->mFallbackReplacementChar)));
         ++mUsedDefaultCharCount;
     }
 

@@ -31,18 +31,6 @@ inline int RequireFallback(int fallbackChar)
     return fallbackChar;
 }
 
-inline void PutUnit(WChar*& out, WChar* end, uint32_t unit)
-{
-    RequireRoom(end - out, 1);
-    *out++ = static_cast<WChar>(unit);
-}
-
-inline void PutByte(uint8_t*& out, uint8_t* end, uint32_t byte)
-{
-    RequireRoom(end - out, 1);
-    *out++ = static_cast<uint8_t>(byte);
-}
-
 inline bool IsHighSurrogate(uint32_t unit)
 {
     return unit >= 0xD800 && unit <= 0xDBFF;

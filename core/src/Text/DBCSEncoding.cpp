@@ -7,14 +7,14 @@ namespace zv {
 
 namespace {
 
-void PutCode(uint32_t code, uint8_t*& out, uint8_t* end)
+void PutCode(uint32_t code, detail::ConversionOutput<uint8_t>& out)
 {
     if (code > 0xFF) {
-        detail::RequireRoom(end - out, 2);
-        *out++ = static_cast<uint8_t>(code >> 8);
-        *out++ = static_cast<uint8_t>(code);
+        out.RequireRoom(2);
+        out.PutUnchecked(code >> 8);
+        out.PutUnchecked(code);
     } else {
-        detail::PutByte(out, end, code);
+        out.Put(code);
     }
 }
 
@@ -30,9 +30,7 @@ public:
     {
         detail::StartOutput(output, outputElementSize, inputByteSize, outBytesUsed, outCharsUsed);
         const uint8_t* bytes = static_cast<const uint8_t*>(input);
-        WChar* out = output;
-        WChar* const end = output + outputElementSize;
-        int chars = 0;
+        detail::ConversionOutput<WChar> out(output, outputElementSize);
         for (int i = 0; i < inputByteSize; ++i) {
             const uint8_t b = bytes[i];
             if (mPendingLead != 0) {
@@ -40,30 +38,29 @@ public:
                 mPendingLead = 0;
                 const uint16_t unit = mTable->ToUnicode(lead << 8 | b);
                 if (unit != 0) {
-                    detail::PutUnit(out, end, unit);
+                    out.Put(unit);
                 } else {
-                    PutFallbackUnit(out, end);
+                    PutFallbackUnit(out);
                     // A byte that can be no trail byte (a NUL, a line break)
                     // stands for itself after the broken pair.
                     if (b < mTable->GetTrailFirst()) {
                         --i;
                     }
                 }
-                ++chars;
+                out.CountChar();
             } else if (mTable->IsLeadByte(b)) {
                 mPendingLead = b;
             } else {
                 const uint16_t unit = mTable->ToUnicode(b);
                 if (unit != 0 || b == 0) {
-                    detail::PutUnit(out, end, unit);
+                    out.Put(unit);
                 } else {
-                    PutFallbackUnit(out, end);
+                    PutFallbackUnit(out);
                 }
-                ++chars;
+                out.CountChar();
             }
         }
-        outBytesUsed = static_cast<int>(out - output) * 2;
-        outCharsUsed = chars;
+        out.Report(outBytesUsed, outCharsUsed);
     }
 
     bool Completed() const override { return mPendingLead == 0; }
@@ -87,23 +84,23 @@ public:
     void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
                           int& outBytesUsed, int& outCharsUsed) override
     {
-        uint8_t* out = static_cast<uint8_t*>(output);
-        uint8_t* const end = out + outputByteSize;
-        detail::StartOutput(out, outputByteSize, inputElementSize, outBytesUsed, outCharsUsed);
+        detail::StartOutput(static_cast<uint8_t*>(output), outputByteSize, inputElementSize, outBytesUsed,
+                            outCharsUsed);
+        detail::ConversionOutput<uint8_t> out(output, outputByteSize);
         for (int i = 0; i < inputElementSize; ++i) {
             const uint32_t unit = static_cast<uint16_t>(input[i]);
             const uint16_t code = detail::IsSurrogate(unit) ? 0 : mTable->FromUnicode(unit);
             if (code != 0 || unit == 0) {
-                PutCode(code, out, end);
+                PutCode(code, out);
                 continue;
             }
             detail::SkipLowSurrogate(input, inputElementSize, i);
             const uint32_t fallback = static_cast<uint32_t>(detail::RequireFallback(mFallbackReplacementChar));
             const uint16_t fallbackCode = mTable->FromUnicode(fallback);
-            PutCode(fallbackCode != 0 ? fallbackCode : (fallback & 0xFF), out, end);
+            PutCode(fallbackCode != 0 ? fallbackCode : (fallback & 0xFF), out);
             ++mUsedDefaultCharCount;
         }
-        outBytesUsed = static_cast<int>(out - static_cast<uint8_t*>(output));
+        outBytesUsed = out.GetByteCount();
         outCharsUsed = inputElementSize;
     }
 

@@ -111,30 +111,28 @@ public:
                         int& outBytesUsed, int& outCharsUsed) override
     {
         const uint8_t* bytes = static_cast<const uint8_t*>(input);
-        WChar* out = output;
-        WChar* const end = output + outputElementSize;
-        int chars = 0;
+        detail::ConversionOutput<WChar> out(output, outputElementSize);
         for (int i = 0; i < inputByteSize; ++i) {
             const uint32_t b = bytes[i];
             if (mSequenceClass == kBetween) {
                 if (b < 0x80 || (b >= 0x80 && b <= 0x8D) || (b >= 0x90 && b <= 0x9F)) {
-                    detail::PutUnit(out, end, b);
+                    out.Put(b);
                 } else if (b == 0x8E || b == 0x8F || IsEUCByte(b)) {
                     mSequenceClass = b == 0x8E ? kKatakana : (b == 0x8F ? kJISX0212 : kJISX0208);
                     mPending[0] = static_cast<uint8_t>(b);
                     mPendingCount = 1;
                     continue;
                 } else {
-                    PutFallbackUnit(out, end);
+                    PutFallbackUnit(out);
                 }
-                ++chars;
+                out.CountChar();
                 continue;
             }
             const bool valid = mSequenceClass == kKatakana ? IsKatakanaByte(b) : IsEUCByte(b);
             if (!valid) {
                 // The sequence broke off; the byte starts the next one.
-                PutFallbackUnit(out, end);
-                ++chars;
+                PutFallbackUnit(out);
+                out.CountChar();
                 mSequenceClass = kBetween;
                 mPendingCount = 0;
                 --i;
@@ -146,16 +144,15 @@ public:
             }
             const uint16_t unit = Lookup();
             if (unit != 0) {
-                detail::PutUnit(out, end, unit);
+                out.Put(unit);
             } else {
-                PutFallbackUnit(out, end);
+                PutFallbackUnit(out);
             }
-            ++chars;
+            out.CountChar();
             mSequenceClass = kBetween;
             mPendingCount = 0;
         }
-        outBytesUsed = static_cast<int>(out - output) * 2;
-        outCharsUsed = chars;
+        out.Report(outBytesUsed, outCharsUsed);
     }
 
     bool Completed() const override { return mSequenceClass == kBetween; }
@@ -200,21 +197,20 @@ public:
     void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
                           int& outBytesUsed, int& outCharsUsed) override
     {
-        uint8_t* out = static_cast<uint8_t*>(output);
-        uint8_t* const end = out + outputByteSize;
+        detail::ConversionOutput<uint8_t> out(output, outputByteSize);
         for (int i = 0; i < inputElementSize; ++i) {
             const uint32_t unit = static_cast<uint16_t>(input[i]);
-            if (Put(unit, out, end)) {
+            if (Put(unit, out)) {
                 continue;
             }
             detail::SkipLowSurrogate(input, inputElementSize, i);
             const uint32_t fallback = static_cast<uint32_t>(detail::RequireFallback(mFallbackReplacementChar));
-            if (!Put(fallback, out, end)) {
-                detail::PutByte(out, end, fallback & 0x7F);
+            if (!Put(fallback, out)) {
+                out.Put(fallback & 0x7F);
             }
             ++mUsedDefaultCharCount;
         }
-        outBytesUsed = static_cast<int>(out - static_cast<uint8_t*>(output));
+        outBytesUsed = out.GetByteCount();
         outCharsUsed = inputElementSize;
     }
 
@@ -223,13 +219,13 @@ public:
 
 private:
     // False when the unit has no EUC-JP form.
-    bool Put(uint32_t unit, uint8_t*& out, uint8_t* end) const
+    bool Put(uint32_t unit, detail::ConversionOutput<uint8_t>& out) const
     {
         if (detail::IsSurrogate(unit)) {
             return false;
         }
         if (const uint32_t code = mJISX0212.FromUnicode(unit)) {
-            return PutBytes({0x8F, (code >> 8) | 0x80, (code & 0xFF) | 0x80}, 3, out, end);
+            return PutBytes({0x8F, (code >> 8) | 0x80, (code & 0xFF) | 0x80}, 3, out);
         }
         const uint32_t code = mShiftJIS->FromUnicode(unit);
         if (code == 0 && unit != 0) {
@@ -237,13 +233,13 @@ private:
         }
         if (code > 0xFF) {
             const uint32_t jis = ShiftJISToJIS(code);
-            return jis != 0 && PutBytes({(jis >> 8) | 0x80, (jis & 0xFF) | 0x80, 0}, 2, out, end);
+            return jis != 0 && PutBytes({(jis >> 8) | 0x80, (jis & 0xFF) | 0x80, 0}, 2, out);
         }
         if (IsKatakanaByte(code)) {
-            return PutBytes({0x8E, code, 0}, 2, out, end);
+            return PutBytes({0x8E, code, 0}, 2, out);
         }
         // Other single bytes from A0 up would read as the start of a sequence.
-        return code < 0xA0 && code != 0x8E && code != 0x8F && PutBytes({code, 0, 0}, 1, out, end);
+        return code < 0xA0 && code != 0x8E && code != 0x8F && PutBytes({code, 0, 0}, 1, out);
     }
 
     struct Bytes
@@ -251,11 +247,11 @@ private:
         uint32_t b[3];
     };
 
-    static bool PutBytes(Bytes bytes, int count, uint8_t*& out, uint8_t* end)
+    static bool PutBytes(Bytes bytes, int count, detail::ConversionOutput<uint8_t>& out)
     {
-        detail::RequireRoom(end - out, count);
+        out.RequireRoom(count);
         for (int i = 0; i < count; ++i) {
-            *out++ = static_cast<uint8_t>(bytes.b[i]);
+            out.PutUnchecked(bytes.b[i]);
         }
         return true;
     }

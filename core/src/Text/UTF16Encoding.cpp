@@ -15,23 +15,20 @@ public:
                         int& outBytesUsed, int& outCharsUsed) override
     {
         const uint8_t* bytes = static_cast<const uint8_t*>(input);
-        WChar* out = output;
-        WChar* const end = output + outputElementSize;
-        int chars = 0;
+        detail::ConversionOutput<WChar> out(output, outputElementSize);
         int i = 0;
         if (mOddByte >= 0 && inputByteSize > 0) {
-            TakeUnit(static_cast<uint32_t>(mOddByte) | static_cast<uint32_t>(bytes[0]) << 8, out, end, chars);
+            TakeUnit(static_cast<uint32_t>(mOddByte) | static_cast<uint32_t>(bytes[0]) << 8, out);
             mOddByte = -1;
             i = 1;
         }
         for (; i + 1 < inputByteSize; i += 2) {
-            TakeUnit(static_cast<uint32_t>(bytes[i]) | static_cast<uint32_t>(bytes[i + 1]) << 8, out, end, chars);
+            TakeUnit(static_cast<uint32_t>(bytes[i]) | static_cast<uint32_t>(bytes[i + 1]) << 8, out);
         }
         if (i < inputByteSize) {
             mOddByte = bytes[i];
         }
-        outBytesUsed = static_cast<int>(out - output) * 2;
-        outCharsUsed = chars;
+        out.Report(outBytesUsed, outCharsUsed);
     }
 
     bool Completed() const override { return mPendingHighSurrogate == 0 && mOddByte < 0; }
@@ -44,36 +41,36 @@ public:
     }
 
 private:
-    void TakeUnit(uint32_t unit, WChar*& out, WChar* end, int& chars)
+    void TakeUnit(uint32_t unit, detail::ConversionOutput<WChar>& out)
     {
         if (mPendingHighSurrogate != 0) {
             if (!detail::IsLowSurrogate(unit)) {
-                Substitute(out, end, chars);
-                TakeUnit(unit, out, end, chars);
+                Substitute(out);
+                TakeUnit(unit, out);
                 return;
             }
-            detail::RequireRoom(end - out, 2);
-            *out++ = static_cast<WChar>(mPendingHighSurrogate);
-            *out++ = static_cast<WChar>(unit);
+            out.RequireRoom(2);
+            out.PutUnchecked(mPendingHighSurrogate);
+            out.PutUnchecked(unit);
             mPendingHighSurrogate = 0;
-            ++chars;
+            out.CountChar();
         } else if (detail::IsHighSurrogate(unit)) {
             mPendingHighSurrogate = unit;
         } else if (detail::IsLowSurrogate(unit)) {
-            Substitute(out, end, chars);
+            Substitute(out);
         } else {
-            detail::PutUnit(out, end, unit);
-            ++chars;
+            out.Put(unit);
+            out.CountChar();
         }
     }
 
     // A surrogate without its partner.
-    void Substitute(WChar*& out, WChar* end, int& chars)
+    void Substitute(detail::ConversionOutput<WChar>& out)
     {
         const int fallback = detail::RequireFallback(mFallbackReplacementChar);
         mPendingHighSurrogate = 0;
-        detail::PutUnit(out, end, static_cast<uint32_t>(fallback));
-        ++chars;
+        out.Put(static_cast<uint32_t>(fallback));
+        out.CountChar();
         ++mUsedDefaultCharCount;
     }
 

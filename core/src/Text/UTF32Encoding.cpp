@@ -14,27 +14,22 @@ public:
                         int& outBytesUsed, int& outCharsUsed) override
     {
         const uint8_t* bytes = static_cast<const uint8_t*>(input);
-        WChar* out = output;
-        WChar* const end = output + outputElementSize;
-        int chars = 0;
+        detail::ConversionOutput<WChar> out(output, outputElementSize);
         int i = 0;
         while (mPendingCount > 0 && mPendingCount < 4 && i < inputByteSize) {
             mPending[mPendingCount++] = bytes[i++];
         }
         if (mPendingCount == 4) {
-            Write(mPending, out, end);
-            ++chars;
+            Write(mPending, out);
             mPendingCount = 0;
         }
         for (; i + 3 < inputByteSize; i += 4) {
-            Write(bytes + i, out, end);
-            ++chars;
+            Write(bytes + i, out);
         }
         while (i < inputByteSize) {
             mPending[mPendingCount++] = bytes[i++];
         }
-        outBytesUsed = static_cast<int>(out - output) * 2;
-        outCharsUsed = chars;
+        out.Report(outBytesUsed, outCharsUsed);
     }
 
     bool Completed() const override { return mPendingCount == 0; }
@@ -46,16 +41,19 @@ public:
     }
 
 private:
-    void Write(const uint8_t* b, WChar*& out, WChar* end)
+    void Write(const uint8_t* b, detail::ConversionOutput<WChar>& out)
     {
         const char32_t codePoint = static_cast<char32_t>(b[0]) | static_cast<char32_t>(b[1]) << 8 |
                                    static_cast<char32_t>(b[2]) << 16 | static_cast<char32_t>(b[3]) << 24;
         UTFConversionOptions options;
         options.ReplacementChar = mFallbackReplacementChar;
-        if (!detail::Converted(UnicodeUtils::ConvertCharUTF32toUTF16(codePoint, out, end, &options))) {
+        const UTFConversionResult result =
+            UnicodeUtils::ConvertCharUTF32toUTF16(codePoint, out.Position(), out.End(), &options);
+        if (!detail::Converted(result)) {
             ZV_THROW(EncodingException());
         }
         mUsedDefaultCharCount += options.ReplacedCharCount;
+        out.CountChar();
     }
 
     uint8_t mPending[4] = {};
@@ -70,33 +68,30 @@ public:
     void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
                           int& outBytesUsed, int& outCharsUsed) override
     {
-        uint8_t* out = static_cast<uint8_t*>(output);
-        uint8_t* const end = out + outputByteSize;
-        int chars = 0;
+        detail::ConversionOutput<uint8_t> out(output, outputByteSize);
         for (int i = 0; i < inputElementSize; ++i) {
             const uint32_t unit = static_cast<uint16_t>(input[i]);
             if (mPendingHighSurrogate != 0) {
                 const WChar pair[2] = {static_cast<WChar>(mPendingHighSurrogate), input[i]};
                 mPendingHighSurrogate = 0;
                 if (!detail::IsLowSurrogate(unit)) {
-                    Substitute(out, end);
-                    ++chars;
+                    Substitute(out);
+                    out.CountChar();
                     --i;
                     continue;
                 }
-                Write(pair, 2, out, end);
+                Write(pair, 2, out);
             } else if (detail::IsHighSurrogate(unit)) {
                 mPendingHighSurrogate = unit;
                 continue;
             } else if (detail::IsLowSurrogate(unit)) {
-                Substitute(out, end);
+                Substitute(out);
             } else {
-                Write(&input[i], 1, out, end);
+                Write(&input[i], 1, out);
             }
-            ++chars;
+            out.CountChar();
         }
-        outBytesUsed = static_cast<int>(out - static_cast<uint8_t*>(output));
-        outCharsUsed = chars;
+        out.Report(outBytesUsed, outCharsUsed);
     }
 
     bool Completed() const override { return mPendingHighSurrogate == 0; }
@@ -108,23 +103,23 @@ public:
     }
 
 private:
-    static void Put(char32_t codePoint, uint8_t*& out, uint8_t* end)
+    static void Put(char32_t codePoint, detail::ConversionOutput<uint8_t>& out)
     {
-        detail::RequireRoom(end - out, 4);
+        out.RequireRoom(4);
         for (int shift = 0; shift < 32; shift += 8) {
-            *out++ = static_cast<uint8_t>(codePoint >> shift);
+            out.PutUnchecked(codePoint >> shift);
         }
     }
 
-    static void Write(const WChar* units, int count, uint8_t*& out, uint8_t* end)
+    static void Write(const WChar* units, int count, detail::ConversionOutput<uint8_t>& out)
     {
-        Put(detail::CodePointOf(units, count), out, end);
+        Put(detail::CodePointOf(units, count), out);
     }
 
     // A surrogate without its partner.
-    void Substitute(uint8_t*& out, uint8_t* end)
+    void Substitute(detail::ConversionOutput<uint8_t>& out)
     {
-        Put(static_cast<char32_t>(detail::RequireFallback(mFallbackReplacementChar)), out, end);
+        Put(static_cast<char32_t>(detail::RequireFallback(mFallbackReplacementChar)), out);
         ++mUsedDefaultCharCount;
     }
 

@@ -32,13 +32,14 @@ int TrailingBytesOf(const UTF8Char* lead)
     return trail;
 }
 
-void WriteCodePoint(char32_t codePoint, WChar*& out, WChar* end, int fallback)
+void WriteCodePoint(char32_t codePoint, detail::ConversionOutput<WChar>& out, int fallback)
 {
     UTFConversionOptions options;
     options.ReplacementChar = fallback;
-    if (!detail::Converted(UnicodeUtils::ConvertCharUTF32toUTF16(codePoint, out, end, &options))) {
+    if (!detail::Converted(UnicodeUtils::ConvertCharUTF32toUTF16(codePoint, out.Position(), out.End(), &options))) {
         ThrowIllegal();
     }
+    out.CountChar();
 }
 
 }  // namespace
@@ -52,20 +53,18 @@ public:
                         int& outBytesUsed, int& outCharsUsed) override
     {
         const uint8_t* bytes = static_cast<const uint8_t*>(input);
-        WChar* out = output;
-        WChar* const end = output + outputElementSize;
-        int chars = 0;
+        detail::ConversionOutput<WChar> out(output, outputElementSize);
         for (int i = 0; i < inputByteSize; ++i) {
             const uint8_t b = bytes[i];
             if (mPendingCount > 0 && !IsTrailByte(b)) {
                 // The sequence ended early; this byte starts the next one.
-                Substitute(out, end, chars);
+                Substitute(out);
             }
             mPending[mPendingCount++] = b;
             if (mPendingCount == 1) {
                 if (b == 0xC0 || b == 0xC1 || b >= 0xF5) {
                     // Starts no well-formed sequence at all.
-                    Substitute(out, end, chars);
+                    Substitute(out);
                     continue;
                 }
                 mRemainingTrailBytes = TrailingBytesOf(mPending);
@@ -73,15 +72,14 @@ public:
                 --mRemainingTrailBytes;
             }
             if (mPendingCount > 4) {
-                Substitute(out, end, chars);
+                Substitute(out);
                 continue;
             }
             if (mRemainingTrailBytes == 0) {
-                FinishSequence(out, end, chars);
+                FinishSequence(out);
             }
         }
-        outBytesUsed = static_cast<int>(out - output) * 2;
-        outCharsUsed = chars;
+        out.Report(outBytesUsed, outCharsUsed);
     }
 
     bool Completed() const override { return mPendingCount == 0; }
@@ -95,7 +93,7 @@ public:
     }
 
 private:
-    void FinishSequence(WChar*& out, WChar* end, int& chars)
+    void FinishSequence(detail::ConversionOutput<WChar>& out)
     {
         const UTF8Char* cursor = mPending;
         char32_t codePoint = 0;
@@ -103,7 +101,7 @@ private:
         options.ReplacementChar = mFallbackReplacementChar;
         if (UnicodeUtils::ConvertCharUTF8toUTF32(cursor, mPending + mPendingCount, &options, &codePoint) !=
             UTFConversionResult::Success) {
-            Substitute(out, end, chars);
+            Substitute(out);
             return;
         }
         mPendingCount = 0;
@@ -114,11 +112,10 @@ private:
         if (signature) {
             return;
         }
-        WriteCodePoint(codePoint, out, end, mFallbackReplacementChar);
-        ++chars;
+        WriteCodePoint(codePoint, out, mFallbackReplacementChar);
     }
 
-    void Substitute(WChar*& out, WChar* end, int& chars)
+    void Substitute(detail::ConversionOutput<WChar>& out)
     {
         if (mFallbackReplacementChar == 0) {
             ThrowIllegal();
@@ -126,8 +123,7 @@ private:
         mPendingCount = 0;
         mRemainingTrailBytes = 0;
         mAtStreamStart = false;
-        WriteCodePoint(static_cast<char32_t>(mFallbackReplacementChar), out, end, '?');
-        ++chars;
+        WriteCodePoint(static_cast<char32_t>(mFallbackReplacementChar), out, '?');
         ++mUsedDefaultCharCount;
     }
 
@@ -146,46 +142,43 @@ public:
     void ConvertFromUTF16(const WChar* input, int inputElementSize, void* output, int outputByteSize,
                           int& outBytesUsed, int& outCharsUsed) override
     {
-        UTF8Char* out = static_cast<UTF8Char*>(output);
-        UTF8Char* const end = out + outputByteSize;
-        int chars = 0;
+        detail::ConversionOutput<UTF8Char> out(output, outputByteSize);
         for (int i = 0; i < inputElementSize; ++i) {
             const WChar unit = input[i];
             if (mPendingCount > 0) {
                 if (!detail::IsLowSurrogate(static_cast<uint16_t>(unit))) {
-                    Substitute(out, end, chars);
+                    Substitute(out);
                     --i;
                     continue;
                 }
                 mPending[1] = unit;
                 mPendingCount = 0;
-                Write(mPending, 2, out, end, chars);
+                Write(mPending, 2, out);
             } else if (detail::IsHighSurrogate(static_cast<uint16_t>(unit))) {
                 mPending[0] = unit;
                 mPendingCount = 1;
             } else if (detail::IsLowSurrogate(static_cast<uint16_t>(unit))) {
-                Substitute(out, end, chars);
-            } else if (end - out >= 3) {
+                Substitute(out);
+            } else if (out.GetRoom() >= 3) {
                 // Units outside the surrogates need no pairing: write them
                 // directly.
                 const uint32_t u = static_cast<uint16_t>(unit);
                 if (u < 0x80) {
-                    *out++ = static_cast<UTF8Char>(u);
+                    out.PutUnchecked(u);
                 } else if (u < 0x800) {
-                    *out++ = static_cast<UTF8Char>(0xC0 | (u >> 6));
-                    *out++ = static_cast<UTF8Char>(0x80 | (u & 0x3F));
+                    out.PutUnchecked(0xC0 | (u >> 6));
+                    out.PutUnchecked(0x80 | (u & 0x3F));
                 } else {
-                    *out++ = static_cast<UTF8Char>(0xE0 | (u >> 12));
-                    *out++ = static_cast<UTF8Char>(0x80 | ((u >> 6) & 0x3F));
-                    *out++ = static_cast<UTF8Char>(0x80 | (u & 0x3F));
+                    out.PutUnchecked(0xE0 | (u >> 12));
+                    out.PutUnchecked(0x80 | ((u >> 6) & 0x3F));
+                    out.PutUnchecked(0x80 | (u & 0x3F));
                 }
-                ++chars;
+                out.CountChar();
             } else {
-                Write(&unit, 1, out, end, chars);
+                Write(&unit, 1, out);
             }
         }
-        outBytesUsed = static_cast<int>(out - static_cast<UTF8Char*>(output));
-        outCharsUsed = chars;
+        out.Report(outBytesUsed, outCharsUsed);
     }
 
     bool Completed() const override { return mPendingCount == 0; }
@@ -197,26 +190,25 @@ public:
     }
 
 private:
-    void Write(const WChar* units, int count, UTF8Char*& out, UTF8Char* end, int& chars)
+    static void Write(const WChar* units, int count, detail::ConversionOutput<UTF8Char>& out)
     {
-        WriteCodePoint(detail::CodePointOf(units, count), out, end);
-        ++chars;
+        WriteCodePoint(detail::CodePointOf(units, count), out);
     }
 
-    static void WriteCodePoint(char32_t codePoint, UTF8Char*& out, UTF8Char* end)
+    static void WriteCodePoint(char32_t codePoint, detail::ConversionOutput<UTF8Char>& out)
     {
-        if (!detail::Converted(UnicodeUtils::ConvertCharUTF32toUTF8(codePoint, out, end, nullptr))) {
+        if (!detail::Converted(UnicodeUtils::ConvertCharUTF32toUTF8(codePoint, out.Position(), out.End(), nullptr))) {
             ZV_THROW(EncodingException());
         }
+        out.CountChar();
     }
 
     // A lone surrogate.
-    void Substitute(UTF8Char*& out, UTF8Char* end, int& chars)
+    void Substitute(detail::ConversionOutput<UTF8Char>& out)
     {
         const int fallback = detail::RequireFallback(mFallbackReplacementChar);
         mPendingCount = 0;
-        WriteCodePoint(static_cast<char32_t>(fallback), out, end);
-        ++chars;
+        WriteCodePoint(static_cast<char32_t>(fallback), out);
         ++mUsedDefaultCharCount;
     }
 
