@@ -24,9 +24,6 @@ public:
         outBytesUsed = inputByteSize * 2;
         outCharsUsed = inputByteSize;
     }
-
-    bool Completed() const override { return true; }
-    void Reset() override { mUsedDefaultCharCount = 0; }
 };
 
 class ASCIIEncoding::ASCIIEncoder final : public detail::BasicCodec<Encoder>
@@ -46,9 +43,6 @@ public:
         outBytesUsed = inputElementSize;
         outCharsUsed = inputElementSize;
     }
-
-    bool Completed() const override { return true; }
-    void Reset() override { mUsedDefaultCharCount = 0; }
 };
 
 Decoder* ASCIIEncoding::CreateDecoder() const

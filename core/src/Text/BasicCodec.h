@@ -16,6 +16,10 @@ public:
     int GetMaxByteCount() const override { return mMaxByteCount; }
     bool CanRemain() const override { return mCanRemain; }
     int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
+    // As a codec that keeps nothing between calls answers; the others
+    // override both.
+    bool Completed() const override { return true; }
+    void Reset() override { mUsedDefaultCharCount = 0; }
 
 protected:
     BasicCodec(int minByteCount, int maxByteCount, bool canRemain = true)

@@ -104,9 +104,6 @@ public:
         outCharsUsed = inputElementSize;
     }
 
-    bool Completed() const override { return true; }
-    void Reset() override { mUsedDefaultCharCount = 0; }
-
 private:
     const detail::DoubleByteTable* mTable;
 };

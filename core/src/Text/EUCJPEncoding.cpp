@@ -214,9 +214,6 @@ public:
         outCharsUsed = inputElementSize;
     }
 
-    bool Completed() const override { return true; }
-    void Reset() override { mUsedDefaultCharCount = 0; }
-
 private:
     // False when the unit has no EUC-JP form.
     bool Put(uint32_t unit, detail::ConversionOutput<uint8_t>& out) const

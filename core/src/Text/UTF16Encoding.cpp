@@ -98,10 +98,6 @@ public:
         outBytesUsed = byteCount;
         outCharsUsed = chars;
     }
-
-    bool Completed() const override { return true; }
-    // Nothing is ever substituted or kept.
-    void Reset() override {}
 };
 
 UTF16Encoding::UTF16Encoding(bool bigEndian, bool byteOrderMark) : mBigEndian(bigEndian), mByteOrderMark(byteOrderMark)

@@ -305,9 +305,6 @@ public:
         outCharsUsed = chars;
     }
 
-    bool Completed() const override { return true; }
-    void Reset() override { mUsedDefaultCharCount = 0; }
-
 private:
     IconvHandle mHandle;
     char mDefaultChar;

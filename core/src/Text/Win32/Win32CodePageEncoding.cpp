@@ -145,9 +145,6 @@ public:
         outBytesUsed = written;
     }
 
-    bool Completed() const override { return true; }
-    void Reset() override { mUsedDefaultCharCount = 0; }
-
 private:
     uint32_t mCodePage;
 };
