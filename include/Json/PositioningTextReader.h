@@ -85,14 +85,21 @@ private:
         InPlace,
     };
 
+    bool FillExact();
+    bool FillAhead();
     int PeekSlow();
     int ReadSlow();
     void CommitSlow();
+    // Counts the exact reader's consumed character and takes it from the
+    // inner reader.
+    void TakePeeked();
     // Counts the block as consumed and leaves it empty at `at`.
     void DropBlock(const char* at);
     // Counts up to `position`, noting the mark's position on the way.
     void CountTo(const char* position) const;
     void CountRange(const char* position) const;
+    void CountPeeked() const;
+    void ResolveMark() const;
 
     RefPtr<TextReader> mInner;
     Access mAccess;

@@ -129,10 +129,11 @@ private:
 
     // The source, counting lines and columns of what was consumed.
     RefPtr<detail::PositioningTextReader> mReader;
-    // The character buffer: its storage grows in steps, and the first
-    // mBufferLength characters of it are in use.
+    // The character buffer: its storage of mBufferCapacity characters
+    // grows in steps, and the first mBufferLength of them are in use.
     Array<char> mBuffer;
     char* mBufferData = nullptr;
+    int mBufferCapacity = 0;
     int mBufferLength = 0;
     ParseState mState = ParseState::Ready;
     Array<NodeData> mNodes;

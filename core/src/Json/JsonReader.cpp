@@ -205,8 +205,27 @@ bool JsonReader::ParseString(bool isKey)
 // quote, which it consumes; [begin, p) are plain characters of the block.
 bool JsonReader::CollectString(const char* begin, const char* p)
 {
+    // Short pieces, single characters from a caller's reader above all, are
+    // gathered here and written to the value buffer together.
+    char pending[256];
+    size_t pendingCount = 0;
+    auto add = [&](const char* from, const char* to) {
+        size_t count = static_cast<size_t>(to - from);
+        if (count > sizeof(pending) - pendingCount) {
+            Write(pending, pending + pendingCount);
+            pendingCount = 0;
+            if (count > sizeof(pending)) {
+                Write(from, to);
+                return;
+            }
+        }
+        for (size_t i = 0; i < count; ++i) {
+            pending[pendingCount + i] = from[i];
+        }
+        pendingCount += count;
+    };
     for (;;) {
-        Write(begin, p);
+        add(begin, p);
         mReader->SetNext(p);
         if (p == mReader->GetEnd()) {
             if (!mReader->Fill()) {
@@ -214,6 +233,7 @@ bool JsonReader::CollectString(const char* begin, const char* p)
             }
         } else if (*p == '"') {
             mReader->SetNext(p + 1);
+            Write(pending, pending + pendingCount);
             return true;
         } else if (*p == '\\') {
             mReader->SetNext(p + 1);
@@ -226,7 +246,7 @@ bool JsonReader::CollectString(const char* begin, const char* p)
                 return Fail(JsonParseError::BadStringCharacter, GetOffset() - 1);
             }
             char byte = static_cast<char>(mapped);
-            Write(&byte, &byte + 1);
+            add(&byte, &byte + 1);
         } else {
             return Fail(*p == '\0' ? JsonParseError::UnterminatedString : JsonParseError::BadStringCharacter,
                         GetOffset());

@@ -16,7 +16,10 @@ using detail::JsonCharacters;
 
 void Append(Array<char>& buffer, const char* begin, const char* end)
 {
-    if (begin < end) {
+    // A caller's reader gives one character at a time.
+    if (end - begin == 1) {
+        buffer.Add(*begin);
+    } else if (begin < end) {
         int count = buffer.GetCount();
         buffer.Resize(count + static_cast<int>(end - begin));
         std::memcpy(&*(buffer.begin() + count), begin, static_cast<size_t>(end - begin));

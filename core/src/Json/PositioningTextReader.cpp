@@ -68,44 +68,99 @@ int PositioningTextReader::GetColumn() const
     return mColumn;
 }
 
+inline void PositioningTextReader::ResolveMark() const
+{
+    mMarkLine = mLine;
+    mMarkColumn = mColumn;
+    mMarkPending = false;
+}
+
+// An exact reader's block is its one peeked character, counted on its own
+// rather than by the bulk pass.
+inline void PositioningTextReader::CountPeeked() const
+{
+    if (mCounted == mBlock) {
+        if (mMarkPending && mMark == mBlock) {
+            ResolveMark();
+        }
+        if (mLastWasCarriageReturn && mPeeked == '\n') {
+            mLastWasCarriageReturn = false;
+        } else if (mPeeked == '\r' || mPeeked == '\n') {
+            ++mLine;
+            mColumn = 0;
+            mLastWasCarriageReturn = mPeeked == '\r';
+        } else {
+            ++mColumn;
+            mLastWasCarriageReturn = false;
+        }
+        mCounted = mEnd;
+    }
+    if (mMarkPending) {
+        ResolveMark();
+    }
+}
+
+inline void PositioningTextReader::TakePeeked()
+{
+    CountPeeked();
+    ++mBlockBase;
+    mBlock = &mPeeked;
+    mNext = mBlock;
+    mEnd = mBlock;
+    mCounted = mBlock;
+    mInner->Read();
+}
+
 bool PositioningTextReader::Fill()
 {
     ZV_ASSERT(mNext == mEnd);
     switch (mAccess) {
+    case Access::Exact:
+        return FillExact();
+    case Access::ReadAhead:
+        return FillAhead();
     case Access::InPlace:
-        // The text stays whole, so that it is counted only when asked.
-        return false;
-    case Access::Exact: {
-        if (mBlock != mEnd) {
-            CommitSlow();
-        }
-        int ch = mInner->Peek();
-        if (ch < 0) {
-            return false;
-        }
-        mPeeked = static_cast<char>(ch);
-        mBlock = &mPeeked;
-        mNext = mBlock;
-        mEnd = mBlock + 1;
-        mCounted = mBlock;
-        return true;
+        break;
     }
-    case Access::ReadAhead: {
-        DropBlock(mStorage.get());
-        char* storage = mStorage.get();
-        int count = 0;
-        while (count < ReadAheadSize) {
-            int ch = mInner->Read();
-            if (ch < 0) {
-                break;
-            }
-            storage[count++] = static_cast<char>(ch);
-        }
-        mEnd = storage + count;
-        return count > 0;
-    }
-    }
+    // Text in place stays whole, so that it is counted only when asked.
     return false;
+}
+
+inline bool PositioningTextReader::FillExact()
+{
+    if (mBlock != mEnd) {
+        CountPeeked();
+        ++mBlockBase;
+        mInner->Read();
+    }
+    int ch = mInner->Peek();
+    mPeeked = static_cast<char>(ch);
+    mBlock = &mPeeked;
+    mNext = mBlock;
+    mEnd = ch < 0 ? mBlock : mBlock + 1;
+    mCounted = mBlock;
+    return ch >= 0;
+}
+
+bool PositioningTextReader::FillAhead()
+{
+    DropBlock(mStorage.get());
+    char* storage = mStorage.get();
+    int count = 0;
+    while (count < ReadAheadSize) {
+        int ch = mInner->Read();
+        if (ch < 0) {
+            break;
+        }
+        storage[count++] = static_cast<char>(ch);
+    }
+    mEnd = storage + count;
+    return count > 0;
+}
+
+void PositioningTextReader::CommitSlow()
+{
+    TakePeeked();
 }
 
 int PositioningTextReader::PeekSlow()
@@ -116,12 +171,6 @@ int PositioningTextReader::PeekSlow()
 int PositioningTextReader::ReadSlow()
 {
     return Fill() ? static_cast<unsigned char>(*mNext++) : -1;
-}
-
-void PositioningTextReader::CommitSlow()
-{
-    DropBlock(&mPeeked);
-    mInner->Read();
 }
 
 void PositioningTextReader::DropBlock(const char* at)
@@ -149,9 +198,7 @@ void PositioningTextReader::CountTo(const char* position) const
 {
     if (mMarkPending && mMark <= position) {
         CountRange(mMark);
-        mMarkLine = mLine;
-        mMarkColumn = mColumn;
-        mMarkPending = false;
+        ResolveMark();
     }
     CountRange(position);
 }

@@ -55,6 +55,20 @@ bool HasClass(char ch, unsigned char bits)
     return (kCharacterClasses.bits[static_cast<unsigned char>(ch)] & bits) != 0;
 }
 
+// The first `ch` in [p, end), or end. Blocks from a caller's reader are one
+// character long, too short to be worth a library call.
+const char* Find(const char* p, const char* end, char ch)
+{
+    if (end - p >= 16) {
+        const void* found = std::memchr(p, ch, static_cast<size_t>(end - p));
+        return found != nullptr ? static_cast<const char*>(found) : end;
+    }
+    while (p < end && *p != ch) {
+        ++p;
+    }
+    return p;
+}
+
 struct PredefinedEntity
 {
     const char* name;
@@ -227,6 +241,25 @@ bool XmlReader::ParseTag()
     return ParseElement(nameStart, nameLength);
 }
 
+inline void XmlReader::Take(const char* begin, const char* end)
+{
+    int count = static_cast<int>(end - begin);
+    if (count > mBufferCapacity - mBufferLength) {
+        GrowBuffer(count);
+    }
+    // Runs are short, and one character long from a caller's reader.
+    char* out = mBufferData + mBufferLength;
+    if (count < 16) {
+        for (int i = 0; i < count; ++i) {
+            out[i] = begin[i];
+        }
+    } else {
+        std::memcpy(out, begin, static_cast<size_t>(count));
+    }
+    mBufferLength += count;
+    mReader->SetNext(end);
+}
+
 bool XmlReader::ParseName(int* start, int* length)
 {
     detail::PositioningTextReader* reader = mReader.Get();
@@ -266,15 +299,15 @@ bool XmlReader::ParseProcessingInstruction(int nameStart, int nameLength)
     for (;;) {
         const char* next = reader->GetNext();
         const char* end = reader->GetEnd();
-        const void* question = std::memchr(next, '?', static_cast<size_t>(end - next));
-        if (question == nullptr) {
+        const char* question = Find(next, end, '?');
+        if (question == end) {
             reader->SetNext(end);
             if (!reader->Fill()) {
                 break;
             }
             continue;
         }
-        reader->SetNext(static_cast<const char*>(question) + 1);
+        reader->SetNext(question + 1);
         int after = reader->PeekChar();
         if (after == '>') {
             reader->ReadChar();
@@ -348,10 +381,7 @@ bool XmlReader::ParseAttribute()
     for (;;) {
         const char* next = reader->GetNext();
         const char* end = reader->GetEnd();
-        const char* quote = next;
-        while (quote < end && *quote != '"') {
-            ++quote;
-        }
+        const char* quote = Find(next, end, '"');
         Take(next, quote);
         if (quote < end) {
             reader->ReadChar();
@@ -414,8 +444,7 @@ bool XmlReader::ParseComment()
                 AppendChar('-');
                 dashes = 0;
             }
-            const void* dash = std::memchr(next, '-', static_cast<size_t>(end - next));
-            Take(next, dash != nullptr ? static_cast<const char*>(dash) : end);
+            Take(next, Find(next, end, '-'));
             continue;
         }
         reader->SetNext(next + 1);
@@ -521,20 +550,9 @@ void XmlReader::SkipWhiteSpace()
     }
 }
 
-void XmlReader::Take(const char* begin, const char* end)
-{
-    int count = static_cast<int>(end - begin);
-    if (count > mBuffer.GetCount() - mBufferLength) {
-        GrowBuffer(count);
-    }
-    std::memcpy(mBufferData + mBufferLength, begin, static_cast<size_t>(count));
-    mBufferLength += count;
-    mReader->SetNext(end);
-}
-
 void XmlReader::AppendChar(char ch)
 {
-    if (mBufferLength == mBuffer.GetCount()) {
+    if (mBufferLength == mBufferCapacity) {
         GrowBuffer(1);
     }
     mBufferData[mBufferLength++] = ch;
@@ -543,7 +561,7 @@ void XmlReader::AppendChar(char ch)
 // The storage at least doubles, so that appending stays linear.
 void XmlReader::GrowBuffer(int count)
 {
-    int size = mBuffer.GetCount();
+    int size = mBufferCapacity;
     if (count > std::numeric_limits<int>::max() - mBufferLength) {
         ZV_THROW(OutOfRangeException("The XML text is too long."));
     }
@@ -551,6 +569,7 @@ void XmlReader::GrowBuffer(int count)
     size = size > std::numeric_limits<int>::max() / 2 ? needed : std::max(needed, 2 * size);
     mBuffer.Resize(size);
     mBufferData = &*mBuffer.begin();
+    mBufferCapacity = size;
 }
 
 void XmlReader::PushNode(const NodeData& node)
