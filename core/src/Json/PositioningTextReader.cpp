@@ -9,7 +9,7 @@ PositioningTextReader::PositioningTextReader(TextReader* inner, InnerAccess acce
     : mInner(inner, true), mAccess(access == InnerAccess::Exact ? Access::Exact : Access::ReadAhead)
 {
     if (mAccess == Access::ReadAhead) {
-        mStorage.reset(new char[ReadAheadSize]);
+        mStorage = std::make_unique<char[]>(ReadAheadSize);
     }
     DropBlock(&mPeeked);
 }
