@@ -68,6 +68,17 @@ TEST(Win32CodePageEncodingTest, LookAlikesBecomeTheDefaultCharacterNotSeparators
     EXPECT_EQ(encoder->UsedDefaultCharCount(), 2);
 }
 
+// Windows reads the default character of a double-byte code page as a
+// string of up to two bytes; the fallback character must stand alone.
+TEST(Win32CodePageEncodingTest, FallbackIsOneByteInADoubleByteCodePage)
+{
+    zv::Win32CodePageEncoding encoding(932);
+    auto encoder = MakeEncoder(&encoding);
+    encoder->SetFallbackReplacementChar('#');
+    EXPECT_EQ(Encode(*encoder, U({0x0101, 0x41, 0x0101, 0x3042})), Bytes({'#', 0x41, '#', 0x82, 0xA0}));
+    EXPECT_EQ(encoder->UsedDefaultCharCount(), 1);
+}
+
 TEST(Win32CodePageEncodingTest, InvalidInputThrows)
 {
     zv::Win32CodePageEncoding encoding(932);

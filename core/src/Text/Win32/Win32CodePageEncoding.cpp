@@ -122,7 +122,9 @@ public:
         // Best-fit mappings are never used: they turn look-alikes such as
         // the full-width solidus into path separators and quotes.
         DWORD flags = WC_NO_BEST_FIT_CHARS;
-        char defaultChar = 0;
+        // A double-byte code page reads the default character as a string
+        // of up to two bytes.
+        char defaultChar[2] = {0, 0};
         const char* defaultCharArg = nullptr;
         BOOL usedDefault = FALSE;
         BOOL* usedDefaultArg = &usedDefault;
@@ -130,8 +132,8 @@ public:
             flags = 0;
             usedDefaultArg = nullptr;
         } else if (mFallbackReplacementChar != 0) {
-            defaultChar = static_cast<char>(mFallbackReplacementChar & 0xFF);
-            defaultCharArg = &defaultChar;
+            defaultChar[0] = static_cast<char>(mFallbackReplacementChar & 0xFF);
+            defaultCharArg = defaultChar;
         }
         const int written = WideCharToMultiByte(mCodePage, flags, input, inputElementSize, bytes, outputByteSize,
                                                 defaultCharArg, usedDefaultArg);
