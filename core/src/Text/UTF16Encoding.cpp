@@ -44,17 +44,18 @@ private:
     void TakeUnit(uint32_t unit, detail::ConversionOutput<WChar>& out)
     {
         if (mPendingHighSurrogate != 0) {
-            if (!detail::IsLowSurrogate(unit)) {
-                Substitute(out);
-                TakeUnit(unit, out);
+            if (detail::IsLowSurrogate(unit)) {
+                out.RequireRoom(2);
+                out.PutUnchecked(mPendingHighSurrogate);
+                out.PutUnchecked(unit);
+                mPendingHighSurrogate = 0;
+                out.CountChar();
                 return;
             }
-            out.RequireRoom(2);
-            out.PutUnchecked(mPendingHighSurrogate);
-            out.PutUnchecked(unit);
-            mPendingHighSurrogate = 0;
-            out.CountChar();
-        } else if (detail::IsHighSurrogate(unit)) {
+            // The unit after a lone high surrogate stands for itself.
+            Substitute(out);
+        }
+        if (detail::IsHighSurrogate(unit)) {
             mPendingHighSurrogate = unit;
         } else if (detail::IsLowSurrogate(unit)) {
             Substitute(out);

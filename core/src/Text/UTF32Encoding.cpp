@@ -50,11 +50,14 @@ private:
         const UTFConversionResult result =
             UnicodeUtils::ConvertCharUTF32toUTF16(codePoint, out.Position(), out.End(), &options);
         if (!detail::Converted(result)) {
-            ZV_THROW(EncodingException());
+            ThrowNotACharacter();
         }
         mUsedDefaultCharCount += options.ReplacedCharCount;
         out.CountChar();
     }
+
+    // Apart from Write, so that Write stays small enough to be inlined.
+    [[noreturn]] static void ThrowNotACharacter() { ZV_THROW(EncodingException()); }
 
     uint8_t mPending[4] = {};
     int mPendingCount = 0;
