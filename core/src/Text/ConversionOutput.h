@@ -25,7 +25,10 @@ public:
     void RequireRoom(int count) const { detail::RequireRoom(GetRoom(), count); }
     void Put(uint32_t value)
     {
-        RequireRoom(1);
+        // A plain comparison keeps the per-unit check to one instruction.
+        if (mPosition >= mEnd) {
+            ThrowOutputTooSmall();
+        }
         PutUnchecked(value);
     }
     // Only where RequireRoom has made room for it.
