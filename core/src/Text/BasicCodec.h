@@ -16,8 +16,8 @@ public:
     int GetMaxByteCount() const override { return mMaxByteCount; }
     bool CanRemain() const override { return mCanRemain; }
     int UsedDefaultCharCount() const override { return mUsedDefaultCharCount; }
-    // As a codec that keeps nothing between calls answers; the others
-    // override both.
+    // A codec that keeps nothing between calls is always complete, and a
+    // reset only forgets its count; codecs with pending input override both.
     bool Completed() const override { return true; }
     void Reset() override { mUsedDefaultCharCount = 0; }
 

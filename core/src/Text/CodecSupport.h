@@ -47,8 +47,8 @@ inline bool IsSurrogate(uint32_t unit)
 }
 
 // Codecs whose output count is known only at the end start from an empty
-// output, so that a failing call leaves no stale text or counts behind.
-// False when there is no input to convert.
+// output: a call that fails or has no input leaves an empty string and zero
+// counts. False when there is no input to convert.
 template<typename Element>
 bool StartOutput(Element* output, int outputSize, int inputSize, int& outBytesUsed, int& outCharsUsed)
 {
