@@ -16,6 +16,31 @@ public:
     // '0'-'9', '.', 'e', 'E', '+' and '-': the run a number is taken from.
     static const char* SkipNumber(const char* p, const char* end) { return Skip(p, end, kNumber); }
 
+    // The byte that a one-character escape (after '\\') stands for, or -1.
+    static int SimpleEscape(int ch)
+    {
+        switch (ch) {
+        case '"':
+            return 0x22;
+        case '\\':
+            return 0x5C;
+        case '/':
+            return '/';
+        case 'b':
+            return 0x08;
+        case 'f':
+            return 0x0C;
+        case 'n':
+            return 0x0A;
+        case 'r':
+            return 0x0D;
+        case 't':
+            return 0x09;
+        default:
+            return -1;
+        }
+    }
+
 private:
     enum Class : unsigned char
     {

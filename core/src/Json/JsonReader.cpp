@@ -17,30 +17,6 @@ namespace {
 
 using detail::JsonCharacters;
 
-int SimpleEscape(int ch)
-{
-    switch (ch) {
-    case '"':
-        return 0x22;
-    case '\\':
-        return 0x5C;
-    case '/':
-        return '/';
-    case 'b':
-        return 0x08;
-    case 'f':
-        return 0x0C;
-    case 'n':
-        return 0x0A;
-    case 'r':
-        return 0x0D;
-    case 't':
-        return 0x09;
-    default:
-        return -1;
-    }
-}
-
 }  // namespace
 
 JsonReader::JsonReader(JsonHandler* handler) : mHandler(handler), mValueBuffer(new MemoryStream(), false)
@@ -241,7 +217,7 @@ bool JsonReader::CollectString(const char* begin, const char* p)
             if (escaped < 0) {
                 return Fail(JsonParseError::UnterminatedString, GetOffset());
             }
-            int mapped = SimpleEscape(escaped);
+            int mapped = JsonCharacters::SimpleEscape(escaped);
             if (mapped < 0) {
                 return Fail(JsonParseError::BadStringCharacter, GetOffset() - 1);
             }

@@ -40,31 +40,6 @@ int HexDigitValue(int ch)
     return -1;
 }
 
-// The byte that a one-character escape stands for, or -1.
-int SimpleEscape(int ch)
-{
-    switch (ch) {
-    case '"':
-        return 0x22;
-    case '\\':
-        return 0x5C;
-    case '/':
-        return '/';
-    case 'b':
-        return 0x08;
-    case 'f':
-        return 0x0C;
-    case 'n':
-        return 0x0A;
-    case 'r':
-        return 0x0D;
-    case 't':
-        return 0x09;
-    default:
-        return -1;
-    }
-}
-
 }  // namespace
 
 // Text in memory is scanned in place rather than through a string reader.
@@ -288,7 +263,7 @@ bool JsonReader2::ReadEscape()
     if (ch == 'u') {
         return ReadUnicodeEscape();
     }
-    int mapped = SimpleEscape(ch);
+    int mapped = JsonCharacters::SimpleEscape(ch);
     if (mapped < 0) {
         return RecordError(JsonParseError2::BadEscape);
     }
