@@ -32,7 +32,7 @@ enum class LengthModifier
     Wide,
 };
 
-struct ConversionSpec
+struct FormatDirective
 {
     std::string Flags;
     int Width = -1;
@@ -95,45 +95,45 @@ size_t BoundedLength(const TChar* text, int precision)
     return length;
 }
 
-bool FormatNarrow(std::string& out, const char* spec, ...)
+bool FormatNarrow(std::string& out, const char* directive, ...)
 {
     va_list args;
-    va_start(args, spec);
+    va_start(args, directive);
     va_list measure;
     va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, spec, measure);
+    const int length = std::vsnprintf(nullptr, 0, directive, measure);
     va_end(measure);
     bool ok = false;
     if (length >= 0) {
         out.assign(static_cast<size_t>(length) + 1, '\0');
-        ok = std::vsnprintf(&out[0], out.size(), spec, args) == length;
+        ok = std::vsnprintf(&out[0], out.size(), directive, args) == length;
         out.resize(static_cast<size_t>(length));
     }
     va_end(args);
     return ok;
 }
 
-std::string NarrowSpec(const ConversionSpec& spec, const char* lengthText)
+std::string NarrowDirective(const FormatDirective& directive, const char* lengthText)
 {
-    std::string text = "%" + spec.Flags;
-    if (spec.Width >= 0) {
-        text += std::to_string(spec.Width);
+    std::string text = "%" + directive.Flags;
+    if (directive.Width >= 0) {
+        text += std::to_string(directive.Width);
     }
-    if (spec.Precision >= 0) {
-        text += "." + std::to_string(spec.Precision);
+    if (directive.Precision >= 0) {
+        text += "." + std::to_string(directive.Precision);
     }
     text += lengthText;
-    text += spec.Conversion;
+    text += directive.Conversion;
     return text;
 }
 
 // The narrow runtime pads numbers itself.
 template <typename T>
-bool AppendNumber(std::basic_string<WChar>& out, const ConversionSpec& spec, const char* lengthText, T value)
+bool AppendNumber(std::basic_string<WChar>& out, const FormatDirective& directive, const char* lengthText, T value)
 {
     std::string text;
     std::basic_string<WChar> wide;
-    if (spec.Oversized || !FormatNarrow(text, NarrowSpec(spec, lengthText).c_str(), value) ||
+    if (directive.Oversized || !FormatNarrow(text, NarrowDirective(directive, lengthText).c_str(), value) ||
         !Widen(text.data(), text.size(), wide)) {
         return false;
     }
@@ -141,32 +141,32 @@ bool AppendNumber(std::basic_string<WChar>& out, const ConversionSpec& spec, con
     return true;
 }
 
-void AppendPadded(std::basic_string<WChar>& out, const ConversionSpec& spec, const WChar* text, size_t length)
+void AppendPadded(std::basic_string<WChar>& out, const FormatDirective& directive, const WChar* text, size_t length)
 {
-    const size_t width = spec.Width > 0 ? static_cast<size_t>(spec.Width) : 0;
+    const size_t width = directive.Width > 0 ? static_cast<size_t>(directive.Width) : 0;
     const size_t padding = width > length ? width - length : 0;
-    if (!spec.IsLeftAligned()) {
+    if (!directive.IsLeftAligned()) {
         out.append(padding, static_cast<WChar>(' '));
     }
     out.append(text, length);
-    if (spec.IsLeftAligned()) {
+    if (directive.IsLeftAligned()) {
         out.append(padding, static_cast<WChar>(' '));
     }
 }
 
-bool AppendNarrowText(std::basic_string<WChar>& out, const ConversionSpec& spec, const char* text, size_t length)
+bool AppendNarrowText(std::basic_string<WChar>& out, const FormatDirective& directive, const char* text, size_t length)
 {
     std::basic_string<WChar> wide;
-    if (spec.Oversized || !Widen(text, length, wide)) {
+    if (directive.Oversized || !Widen(text, length, wide)) {
         return false;
     }
-    AppendPadded(out, spec, wide.data(), wide.size());
+    AppendPadded(out, directive, wide.data(), wide.size());
     return true;
 }
 
-long long ReadSigned(const ConversionSpec& spec, va_list* args)
+long long ReadSigned(const FormatDirective& directive, va_list* args)
 {
-    switch (spec.Length) {
+    switch (directive.Length) {
     case LengthModifier::Char:
         return static_cast<signed char>(va_arg(*args, int));
     case LengthModifier::Short:
@@ -187,9 +187,9 @@ long long ReadSigned(const ConversionSpec& spec, va_list* args)
     }
 }
 
-unsigned long long ReadUnsigned(const ConversionSpec& spec, va_list* args)
+unsigned long long ReadUnsigned(const FormatDirective& directive, va_list* args)
 {
-    switch (spec.Length) {
+    switch (directive.Length) {
     case LengthModifier::Char:
         return static_cast<unsigned char>(va_arg(*args, unsigned int));
     case LengthModifier::Short:
@@ -212,17 +212,17 @@ unsigned long long ReadUnsigned(const ConversionSpec& spec, va_list* args)
 
 // Every conversion reads its argument before anything can refuse it, so
 // that the arguments after it stay in place.
-bool AppendConversion(std::basic_string<WChar>& out, const ConversionSpec& spec, va_list* args)
+bool AppendConversion(std::basic_string<WChar>& out, const FormatDirective& directive, va_list* args)
 {
-    switch (spec.Conversion) {
+    switch (directive.Conversion) {
     case 'd':
     case 'i':
-        return AppendNumber(out, spec, "ll", ReadSigned(spec, args));
+        return AppendNumber(out, directive, "ll", ReadSigned(directive, args));
     case 'u':
     case 'o':
     case 'x':
     case 'X':
-        return AppendNumber(out, spec, "ll", ReadUnsigned(spec, args));
+        return AppendNumber(out, directive, "ll", ReadUnsigned(directive, args));
     case 'f':
     case 'F':
     case 'e':
@@ -231,44 +231,44 @@ bool AppendConversion(std::basic_string<WChar>& out, const ConversionSpec& spec,
     case 'G':
     case 'a':
     case 'A':
-        if (spec.Length == LengthModifier::LongDouble) {
-            return AppendNumber(out, spec, "L", va_arg(*args, long double));
+        if (directive.Length == LengthModifier::LongDouble) {
+            return AppendNumber(out, directive, "L", va_arg(*args, long double));
         }
-        return AppendNumber(out, spec, "", va_arg(*args, double));
+        return AppendNumber(out, directive, "", va_arg(*args, double));
     case 'p':
-        return AppendNumber(out, spec, "", va_arg(*args, void*));
+        return AppendNumber(out, directive, "", va_arg(*args, void*));
     case 'c':
     case 'C': {
         const int value = va_arg(*args, int);
-        if (spec.TakesNarrowText()) {
+        if (directive.TakesNarrowText()) {
             const char narrow = static_cast<char>(value);
-            return AppendNarrowText(out, spec, &narrow, 1);
+            return AppendNarrowText(out, directive, &narrow, 1);
         }
-        if (spec.Oversized) {
+        if (directive.Oversized) {
             return false;
         }
         const WChar unit = static_cast<WChar>(value);
-        AppendPadded(out, spec, &unit, 1);
+        AppendPadded(out, directive, &unit, 1);
         return true;
     }
     case 's':
     case 'S': {
-        if (spec.TakesNarrowText()) {
+        if (directive.TakesNarrowText()) {
             const char* narrow = va_arg(*args, const char*);
             if (narrow == nullptr) {
                 narrow = "(null)";
             }
-            return AppendNarrowText(out, spec, narrow, BoundedLength(narrow, spec.Precision));
+            return AppendNarrowText(out, directive, narrow, BoundedLength(narrow, directive.Precision));
         }
         const WChar* wide = va_arg(*args, const WChar*);
-        if (spec.Oversized) {
+        if (directive.Oversized) {
             return false;
         }
         if (wide == nullptr) {
             static const WChar kNull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
             wide = kNull;
         }
-        AppendPadded(out, spec, wide, BoundedLength(wide, spec.Precision));
+        AppendPadded(out, directive, wide, BoundedLength(wide, directive.Precision));
         return true;
     }
     case 'n':
@@ -283,7 +283,7 @@ bool AppendConversion(std::basic_string<WChar>& out, const ConversionSpec& spec,
     }
 }
 
-int ParseNumber(const WChar*& cursor, ConversionSpec& spec)
+int ParseNumber(const WChar*& cursor, FormatDirective& directive)
 {
     int value = 0;
     while (*cursor >= '0' && *cursor <= '9') {
@@ -293,19 +293,19 @@ int ParseNumber(const WChar*& cursor, ConversionSpec& spec)
         ++cursor;
     }
     if (value > kMaxFieldWidth) {
-        spec.Oversized = true;
+        directive.Oversized = true;
     }
     return value;
 }
 
-int ReadFieldArgument(ConversionSpec& spec, va_list* args)
+int ReadFieldArgument(FormatDirective& directive, va_list* args)
 {
     int value = va_arg(*args, int);
     if (value < 0) {
         return value;
     }
     if (value > kMaxFieldWidth) {
-        spec.Oversized = true;
+        directive.Oversized = true;
     }
     return value;
 }
@@ -340,41 +340,41 @@ LengthModifier ParseLength(const WChar*& cursor)
 }
 
 // Reads the conversion after its '%'; false when the format ends first.
-bool ParseSpec(const WChar*& cursor, ConversionSpec& spec, va_list* args)
+bool ParseDirective(const WChar*& cursor, FormatDirective& directive, va_list* args)
 {
     while (*cursor == '-' || *cursor == '+' || *cursor == ' ' || *cursor == '#' || *cursor == '0') {
-        spec.Flags += static_cast<char>(*cursor++);
+        directive.Flags += static_cast<char>(*cursor++);
     }
     if (*cursor == '*') {
         ++cursor;
-        spec.Width = ReadFieldArgument(spec, args);
-        if (spec.Width < 0) {
+        directive.Width = ReadFieldArgument(directive, args);
+        if (directive.Width < 0) {
             // A negative width argument means left alignment.
-            spec.Flags += '-';
-            spec.Width = spec.Width == INT_MIN ? INT_MAX : -spec.Width;
-            spec.Oversized = spec.Oversized || spec.Width > kMaxFieldWidth;
+            directive.Flags += '-';
+            directive.Width = directive.Width == INT_MIN ? INT_MAX : -directive.Width;
+            directive.Oversized = directive.Oversized || directive.Width > kMaxFieldWidth;
         }
     } else {
-        spec.Width = *cursor >= '0' && *cursor <= '9' ? ParseNumber(cursor, spec) : -1;
+        directive.Width = *cursor >= '0' && *cursor <= '9' ? ParseNumber(cursor, directive) : -1;
     }
     if (*cursor == '.') {
         ++cursor;
         if (*cursor == '*') {
             ++cursor;
-            spec.Precision = ReadFieldArgument(spec, args);
-            if (spec.Precision < 0) {
-                spec.Precision = -1;
+            directive.Precision = ReadFieldArgument(directive, args);
+            if (directive.Precision < 0) {
+                directive.Precision = -1;
             }
         } else {
-            spec.Precision = ParseNumber(cursor, spec);
+            directive.Precision = ParseNumber(cursor, directive);
         }
     }
-    spec.Length = ParseLength(cursor);
+    directive.Length = ParseLength(cursor);
     if (*cursor == 0) {
         return false;
     }
     const WChar conversion = *cursor++;
-    spec.Conversion = conversion < 0x80 ? static_cast<char>(conversion) : '\0';
+    directive.Conversion = conversion < 0x80 ? static_cast<char>(conversion) : '\0';
     return true;
 }
 
@@ -396,8 +396,8 @@ bool WideFormatter::Format(std::basic_string<WChar>& out, const WChar* format, v
             continue;
         }
         const WChar* start = cursor++;
-        ConversionSpec spec;
-        if (!ParseSpec(cursor, spec, &list) || !AppendConversion(out, spec, &list)) {
+        FormatDirective directive;
+        if (!ParseDirective(cursor, directive, &list) || !AppendConversion(out, directive, &list)) {
             out.append(start, cursor);
             applied = false;
         }
