@@ -2,12 +2,14 @@
 # collects its sources. Platform folders are chosen by name, so adding a
 # back end is dropping files into its folder.
 
+# Platform folders by target. A library names the ones it has; any other
+# folder below it builds on both targets (OpenGL, for one).
+set(ZV_WINDOWS_ONLY_DIRS Win32 DirectX9 DirectMusic WGL XAudio2 DirectInput)
+set(ZV_LINUX_ONLY_DIRS Posix SDL FAudio FluidSynth Mpg123 Fontconfig)
 if(WIN32)
-    set(ZV_PLATFORM_DIRS Win32)
-    set(ZV_FOREIGN_DIRS Posix SDL FAudio FluidSynth Mpg123)
+    set(ZV_FOREIGN_DIRS ${ZV_LINUX_ONLY_DIRS})
 else()
-    set(ZV_PLATFORM_DIRS Posix SDL FAudio FluidSynth Mpg123)
-    set(ZV_FOREIGN_DIRS Win32 DirectX9 DirectMusic XAudio2 DirectInput)
+    set(ZV_FOREIGN_DIRS ${ZV_WINDOWS_ONLY_DIRS})
 endif()
 
 add_library(zv_warnings INTERFACE)
@@ -20,10 +22,17 @@ if(ZV_SANITIZE)
     target_link_options(zv_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Collects the *.cpp files below DIR, leaving out folders that belong to
-# the other target.
+# Collects the *.cpp and *.c files below DIR, leaving out folders that
+# belong to the other target and folders that hold a library of their own
+# (a CMakeLists.txt of their own).
 function(zv_collect_sources out dir)
     file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    file(GLOB_RECURSE own_lists RELATIVE ${dir} CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+    set(own_dirs)
+    foreach(list_file IN LISTS own_lists)
+        get_filename_component(own_dir ${list_file} DIRECTORY)
+        list(APPEND own_dirs ${own_dir})
+    endforeach()
     set(kept)
     foreach(file IN LISTS all)
         file(RELATIVE_PATH rel ${dir} ${file})
@@ -33,11 +42,39 @@ function(zv_collect_sources out dir)
                 set(skip TRUE)
             endif()
         endforeach()
+        foreach(own IN LISTS own_dirs)
+            string(FIND "${rel}" "${own}/" at)
+            if(at EQUAL 0)
+                set(skip TRUE)
+            endif()
+        endforeach()
         if(NOT skip)
             list(APPEND kept ${file})
         endif()
     endforeach()
     set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
+# zv_add_library(<target> [PLATFORM_DIRS <folder>...] [PUBLIC <lib>...] [PRIVATE <lib>...])
+# The static library of the calling folder: every source below it but the
+# other target's platform folders and the subfolders that are libraries of
+# their own. PLATFORM_DIRS lists the platform folders this library has; a
+# platform folder it does not list is a build error, so a back end cannot
+# appear unannounced. Third-party libraries belong in PRIVATE.
+function(zv_add_library name)
+    cmake_parse_arguments(arg "" "" "PLATFORM_DIRS;PUBLIC;PRIVATE" ${ARGN})
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+    zv_collect_sources(sources ${dir})
+    foreach(file IN LISTS sources)
+        file(RELATIVE_PATH rel ${dir} ${file})
+        foreach(platform IN LISTS ZV_WINDOWS_ONLY_DIRS ZV_LINUX_ONLY_DIRS)
+            if(rel MATCHES "(^|/)${platform}/" AND NOT platform IN_LIST arg_PLATFORM_DIRS)
+                message(FATAL_ERROR "${name}: ${rel} is in platform folder ${platform}, which PLATFORM_DIRS does not list")
+            endif()
+        endforeach()
+    endforeach()
+    zv_add_component(${name} ${dir})
+    target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
 endfunction()
 
 # A static library of one layout folder, linked later into the shared library.

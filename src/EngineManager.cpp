@@ -4,7 +4,7 @@
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
 #include "BuiltInText.h"
-#include "ComApartment.h"
+#include "Platform/ComApartment.h"
 #include "Engine/Profiler.h"
 #include "Game/SystemFrameClock.h"
 

@@ -1,4 +1,4 @@
-#include "ComApartment.h"
+#include "Platform/ComApartment.h"
 
 namespace zv::detail {
 
