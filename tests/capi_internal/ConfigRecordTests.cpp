@@ -1,3 +1,4 @@
+#include "ZarvecC/ZVConfig.h"
 #include "ZVManager.h"
 
 #include <gtest/gtest.h>

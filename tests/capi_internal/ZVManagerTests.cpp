@@ -1,3 +1,4 @@
+#include "ZarvecC/ZVObject.h"
 #include "ExportGuard.h"
 #include "ZVManager.h"
 

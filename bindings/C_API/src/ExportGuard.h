@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZarvecC.h"
+#include "ZarvecC/ZVBase.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZarvecC.h"
+#include "ZarvecC/ZVMath.h"
 
 #include "Math/Matrix.h"
 #include "Math/Quaternion.h"

@@ -1,3 +1,5 @@
+#include "ZarvecC/ZVConfig.h"
+
 #include "ExportGuard.h"
 #include "ZVManager.h"
 

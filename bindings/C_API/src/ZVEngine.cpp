@@ -1,3 +1,5 @@
+#include "ZarvecC/ZVEngine.h"
+
 #include "ExportGuard.h"
 #include "ZVManager.h"
 

@@ -1,3 +1,5 @@
+#include "ZarvecC/ZVInternal.h"
+
 #include "ExportGuard.h"
 #include "ZVManager.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ObjectEntry.h"
-#include "ZarvecC.h"
+#include "ZarvecC/ZVBase.h"
 
 #include "Base/Exception.h"
 #include "Base/RefPtr.h"

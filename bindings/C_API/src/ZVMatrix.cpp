@@ -1,3 +1,5 @@
+#include "ZarvecC/ZVMatrix.h"
+
 #include "MathInterop.h"
 
 using namespace zv;

@@ -1,3 +1,5 @@
+#include "ZarvecC/ZVObject.h"
+
 #include "ExportGuard.h"
 #include "ZVManager.h"
 

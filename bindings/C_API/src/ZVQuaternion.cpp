@@ -1,3 +1,5 @@
+#include "ZarvecC/ZVQuaternion.h"
+
 #include "MathInterop.h"
 
 using namespace zv;

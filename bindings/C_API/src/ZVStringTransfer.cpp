@@ -1,4 +1,4 @@
-#include "ZarvecC.h"
+#include "ZarvecC/ZVStringTransfer.h"
 
 #include <cstring>
 

@@ -1,3 +1,5 @@
+#include "ZarvecC/ZVVector2.h"
+
 #include "MathInterop.h"
 
 using namespace zv;

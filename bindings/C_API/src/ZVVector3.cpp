@@ -1,3 +1,5 @@
+#include "ZarvecC/ZVVector3.h"
+
 #include "MathInterop.h"
 
 using namespace zv;

@@ -1,3 +1,5 @@
+#include "ZarvecC/ZVVector4.h"
+
 #include "MathInterop.h"
 
 using namespace zv;

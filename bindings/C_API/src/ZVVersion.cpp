@@ -1,4 +1,4 @@
-#include "ZarvecC.h"
+#include "ZarvecC/ZVVersion.h"
 
 #include "Engine/Version.h"
 

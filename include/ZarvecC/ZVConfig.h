@@ -1,0 +1,30 @@
+/* ZarvecC configuration functions, called before the engine starts. */
+#ifndef ZARVECC_ZVCONFIG_H
+#define ZARVECC_ZVCONFIG_H
+
+#include <ZarvecC/ZVBase.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Configuration: call before ZVEngine_Initialize; the engine works on the
+ * copy it takes at start-up. Texts are in the system code page. The
+ * registered archives and their passwords leave the settings once the engine
+ * holds them: after ZVEngine_Terminate, register them again before a new
+ * start. */
+ZV_API void ZV_CALL ZVConfig_SetEngineLogEnabled(ZVBool enabled);
+ZV_API void ZV_CALL ZVConfig_RegisterArchive(const char* filePath, const char* password);
+/* 0 archives first, 1 the plain directory first (default), 2 archives only. */
+ZV_API void ZV_CALL ZVConfig_SetFileAccessPriority(int priority);
+/* A window of the caller (HWND on Windows) to draw into. */
+ZV_API void ZV_CALL ZVConfig_SetUserWindowHandle(intptr_t windowHandle);
+ZV_API void ZV_CALL ZVConfig_SetSoundCacheSize(int objectCount, int memorySize);
+ZV_API void ZV_CALL ZVConfig_SetDirectMusicMode(int mode);
+ZV_API void ZV_CALL ZVConfig_SetDirectMusicReverbLevel(float level);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZARVECC_ZVCONFIG_H */
