@@ -1,3 +1,5 @@
+#include "ZarvecC/ZVError.h"
+
 #include "ZVManager.h"
 
 #include "Base/Exception.h"
