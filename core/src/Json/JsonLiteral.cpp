@@ -1,6 +1,6 @@
 #include "Json/JsonLiteral.h"
 
-#include "Json/PositioningTextReader.h"
+#include "IO/PositioningTextReader.h"
 
 #include <cstring>
 

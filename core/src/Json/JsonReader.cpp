@@ -3,11 +3,11 @@
 #include "Base/Assert.h"
 #include "Base/Exception.h"
 #include "IO/MemoryStream.h"
+#include "IO/PositioningTextReader.h"
 #include "Json/JsonCharacters.h"
 #include "Json/JsonHandler.h"
 #include "Json/JsonLiteral.h"
 #include "Json/JsonNumber.h"
-#include "Json/PositioningTextReader.h"
 #include "Text/StringTraits.h"
 
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "Json/JsonReader2.h"
 
 #include "Base/Exception.h"
+#include "IO/PositioningTextReader.h"
 #include "Json/JsonCharacters.h"
 #include "Json/JsonLiteral.h"
 #include "Json/JsonNumber.h"
-#include "Json/PositioningTextReader.h"
 #include "Text/StringTraits.h"
 
 #include <cstring>
