@@ -7,7 +7,6 @@
 #include "Game/IFrameClock.h"
 #include "Platform/IEventListener.h"
 
-#include <memory>
 
 namespace zv {
 
@@ -100,7 +99,6 @@ protected:
 
 private:
     detail::EngineSettings mConfigData;
-    std::unique_ptr<IFrameClock> mOwnedClock;
     FpsController mFpsController;
     RefPtr<detail::AnimationManager> mAnimationManager;
     bool mFrameRenderingSkipped = false;
