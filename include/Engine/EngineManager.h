@@ -7,7 +7,6 @@
 #include "Game/IFrameClock.h"
 #include "Platform/IEventListener.h"
 
-
 namespace zv {
 
 namespace detail {
