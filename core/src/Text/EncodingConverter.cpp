@@ -1,7 +1,7 @@
 #include "Text/EncodingConverter.h"
 
 #include "Base/Exception.h"
-#include "ChunkedConversion.h"
+#include "Text/ChunkedConversion.h"
 
 #include <cstring>
 
