@@ -6,7 +6,6 @@
 #include "BuiltInText.h"
 #include "Platform/ComApartment.h"
 #include "Engine/Profiler.h"
-#include "Game/SystemFrameClock.h"
 
 namespace zv {
 
@@ -44,9 +43,7 @@ EngineManager* EngineManager::Create(const detail::EngineSettings& settings, IFr
 }
 
 EngineManager::EngineManager(const detail::EngineSettings& settings, IFrameClock* clock)
-    : mConfigData(settings),
-      mOwnedClock(clock == nullptr ? std::make_unique<SystemFrameClock>() : nullptr),
-      mFpsController(clock != nullptr ? *clock : *mOwnedClock)
+    : mConfigData(settings), mFpsController(clock)
 {
     mFpsController.SetEnableFpsTest(true);
 

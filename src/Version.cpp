@@ -1,13 +1,15 @@
 #include "Engine/Version.h"
 
+#include "VersionNumbers.h"
+
 namespace zv {
 
 namespace {
-constexpr int kMajor = 0;
-constexpr int kMinor = 2;
-constexpr int kRevision = 0;
-constexpr int kBuild = 0;
-constexpr const char kString[] = "0.2.0.0";
+constexpr int kMajor = ZV_VERSION_MAJOR;
+constexpr int kMinor = ZV_VERSION_MINOR;
+constexpr int kRevision = ZV_VERSION_REVISION;
+constexpr int kBuild = ZV_VERSION_BUILD;
+constexpr const char kString[] = ZV_VERSION_STRING;
 }  // namespace
 
 int Version::GetMajor() { return kMajor; }

@@ -7,8 +7,6 @@
 #include "Game/IFrameClock.h"
 #include "Platform/IEventListener.h"
 
-#include <memory>
-
 namespace zv {
 
 namespace detail {
@@ -100,7 +98,6 @@ protected:
 
 private:
     detail::EngineSettings mConfigData;
-    std::unique_ptr<IFrameClock> mOwnedClock;
     FpsController mFpsController;
     RefPtr<detail::AnimationManager> mAnimationManager;
     bool mFrameRenderingSkipped = false;

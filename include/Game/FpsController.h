@@ -21,6 +21,9 @@ public:
     FpsController();
     // Runs on `clock`, which must outlive the controller.
     explicit FpsController(IFrameClock& clock);
+    // Runs on `clock`, or on the system clock when it is null. The system
+    // clock is made here and nowhere else.
+    explicit FpsController(IFrameClock* clock);
     FpsController(const FpsController&) = delete;
     FpsController& operator=(const FpsController&) = delete;
     ~FpsController();

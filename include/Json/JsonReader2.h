@@ -3,9 +3,9 @@
 #include "Base/Array.h"
 #include "Base/RefPtr.h"
 #include "Base/Stack.h"
+#include "IO/StringCache.h"
 #include "Json/JsonParseError2.h"
 #include "Json/JsonToken.h"
-#include "Json/StringCache.h"
 #include "Text/GenericString.h"
 
 namespace zv {

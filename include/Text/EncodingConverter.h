@@ -3,6 +3,8 @@
 #include "Base/ByteBuffer.h"
 #include "Text/Encoding.h"
 
+#include <memory>
+
 namespace zv {
 
 // Converts buffer after buffer from one encoding to another with one
@@ -35,8 +37,8 @@ private:
 
     Encoding* mDestinationEncoding = nullptr;
     Encoding* mSourceEncoding = nullptr;
-    Encoder* mEncoder = nullptr;
-    Decoder* mDecoder = nullptr;
+    std::unique_ptr<Encoder> mEncoder;
+    std::unique_ptr<Decoder> mDecoder;
     ByteBuffer mOutputBuffer;
     EncodingConversionOptions mOptions;
     EncodingConversionResult mLastResult;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Base/CallbackGuard.h"
 #include "Base/Exception.h"
 #include "Threading/ConditionFlag.h"
 
@@ -59,7 +60,7 @@ private:
     ConditionFlag mFinished;
     // Written by the running thread before it sets mFinished, read by the
     // owner after the join.
-    std::unique_ptr<Exception> mException;
+    CallbackGuard mGuard;
     std::unique_ptr<Handle, HandleDeleter> mHandle;
     uint32_t mThreadId;
 };

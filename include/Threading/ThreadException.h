@@ -17,10 +17,9 @@ public:
 
 namespace detail {
 
-// Called inside a catch handler at a thread or callback entry: the copy of
-// the engine exception being handled (its class kept), or a new
-// ThreadException for anything else. Null only when memory ran out.
-std::unique_ptr<Exception> CaptureCurrentException() noexcept;
+// The callback guard's stand-in for a failure of a thread body or a task
+// that is not an engine exception.
+std::unique_ptr<Exception> MakeThreadException();
 
 }  // namespace detail
 }  // namespace zv

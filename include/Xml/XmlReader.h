@@ -2,8 +2,8 @@
 
 #include "Base/Array.h"
 #include "Base/RefPtr.h"
+#include "IO/StringCache.h"
 #include "Text/GenericString.h"
-#include "Json/StringCache.h"
 #include "Text/StringRef.h"
 #include "Xml/XmlNodeType.h"
 

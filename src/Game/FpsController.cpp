@@ -5,13 +5,13 @@
 
 namespace zv {
 
-FpsController::FpsController() : mOwnedClock(std::make_unique<SystemFrameClock>()), mClock(mOwnedClock.get())
-{
-    mStartTick = mClock->GetTickCount();
-    SetFrameRate(60);
-}
+FpsController::FpsController() : FpsController(nullptr) {}
 
-FpsController::FpsController(IFrameClock& clock) : mClock(&clock)
+FpsController::FpsController(IFrameClock& clock) : FpsController(&clock) {}
+
+FpsController::FpsController(IFrameClock* clock)
+    : mOwnedClock(clock == nullptr ? std::make_unique<SystemFrameClock>() : nullptr),
+      mClock(clock != nullptr ? clock : mOwnedClock.get())
 {
     mStartTick = mClock->GetTickCount();
     SetFrameRate(60);

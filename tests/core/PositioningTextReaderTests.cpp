@@ -1,6 +1,6 @@
 #include "Base/Exception.h"
 #include "IO/StringReader.h"
-#include "Json/PositioningTextReader.h"
+#include "IO/PositioningTextReader.h"
 #include "Text/GenericString.h"
 
 #include <gtest/gtest.h>

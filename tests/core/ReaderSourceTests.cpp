@@ -1,10 +1,10 @@
 #include "Base/Exception.h"
 #include "Base/RefPtr.h"
+#include "IO/PositioningTextReader.h"
 #include "IO/StringReader.h"
 #include "Json/JsonHandler.h"
 #include "Json/JsonReader.h"
 #include "Json/JsonReader2.h"
-#include "Json/PositioningTextReader.h"
 #include "Text/GenericString.h"
 #include "Xml/XmlReader.h"
 

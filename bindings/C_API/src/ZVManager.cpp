@@ -126,7 +126,8 @@ ZVHandle ZVManager::AddObjectEntry(tr::ReflectionObject* object)
     entry.Object = object;
     entry.Index = index;
     entry.RefCount = 1;
-    object->SetBindingHandle(new int(index));
+    // The slot's own index is the handle; the deque keeps its address.
+    object->SetBindingHandle(&entry.Index);
     return index;
 }
 
@@ -144,7 +145,6 @@ void ZVManager::ReleaseObject(ZVHandle handle)
         // under this dead handle, so its binding slot goes with it.
         tr::ReflectionObject* object = entry->Object;
         entry->Object = nullptr;
-        delete object->GetBindingHandle();
         object->SetBindingHandle(nullptr);
         object->Release();
     }
@@ -180,7 +180,6 @@ void ZVManager::ReleaseAllObjects()
         if (entry.Object != nullptr) {
             tr::ReflectionObject* object = entry.Object;
             entry.Object = nullptr;
-            delete object->GetBindingHandle();
             object->SetBindingHandle(nullptr);
             object->Release();
         }

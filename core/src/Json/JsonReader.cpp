@@ -3,10 +3,11 @@
 #include "Base/Assert.h"
 #include "Base/Exception.h"
 #include "IO/MemoryStream.h"
+#include "IO/PositioningTextReader.h"
 #include "Json/JsonCharacters.h"
 #include "Json/JsonHandler.h"
+#include "Json/JsonLiteral.h"
 #include "Json/JsonNumber.h"
-#include "Json/PositioningTextReader.h"
 #include "Text/StringTraits.h"
 
 #include <cstring>
@@ -86,21 +87,13 @@ bool JsonReader::ParseValue(int depth)
 
 bool JsonReader::ParseLiteral()
 {
-    const char* next = mReader->GetNext();
-    const char* literal = *next == 'n' ? "null" : *next == 't' ? "true" : "false";
-    const size_t length = std::strlen(literal);
-    if (static_cast<size_t>(mReader->GetEnd() - next) >= length && std::memcmp(next, literal, length) == 0) {
-        mReader->SetNext(next + length);
-    } else {
-        ReadChar();
-        for (const char* expected = literal + 1; *expected != '\0'; ++expected) {
-            int ch = ReadChar();
-            if (ch != *expected) {
-                return Fail(JsonParseError::BadLiteral, OffsetOfRead(ch));
-            }
-        }
+    detail::JsonLiteral::Kind kind;
+    int badChar = 0;
+    if (!detail::JsonLiteral::Read(*mReader, &kind, &badChar)) {
+        return Fail(JsonParseError::BadLiteral, OffsetOfRead(badChar));
     }
-    bool goOn = literal[0] == 'n' ? mHandler->OnNull() : mHandler->OnBool(literal[0] == 't');
+    bool goOn = kind == detail::JsonLiteral::Kind::Null ? mHandler->OnNull()
+                                                        : mHandler->OnBool(kind == detail::JsonLiteral::Kind::True);
     return goOn || Fail(JsonParseError::HandlerStopped, GetOffset());
 }
 

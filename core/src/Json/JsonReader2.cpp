@@ -1,9 +1,10 @@
 #include "Json/JsonReader2.h"
 
 #include "Base/Exception.h"
+#include "IO/PositioningTextReader.h"
 #include "Json/JsonCharacters.h"
+#include "Json/JsonLiteral.h"
 #include "Json/JsonNumber.h"
-#include "Json/PositioningTextReader.h"
 #include "Text/StringTraits.h"
 
 #include <cstring>
@@ -377,24 +378,17 @@ bool JsonReader2::ReadNumber()
 
 bool JsonReader2::ReadLiteral()
 {
-    const char* next = mReader->GetNext();
-    const char* literal = *next == 'n' ? "null" : *next == 't' ? "true" : "false";
-    const size_t length = std::strlen(literal);
-    if (static_cast<size_t>(mReader->GetEnd() - next) >= length && std::memcmp(next, literal, length) == 0) {
-        mReader->SetNext(next + length);
-    } else {
-        mReader->ReadChar();
-        for (const char* expected = literal + 1; *expected != '\0'; ++expected) {
-            if (mReader->ReadChar() != *expected) {
-                return RecordError(JsonParseError2::BadLiteral);
-            }
-        }
+    detail::JsonLiteral::Kind kind;
+    int badChar = 0;
+    if (!detail::JsonLiteral::Read(*mReader, &kind, &badChar)) {
+        return RecordError(JsonParseError2::BadLiteral);
     }
-    if (literal[0] == 'n') {
+    if (kind == detail::JsonLiteral::Kind::Null) {
         SetValue(nullptr, 0);
         RecordToken(JsonToken::Null);
     } else {
-        SetValue(literal, static_cast<int>(length));
+        const char* text = detail::JsonLiteral::GetText(kind);
+        SetValue(text, static_cast<int>(std::strlen(text)));
         RecordToken(JsonToken::Boolean);
     }
     return true;

@@ -1,6 +1,6 @@
 #include "Text/ASCIIEncoding.h"
 
-#include "BasicCodec.h"
+#include "Text/BasicCodec.h"
 
 #include <cstdint>
 

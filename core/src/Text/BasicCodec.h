@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CodecSupport.h"
-#include "ConversionOutput.h"
+#include "Text/CodecSupport.h"
+#include "Text/ConversionOutput.h"
 
 namespace zv::detail {
 

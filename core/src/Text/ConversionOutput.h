@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CodecSupport.h"
+#include "Text/CodecSupport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Text/DBCSEncoding.h"
 
-#include "BasicCodec.h"
-#include "DoubleByteTable.h"
+#include "Text/BasicCodec.h"
+#include "Text/DoubleByteTable.h"
 
 namespace zv {
 

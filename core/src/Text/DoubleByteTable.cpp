@@ -1,6 +1,6 @@
-#include "DoubleByteTable.h"
+#include "Text/DoubleByteTable.h"
 
-#include "DoubleByteTableData.h"
+#include "Text/DoubleByteTableData.h"
 
 #include <algorithm>
 

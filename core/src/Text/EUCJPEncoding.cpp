@@ -1,7 +1,7 @@
 #include "Text/EUCJPEncoding.h"
 
-#include "BasicCodec.h"
-#include "DoubleByteTable.h"
+#include "Text/BasicCodec.h"
+#include "Text/DoubleByteTable.h"
 
 namespace zv {
 

@@ -2,9 +2,9 @@
 
 #include "Base/Assert.h"
 #include "Base/ByteBuffer.h"
-#include "ChunkedConversion.h"
 #include "Base/Exception.h"
 #include "Text/ASCIIEncoding.h"
+#include "Text/ChunkedConversion.h"
 #include "Text/DBCSEncoding.h"
 #include "Text/EUCJPEncoding.h"
 #include "Text/UTF16Encoding.h"

@@ -1,7 +1,7 @@
 #include "Text/EncodingConverter.h"
 
 #include "Base/Exception.h"
-#include "ChunkedConversion.h"
+#include "Text/ChunkedConversion.h"
 
 #include <cstring>
 
@@ -9,11 +9,7 @@ namespace zv {
 
 EncodingConverter::EncodingConverter() = default;
 
-EncodingConverter::~EncodingConverter()
-{
-    delete mEncoder;
-    delete mDecoder;
-}
+EncodingConverter::~EncodingConverter() = default;
 
 void EncodingConverter::SetDestinationEncoding(Encoding* encoding)
 {
@@ -38,18 +34,10 @@ void EncodingConverter::CheckUpdateEncoderDecoder()
     if (mSourceEncoding == nullptr) {
         ZV_THROW(InvalidOperationException("SourceEncoding is not set."));
     }
-    Encoder* encoder = mDestinationEncoding->CreateEncoder();
-    Decoder* decoder = nullptr;
-    try {
-        decoder = mSourceEncoding->CreateDecoder();
-    } catch (...) {
-        delete encoder;
-        throw;
-    }
-    delete mEncoder;
-    delete mDecoder;
-    mEncoder = encoder;
-    mDecoder = decoder;
+    std::unique_ptr<Encoder> encoder(mDestinationEncoding->CreateEncoder());
+    std::unique_ptr<Decoder> decoder(mSourceEncoding->CreateDecoder());
+    mEncoder = std::move(encoder);
+    mDecoder = std::move(decoder);
     mEncodingsChanged = false;
 }
 
@@ -69,8 +57,8 @@ const ByteBuffer& EncodingConverter::Convert(const void* data, int byteCount, En
     EncodingConversionResult result;
     if (mDecoder->CanRemain()) {
         // Room for the terminator stays behind the text.
-        detail::ConvertChunked(data, byteCount, mDecoder, mOutputBuffer.GetData(), size - terminator, mEncoder,
-                               &result);
+        detail::ConvertChunked(data, byteCount, mDecoder.get(), mOutputBuffer.GetData(), size - terminator,
+                               mEncoder.get(), &result);
     } else {
         const int units = (byteCount / mSourceEncoding->GetMinByteCount() + 1) * 2;
         mWorkBuffer.Resize(static_cast<size_t>(units) * 2, false);

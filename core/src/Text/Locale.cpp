@@ -1,6 +1,6 @@
 #include "Text/Locale.h"
 
-#include "LocalePlatform.h"
+#include "Text/LocalePlatform.h"
 
 #include <stdexcept>
 

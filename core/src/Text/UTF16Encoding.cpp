@@ -1,6 +1,6 @@
 #include "Text/UTF16Encoding.h"
 
-#include "BasicCodec.h"
+#include "Text/BasicCodec.h"
 
 #include <cstring>
 

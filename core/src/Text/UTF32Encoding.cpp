@@ -1,6 +1,6 @@
 #include "Text/UTF32Encoding.h"
 
-#include "BasicCodec.h"
+#include "Text/BasicCodec.h"
 #include "Text/UnicodeUtils.h"
 
 namespace zv {

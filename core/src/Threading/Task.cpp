@@ -1,5 +1,6 @@
 #include "Threading/Task.h"
 
+#include "Base/CallbackGuard.h"
 #include "Threading/MutexScopedLock.h"
 #include "Threading/TaskScheduler.h"
 #include "Threading/ThreadException.h"
@@ -55,15 +56,13 @@ void Task::Execute() noexcept
         MutexScopedLock scoped(mStateLock);
         mStatus = TaskStatus::Running;
     }
-    try {
+    CallbackGuard guard(&zv::detail::MakeThreadException);
+    bool completed = guard.Run([this] {
         if (!mAction.IsEmpty()) {
             mAction.Call();
         }
-    } catch (...) {
-        Finish(TaskStatus::Faulted, zv::detail::CaptureCurrentException());
-        return;
-    }
-    Finish(TaskStatus::Completed, nullptr);
+    });
+    Finish(completed ? TaskStatus::Completed : TaskStatus::Faulted, guard.TakeException());
 }
 
 void Task::Finish(TaskStatus status, std::unique_ptr<Exception> exception)

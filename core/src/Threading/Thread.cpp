@@ -4,7 +4,7 @@
 
 namespace zv {
 
-Thread::Thread() : mFinished(true), mThreadId(0) {}
+Thread::Thread() : mFinished(true), mGuard(&detail::MakeThreadException), mThreadId(0) {}
 
 Thread::~Thread()
 {
@@ -14,7 +14,7 @@ Thread::~Thread()
 void Thread::Start()
 {
     Wait();
-    mException.reset();
+    mGuard.Reset();
     mFinished.SetFalse();
     if (!StartNative()) {
         mFinished.SetTrue();
@@ -28,9 +28,7 @@ void Thread::Wait()
         return;
     }
     WaitForEnd();
-    if (mException != nullptr) {
-        mException->Rethrow();
-    }
+    mGuard.RethrowIfAny();
     mThreadId = 0;
 }
 
@@ -49,33 +47,15 @@ void Thread::WaitForEnd()
 
 void Thread::Run(Thread* thread) noexcept
 {
-    try {
-        thread->Execute();
-    } catch (...) {
-        thread->mException = detail::CaptureCurrentException();
-    }
+    thread->mGuard.Run([thread] { thread->Execute(); });
     thread->mFinished.SetTrue();
 }
 
 namespace detail {
 
-std::unique_ptr<Exception> CaptureCurrentException() noexcept
+std::unique_ptr<Exception> MakeThreadException()
 {
-    try {
-        throw;
-    } catch (const Exception& exception) {
-        try {
-            return std::unique_ptr<Exception>(exception.Copy());
-        } catch (...) {
-            return nullptr;
-        }
-    } catch (...) {
-        try {
-            return std::make_unique<ThreadException>();
-        } catch (...) {
-            return nullptr;
-        }
-    }
+    return std::make_unique<ThreadException>();
 }
 
 }  // namespace detail

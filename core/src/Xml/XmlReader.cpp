@@ -2,8 +2,8 @@
 
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
+#include "IO/PositioningTextReader.h"
 #include "IO/TextReader.h"
-#include "Json/PositioningTextReader.h"
 #include "Text/GenericStringFormat.h"
 #include "Xml/XmlException.h"
 

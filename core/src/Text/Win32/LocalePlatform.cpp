@@ -1,4 +1,4 @@
-#include "../LocalePlatform.h"
+#include "Text/LocalePlatform.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "Text/Win32CodePageEncoding.h"
 
-#include "../BasicCodec.h"
+#include "Text/BasicCodec.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "Json/PositioningTextReader.h"
+#include "IO/PositioningTextReader.h"
 
 #include "Base/Assert.h"
 #include "Base/Exception.h"

@@ -1,4 +1,4 @@
-#include "Json/StringCache.h"
+#include "IO/StringCache.h"
 
 #include <cstring>
 
