@@ -1,5 +1,6 @@
 #include "Graphics/ShaderValue.h"
 
+#include "Base/Exception.h"
 #include "Graphics/Device/ITexture.h"
 #include "Math/Matrix.h"
 #include "Math/Vector4.h"

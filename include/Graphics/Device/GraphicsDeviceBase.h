@@ -75,9 +75,9 @@ protected:
                                                   ShaderCompileResult* result) = 0;
     virtual RefPtr<ISwapChain> CreateSwapChainImplement(PlatformWindow* window) = 0;
     // Called right after the context lock is taken and right before it is
-    // released.
+    // released. The end runs in a destructor, so it must not throw.
     virtual void OnBeginAccessContext() {}
-    virtual void OnEndAccessContext() {}
+    virtual void OnEndAccessContext() noexcept {}
 
     // The back ends' lost and reset walks run on the main thread while the
     // rendering thread is idle, without the list lock.

@@ -18,13 +18,7 @@ ScopedAccessContext::ScopedAccessContext(GraphicsDeviceBase* device) : mDevice(d
 
 ScopedAccessContext::~ScopedAccessContext()
 {
-    // The lock must go whatever the back end's end notification does.
-    try {
-        mDevice->OnEndAccessContext();
-    } catch (...) {
-        mDevice->mContextLock.Unlock();
-        throw;
-    }
+    mDevice->OnEndAccessContext();
     mDevice->mContextLock.Unlock();
 }
 
