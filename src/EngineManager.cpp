@@ -3,7 +3,6 @@
 #include "Animation/AnimationManager.h"
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
-#include "BuiltInText.h"
 #include "Platform/ComApartment.h"
 #include "Engine/Profiler.h"
 
@@ -97,8 +96,7 @@ void EngineManager::InitializeCommon()
     if (mCommonInitialized) {
         return;
     }
-    InternalResource::SetString("DirectXNotInstalledError",
-                                detail::BuiltInText::FromShiftJis(DirectXNotInstalledText).c_str());
+    InternalResource::SetShiftJisString("DirectXNotInstalledError", DirectXNotInstalledText);
     if (mConfigData.engineLogEnabled) {
         Logger::Initialize("zvlog.txt");
     }
