@@ -11,6 +11,8 @@
 
 namespace zv {
 
+class FileManager;
+
 namespace detail {
 class AnimationManager;
 }
@@ -76,6 +78,7 @@ public:
     bool OnEvent(const PlatformEventArgs& e) override;
 
     detail::AnimationManager* GetAnimationManager() const { return mAnimationManager.Get(); }
+    FileManager* GetFileManager() const { return mFileManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<IFrameClock> mOwnedClock;
     FpsController mFpsController;
     RefPtr<detail::AnimationManager> mAnimationManager;
+    RefPtr<FileManager> mFileManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;
