@@ -1,13 +1,13 @@
 #include "Graphics/Device/Null/NullGraphicsDevice.h"
 
-#include "CallText.h"
-#include "NullIndexBuffer.h"
-#include "NullRenderer.h"
-#include "NullShader.h"
-#include "NullSwapChain.h"
-#include "NullTexture.h"
-#include "NullVertexBuffer.h"
 #include "Base/Exception.h"
+#include "Device/Null/CallText.h"
+#include "Device/Null/NullIndexBuffer.h"
+#include "Device/Null/NullRenderer.h"
+#include "Device/Null/NullShader.h"
+#include "Device/Null/NullSwapChain.h"
+#include "Device/Null/NullTexture.h"
+#include "Device/Null/NullVertexBuffer.h"
 #include "Graphics/ShaderCompileResult.h"
 
 namespace zv {

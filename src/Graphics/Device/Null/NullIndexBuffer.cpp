@@ -1,7 +1,7 @@
-#include "NullIndexBuffer.h"
+#include "Device/Null/NullIndexBuffer.h"
 
-#include "CallText.h"
 #include "Base/Exception.h"
+#include "Device/Null/CallText.h"
 #include "Graphics/Device/Null/NullGraphicsDevice.h"
 
 namespace zv {

@@ -1,7 +1,7 @@
-#include "NullRenderer.h"
+#include "Device/Null/NullRenderer.h"
 
-#include "CallText.h"
 #include "Base/Exception.h"
+#include "Device/Null/CallText.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/Device/Null/NullGraphicsDevice.h"
 

@@ -1,4 +1,4 @@
-#include "NullShader.h"
+#include "Device/Null/NullShader.h"
 
 #include "Base/Exception.h"
 #include "Graphics/Device/Null/NullGraphicsDevice.h"

@@ -1,7 +1,7 @@
-#include "NullSwapChain.h"
+#include "Device/Null/NullSwapChain.h"
 
-#include "CallText.h"
-#include "NullTexture.h"
+#include "Device/Null/CallText.h"
+#include "Device/Null/NullTexture.h"
 #include "Graphics/Device/Null/NullGraphicsDevice.h"
 
 namespace zv {

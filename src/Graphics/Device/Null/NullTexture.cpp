@@ -1,8 +1,8 @@
-#include "NullTexture.h"
+#include "Device/Null/NullTexture.h"
 
-#include "CallText.h"
 #include "Base/Exception.h"
 #include "Base/Point.h"
+#include "Device/Null/CallText.h"
 #include "Graphics/Device/Null/NullGraphicsDevice.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "NullVertexBuffer.h"
+#include "Device/Null/NullVertexBuffer.h"
 
-#include "CallText.h"
 #include "Base/Exception.h"
+#include "Device/Null/CallText.h"
 #include "Graphics/Device/Null/NullGraphicsDevice.h"
 
 #include <limits>
