@@ -46,6 +46,8 @@ public:
 private:
     RefPtr<Win32PlatformWindow> CreatePlatformWindow(const WindowCreationSettings& settings);
 
+    // In window-thread mode written by that thread before it signals the
+    // creation, and read by the caller only after the signal.
     RefPtr<Win32PlatformWindow> mMainWindow;
     HINSTANCE mInstance = nullptr;
     HICON mIcon = nullptr;
