@@ -185,9 +185,4 @@ void Win32PlatformWindow::OnPlatformEvent(const PlatformEventArgs& e)
     }
 }
 
-void Win32PlatformWindow::RaiseCallbackFailure()
-{
-    static_cast<Win32WindowManager*>(GetWindowManager())->GetCallbackFailures().RethrowIfAny();
-}
-
 }  // namespace zv
