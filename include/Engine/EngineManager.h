@@ -10,6 +10,7 @@
 namespace zv {
 
 class FileManager;
+class PlatformManager;
 
 namespace detail {
 class AnimationManager;
@@ -77,6 +78,7 @@ public:
 
     detail::AnimationManager* GetAnimationManager() const { return mAnimationManager.Get(); }
     FileManager* GetFileManager() const { return mFileManager.Get(); }
+    PlatformManager* GetPlatformManager() const { return mPlatformManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -104,6 +106,7 @@ private:
     FpsController mFpsController;
     RefPtr<detail::AnimationManager> mAnimationManager;
     RefPtr<FileManager> mFileManager;
+    RefPtr<PlatformManager> mPlatformManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;
