@@ -6,6 +6,7 @@
 #include "BuiltInText.h"
 #include "Platform/ComApartment.h"
 #include "Engine/Profiler.h"
+#include "IO/FileManager.h"
 
 namespace zv {
 
@@ -67,6 +68,8 @@ EngineManager::EngineManager(const detail::EngineSettings& settings, IFrameClock
 // Finalize has to cope with a finalised graphics manager.
 EngineManager::~EngineManager()
 {
+    // Streams and queued loads of the other managers may still use it.
+    mFileManager = nullptr;
     mAnimationManager = nullptr;
 
     if (mComInitialized) {
@@ -75,13 +78,14 @@ EngineManager::~EngineManager()
     }
 }
 
-// Start-up order: platform, input, audio, physics, graphics (with the
-// animation manager it needs), effect, model, user interface, scene graph,
-// assets, and last the diagnostics core.
+// Start-up order: platform, input, file (with the configured archives),
+// audio, physics, graphics (with the animation manager it needs), effect,
+// model, user interface, scene graph, assets, and last the diagnostics core.
 void EngineManager::Initialize()
 {
     InitializePlatformManager();
     InitializeInputManager();
+    InitializeFileManager();
     InitializeAudioManager();
     InitializePhysicsManager();
     InitializeGraphicsManager();
@@ -114,8 +118,22 @@ void EngineManager::InitializeAnimationManager()
     mAnimationManager->Initialize();
 }
 
+// The manager is kept only once every configured archive is registered: a
+// registration that fails ends the start-up, and a later start-up begins
+// the file manager afresh instead of running with part of the archives.
 void EngineManager::InitializeFileManager()
 {
+    if (mFileManager) {
+        return;
+    }
+    InitializeCommon();
+    FileManager::ConfigData data;
+    data.accessPriority = mConfigData.fileAccessPriority;
+    RefPtr<FileManager> fileManager = NewObject<FileManager>(data);
+    for (const detail::EngineSettings::ArchiveFileEntry& entry : mConfigData.archiveFileEntryList) {
+        fileManager->RegisterArchive(entry.filePath, entry.password);
+    }
+    mFileManager = fileManager;
 }
 
 void EngineManager::InitializePlatformManager()

@@ -9,6 +9,8 @@
 
 namespace zv {
 
+class FileManager;
+
 namespace detail {
 class AnimationManager;
 }
@@ -74,6 +76,7 @@ public:
     bool OnEvent(const PlatformEventArgs& e) override;
 
     detail::AnimationManager* GetAnimationManager() const { return mAnimationManager.Get(); }
+    FileManager* GetFileManager() const { return mFileManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -100,6 +103,7 @@ private:
     detail::EngineSettings mConfigData;
     FpsController mFpsController;
     RefPtr<detail::AnimationManager> mAnimationManager;
+    RefPtr<FileManager> mFileManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;
