@@ -13,6 +13,7 @@ class FileManager;
 
 namespace detail {
 class AnimationManager;
+class AudioManager;
 }
 
 // The root of the running engine. It creates every manager on demand in
@@ -77,6 +78,7 @@ public:
 
     detail::AnimationManager* GetAnimationManager() const { return mAnimationManager.Get(); }
     FileManager* GetFileManager() const { return mFileManager.Get(); }
+    detail::AudioManager* GetAudioManager() const { return mAudioManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -104,6 +106,7 @@ private:
     FpsController mFpsController;
     RefPtr<detail::AnimationManager> mAnimationManager;
     RefPtr<FileManager> mFileManager;
+    RefPtr<detail::AudioManager> mAudioManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;
