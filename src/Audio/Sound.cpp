@@ -183,6 +183,10 @@ void Sound::Polling(float elapsedTime)
             AdvanceFadeLocked(elapsedTime);
         }
         if (mAudioPlayer.IsNull()) {
+            // A sound that can never get a player never plays.
+            if (mPlayerRefused || mAudioStream->GetASyncIOState() == ASyncIOState::Failed) {
+                mPendingState = CopyPlayingState(mPendingState, SoundPlayingState::Stopped);
+            }
             return;
         }
         const uint32_t flags = mPendingState.GetModifiedFlags();
