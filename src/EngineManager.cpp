@@ -4,7 +4,6 @@
 #include "Audio/AudioManager.h"
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
-#include "BuiltInText.h"
 #include "Platform/ComApartment.h"
 #include "Engine/Profiler.h"
 #include "IO/FileManager.h"
@@ -107,8 +106,7 @@ void EngineManager::InitializeCommon()
     if (mCommonInitialized) {
         return;
     }
-    InternalResource::SetString("DirectXNotInstalledError",
-                                detail::BuiltInText::FromShiftJis(DirectXNotInstalledText).c_str());
+    InternalResource::SetShiftJisString("DirectXNotInstalledError", DirectXNotInstalledText);
     if (mConfigData.engineLogEnabled) {
         Logger::Initialize("zvlog.txt");
     }

@@ -42,6 +42,10 @@ public:
         return GetManager().GetString(key, defaultText);
     }
     static void SetString(const char* key, const char* text) { GetManager().SetString(key, text); }
+    // Adds or replaces a text written in Shift_JIS, as every built-in text
+    // is, and holds it the way the built-in texts are held: in the system
+    // code page.
+    static void SetShiftJisString(const char* key, const char* shiftJisText);
 };
 
 }  // namespace zv

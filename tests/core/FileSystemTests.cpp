@@ -195,6 +195,11 @@ TEST_F(FileSystemTest, RecursiveDeleteRemovesNestedAndHiddenEntries)
     EXPECT_TRUE(zv::FileSystem::GetAttribute(hidden.c_str()).TestFlag(zv::FileAttribute::Hidden));
 
     EXPECT_THROW(zv::FileSystem::DeleteDirectory(root.c_str(), false), zv::Win32Exception);
+    try {
+        zv::FileSystem::DeleteDirectory(root.c_str(), false);
+    } catch (const zv::Win32Exception& exception) {
+        EXPECT_EQ(145u, exception.GetErrorCode());  // ERROR_DIR_NOT_EMPTY on both targets
+    }
     zv::FileSystem::DeleteDirectory(root.c_str(), true);
     EXPECT_FALSE(zv::FileSystem::ExistsDirectory(root.c_str()));
     EXPECT_THROW(zv::FileSystem::DeleteDirectory(root.c_str(), true), zv::Win32Exception);

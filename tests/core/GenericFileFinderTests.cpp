@@ -66,6 +66,26 @@ TEST_F(FileFinderTest, ListsFilesAndDirectoriesWithoutDotEntries)
     EXPECT_FALSE(empty.IsWorking());
 }
 
+// Both targets report a missing directory as Windows does: the path was
+// not found.
+TEST_F(FileFinderTest, AMissingDirectoryIsAPathNotFound)
+{
+    const std::string missing = mData + "/missing";
+    const auto codeOf = [](auto search) {
+        try {
+            search();
+        } catch (const zv::Win32Exception& exception) {
+            return exception.GetErrorCode();
+        }
+        return 0u;
+    };
+    const uint32_t pathNotFound = 3;
+    EXPECT_EQ(pathNotFound, codeOf([&] { zv::GenericFileFinder<char> finder(missing.c_str()); }));
+    const zv::StringW wide = zv::String(missing.c_str()).ToStringW();
+    EXPECT_EQ(pathNotFound, codeOf([&] { zv::GenericFileFinder<zv::WChar> finder(wide.c_str()); }));
+    EXPECT_EQ(pathNotFound, codeOf([&] { zv::DirectoryUtils::GetAllFiles(missing.c_str(), "*.txt"); }));
+}
+
 TEST_F(FileFinderTest, AMissingDirectoryCannotBeSearched)
 {
     EXPECT_THROW(zv::GenericFileFinder<char>((mData + "/missing").c_str()), zv::Win32Exception);

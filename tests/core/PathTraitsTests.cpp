@@ -237,7 +237,7 @@ TEST_F(DoubleBytePathTest, TrailBytesAreNeitherSeparatorsNorCaseFolded)
 
     char canonical[zv::PathTraits::MaxPath + 1];
     zv::PathTraits::CanonicalizePath((soDirectory + "\\..\\" + name).c_str(), canonical);
-    EXPECT_EQ("C:\\" + name, canonical);
+    EXPECT_EQ("C:" + std::string(1, zv::PathTraits::DirectorySeparatorChar) + name, canonical);
 
     // 83 61 and 83 41 are two katakana, not one letter in two cases.
     const std::string di = zv::StringW(ZV_W("\x30C2.txt")).ToStringA().c_str();

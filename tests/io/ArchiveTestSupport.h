@@ -3,6 +3,7 @@
 #include "ArchiveWriter.h"
 
 #include "Base/RefPtr.h"
+#include "IO/FileSystem.h"
 #include "IO/Stream.h"
 #include "Text/GenericString.h"
 
@@ -47,19 +48,18 @@ public:
     // name uses '/'; the result has the platform's separators.
     std::string Path(const std::string& name) const { return (mPath / name).make_preferred().string(); }
 
-    // Writes a plain file, making its directories.
+    // Writes a plain file, making its directories. Names may hold text of
+    // the system code page, so the engine's own file functions write them.
     void WriteFile(const std::string& name, const std::string& text) const
     {
-        const std::filesystem::path path = mPath / name;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
+        WriteBytes(name, Bytes(text.begin(), text.end()));
     }
     void WriteBytes(const std::string& name, const Bytes& bytes) const
     {
-        const std::filesystem::path path = mPath / name;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        const std::string path = Path() + "/" + name;
+        const size_t slash = path.find_last_of('/');
+        zv::FileSystem::CreateDirectory(path.substr(0, slash).c_str());
+        zv::FileSystem::WriteAllBytes(path.c_str(), bytes.data(), bytes.size());
     }
 
 private:

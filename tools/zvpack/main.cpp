@@ -22,7 +22,7 @@ int main(int argc, char** argv)
         std::printf("%s: %d entries\n", argv[1], count);
         return 0;
     } catch (const zv::Exception& e) {
-        std::fprintf(stderr, "zvpack: %s\n", e.GetMessage());
+        std::fprintf(stderr, "zvpack: %s: %s\n", argv[1], e.GetMessage());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zvpack: %s\n", e.what());
     }

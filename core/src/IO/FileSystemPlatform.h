@@ -7,7 +7,7 @@
 
 // The operating-system calls under the path and file-system functions, each
 // for narrow (system code page) and wide (UTF-16) paths. Windows takes
-// them to its wide API, Linux to POSIX with UTF-8 paths. A failing call
+// them to its wide API, Linux to POSIX with paths in the system code page. A failing call
 // returns false and its system error code; ThrowSystemError turns such a
 // code into the engine exception for the path.
 namespace zv::detail {

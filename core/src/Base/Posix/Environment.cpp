@@ -1,6 +1,6 @@
 #include "Base/Environment.h"
 
-#include "IO/PathConversion.h"
+#include "Base/PlatformText.h"
 
 #include <cstdio>
 #include <cstdlib>

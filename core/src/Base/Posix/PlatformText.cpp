@@ -1,70 +1,91 @@
 #include "Base/PlatformText.h"
 
-#include <cerrno>
-#include <climits>
-#include <clocale>
-#include <cstdio>
-#include <cstring>
-#include <cwchar>
+#include "Base/Posix/IconvHandle.h"
+#include "Base/Posix/SystemCodeset.h"
+#include "Base/Posix/SystemError.h"
 
-#include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
+#include <cerrno>
+#include <cstring>
 
 namespace zv::detail {
 namespace {
 
-// The system code page is the codeset of the environment's locale; a
-// plain C or POSIX locale (ASCII) would lose every built-in text, so UTF-8
-// stands in for it.
-std::string SystemCodeset()
+constexpr const char* kUTF16Name = "UTF-16LE";  // the machine is little endian
+
+// The whole input or nothing: false on an invalid or unmappable sequence.
+bool ConvertAll(const char* to, const char* from, const char* text, size_t length, std::string& out)
 {
-    std::string codeset = "UTF-8";
-    locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    if (locale != static_cast<locale_t>(0)) {
-        const char* name = nl_langinfo_l(CODESET, locale);
-        if (name != nullptr && name[0] != '\0' && std::strcmp(name, "ANSI_X3.4-1968") != 0 &&
-            std::strcmp(name, "ASCII") != 0 && std::strcmp(name, "US-ASCII") != 0) {
-            codeset = name;
-        }
-        freelocale(locale);
+    out.clear();
+    if (length == 0) {
+        return true;
     }
-    return codeset;
+    IconvHandle converter(to, from);
+    if (!converter.IsValid()) {
+        return false;
+    }
+    out.resize(length * 4 + 16);
+    char* in = const_cast<char*>(text);
+    size_t inLeft = length;
+    size_t used = 0;
+    for (;;) {
+        char* outPtr = &out[used];
+        size_t outLeft = out.size() - used;
+        const size_t done = iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft);
+        used = out.size() - outLeft;
+        if (done != static_cast<size_t>(-1)) {
+            break;
+        }
+        if (errno != E2BIG) {
+            return false;
+        }
+        out.resize(out.size() * 2);
+    }
+    char* outPtr = &out[used];
+    size_t outLeft = out.size() - used;
+    if (iconv(converter.Get(), nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
+        return false;
+    }
+    out.resize(out.size() - outLeft);
+    return true;
 }
 
-bool Convert(const char* toCodeset, const char* text, std::string& out)
+const char* SystemName()
 {
-    size_t inLeft = std::strlen(text);
-    // Allocated before the converter is opened, which a failure here would
-    // otherwise leave open.
-    std::string result(inLeft * 4 + 16, '\0');
-    iconv_t converter = iconv_open(toCodeset, "CP932");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        return false;
-    }
-    char* in = const_cast<char*>(text);
-    char* outPtr = &result[0];
-    size_t outLeft = result.size();
-    size_t done = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(converter);
-    if (done == static_cast<size_t>(-1)) {
-        return false;
-    }
-    result.resize(result.size() - outLeft);
-    out = result;
-    return true;
+    return GetSystemCodeset().iconvName;
 }
 
 }  // namespace
 
-size_t WideToSystemMultiByte(const WChar* text, size_t length, char* out, size_t room)
+uint32_t GetSystemCodePage() noexcept
 {
-    iconv_t converter = iconv_open(SystemCodeset().c_str(), "UTF-16LE");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        converter = iconv_open("UTF-8", "UTF-16LE");
-        if (converter == reinterpret_cast<iconv_t>(-1)) {
-            return 0;
-        }
+    const CodePageName* entry = GetSystemCodeset().entry;
+    return entry != nullptr ? entry->CodePage : 0;
+}
+
+bool SystemToWide(const char* text, size_t length, WideString& out)
+{
+    out.clear();
+    std::string units;
+    if (!ConvertAll(kUTF16Name, SystemName(), text, length, units)) {
+        return false;
+    }
+    out.resize(units.size() / sizeof(WChar));
+    if (!out.empty()) {
+        std::memcpy(&out[0], units.data(), out.size() * sizeof(WChar));
+    }
+    return true;
+}
+
+bool WideToSystem(const WChar* text, size_t length, std::string& out)
+{
+    return ConvertAll(SystemName(), kUTF16Name, reinterpret_cast<const char*>(text), length * sizeof(WChar), out);
+}
+
+size_t WideToSystemMultiByte(const WChar* text, size_t length, char* out, size_t room) noexcept
+{
+    IconvHandle converter(SystemName(), kUTF16Name);
+    if (!converter.IsValid()) {
+        return 0;
     }
     // One character at a time, so that the room never cuts one in two.
     size_t written = 0;
@@ -72,18 +93,14 @@ size_t WideToSystemMultiByte(const WChar* text, size_t length, char* out, size_t
         const bool pair = i + 1 < length && text[i] >= 0xD800 && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 &&
                           text[i + 1] <= 0xDFFF;
         const size_t units = pair ? 2 : 1;
-        char16_t unitsLE[2];
-        for (size_t u = 0; u < units; ++u) {
-            unitsLE[u] = text[i + u];  // the machine is little endian
-        }
-        char* in = reinterpret_cast<char*>(unitsLE);
-        size_t inLeft = units * sizeof(char16_t);
+        char* in = reinterpret_cast<char*>(const_cast<WChar*>(text + i));
+        size_t inLeft = units * sizeof(WChar);
         char bytes[16];
         char* outPtr = bytes;
         size_t outLeft = sizeof(bytes);
         size_t count = 0;
-        if (iconv(converter, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
-            iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
+            converter.ResetState();
             bytes[0] = '?';
             count = 1;
         } else {
@@ -96,28 +113,30 @@ size_t WideToSystemMultiByte(const WChar* text, size_t length, char* out, size_t
         written += count;
         i += units;
     }
-    iconv_close(converter);
     return written;
 }
 
+bool IsSystemLeadByte(unsigned char byte) noexcept
+{
+    return GetSystemCodeset().leadByte[byte];
+}
+
+// A codeset without the Japanese characters (a Latin locale) gets the texts
+// in UTF-8, which is still readable on most terminals.
 std::string ShiftJisToSystemText(const char* text)
 {
+    const size_t length = std::strlen(text);
     std::string converted;
-    if (Convert(SystemCodeset().c_str(), text, converted) || Convert("UTF-8", text, converted)) {
+    if (ConvertAll(SystemName(), "CP932", text, length, converted) ||
+        ConvertAll("UTF-8", "CP932", text, length, converted)) {
         return converted;
     }
     return text;
 }
 
-void GetSystemErrorText(uint32_t code, char* out, size_t size)
+void GetSystemErrorText(uint32_t code, char* out, size_t size) noexcept
 {
-    if (size == 0) {
-        return;
-    }
-    // GNU strerror_r may return a static text instead of filling the buffer.
-    char buffer[256] = {};
-    const char* text = strerror_r(static_cast<int>(code), buffer, sizeof(buffer));
-    std::snprintf(out, size, "%s", text != nullptr ? text : "");
+    FormatWindowsErrorText(code, out, size);
 }
 
 }  // namespace zv::detail

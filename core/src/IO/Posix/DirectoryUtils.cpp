@@ -1,6 +1,7 @@
 #include "IO/DirectoryUtils.h"
 
 #include "Base/Exception.h"
+#include "Base/Posix/SystemError.h"
 #include "IO/PathName.h"
 #include "IO/Posix/PosixPath.h"
 
@@ -21,7 +22,7 @@ Array<GenericString<char>> DirectoryUtils::GetAllFiles(const char* directoryPath
     const std::string posixDirectory = detail::ToPosixPath(directory.c_str());
     DIR* search = opendir(posixDirectory.empty() ? "/" : posixDirectory.c_str());
     if (search == nullptr) {
-        ZV_THROW(Win32Exception(static_cast<uint32_t>(errno)));
+        ZV_THROW(Win32Exception(detail::WindowsDirectoryErrorFromErrno(errno)));
     }
     // Windows wildcards ignore case; so does the match here.
     const char* wildcard = pattern != nullptr ? pattern : "*";

@@ -1,11 +1,10 @@
 #include "IO/FileSystemPlatform.h"
 
-#include "Base/Exception.h"
+#include "Base/Posix/SystemError.h"
 #include "IO/FileAttribute.h"
 #include "IO/FileSystem.h"
 #include "IO/PathConversion.h"
 #include "IO/Posix/PosixPath.h"
-#include "Text/StringTraits.h"
 
 #include <cerrno>
 #include <climits>
@@ -19,42 +18,13 @@
 namespace zv::detail {
 namespace {
 
-// errno values that have a Windows counterpart in the file-system error
-// mapping; every other value is raised as the system error itself.
-struct ErrnoMapping
-{
-    int error;
-    uint32_t windowsCode;
-};
-
-constexpr ErrnoMapping ErrnoTable[] = {
-    {ENOENT, 2},          // ERROR_FILE_NOT_FOUND
-    {ENOTDIR, 3},         // ERROR_PATH_NOT_FOUND
-    {EACCES, 5},          // ERROR_ACCESS_DENIED
-    {EPERM, 5},
-    {EROFS, 5},
-    {EISDIR, 5},
-    {EEXIST, 80},         // ERROR_FILE_EXISTS
-    {ENAMETOOLONG, 206},  // ERROR_FILENAME_EXCED_RANGE
-};
-
+// Every failure is kept as its Windows code, as the Windows side keeps it.
 bool Fail(uint32_t* error)
 {
     if (error != nullptr) {
-        *error = static_cast<uint32_t>(errno);
+        *error = WindowsErrorFromErrno(errno);
     }
     return false;
-}
-
-template <typename TChar>
-[[noreturn]] void ThrowMapped(uint32_t error, const TChar* path)
-{
-    for (const ErrnoMapping& mapping : ErrnoTable) {
-        if (static_cast<uint32_t>(mapping.error) == error) {
-            FileSystem::MapWin32Error(mapping.windowsCode, path);
-        }
-    }
-    ZV_THROW(Win32Exception(error));
 }
 
 bool CopyBytes(int source, int dest)
@@ -92,16 +62,6 @@ auto WithNarrow(const WChar* path, TFunction function)
 }
 
 }  // namespace
-
-std::string ToPosixPath(const WChar* path)
-{
-    std::string narrow;
-    const int length = path != nullptr ? StringTraits::StrLen(path) : 0;
-    if (!WideToSystem(path, static_cast<size_t>(length), narrow)) {
-        return std::string();
-    }
-    return ToPosixPath(narrow.c_str());
-}
 
 bool ReadCurrentDirectory(char* out, int size)
 {
@@ -347,12 +307,12 @@ int SeekFile(FILE* file, int64_t offset, int origin)
 
 void ThrowSystemError(uint32_t error, const char* path)
 {
-    ThrowMapped(error, path);
+    FileSystem::MapWin32Error(error, path);
 }
 
 void ThrowSystemError(uint32_t error, const WChar* path)
 {
-    ThrowMapped(error, path);
+    FileSystem::MapWin32Error(error, path);
 }
 
 }  // namespace zv::detail

@@ -1,7 +1,8 @@
 #include "IO/GenericFileFinder.h"
 
 #include "Base/Exception.h"
-#include "IO/PathConversion.h"
+#include "Base/PlatformText.h"
+#include "Base/Posix/SystemError.h"
 #include "IO/Posix/PosixPath.h"
 #include "IO/SearchPattern.h"
 
@@ -14,8 +15,8 @@
 
 namespace zv {
 
-// The directory stream of opendir; names arrive in the UTF-8 system code
-// page and are converted for the wide finder.
+// The directory stream of opendir; names arrive in the system code page and
+// are converted for the wide finder.
 template <typename TChar>
 struct GenericFileFinder<TChar>::Search
 {
@@ -62,7 +63,7 @@ GenericFileFinder<TChar>::GenericFileFinder(const GenericStringRef<TChar>& direc
     const std::string narrow = detail::ToPosixPath(directory.c_str());
     mSearch->directory = opendir(narrow.empty() ? "/" : narrow.c_str());
     if (mSearch->directory == nullptr) {
-        ZV_THROW(Win32Exception(static_cast<uint32_t>(errno)));
+        ZV_THROW(Win32Exception(detail::WindowsDirectoryErrorFromErrno(errno)));
     }
     if (mSearch->Read()) {
         this->SetCurrentFileName(mSearch->name.c_str());

@@ -7,21 +7,12 @@
 namespace zv::detail {
 
 // Engine paths may separate with backslashes, as Windows paths do; the
-// kernel knows only '/'. UTF-8, the system code page here, has no multi-byte
-// character with a 0x5C byte, so every backslash byte is a separator.
-inline std::string ToPosixPath(const char* path)
-{
-    std::string text = path != nullptr ? path : "";
-    for (char& ch : text) {
-        if (ch == '\\') {
-            ch = '/';
-        }
-    }
-    return text;
-}
+// kernel knows only '/'. A backslash byte that is the trail byte of a
+// double-byte character of the system code page stays as it is.
+std::string ToPosixPath(const char* path);
 
-// Wide paths are converted to UTF-8 first; an invalid one gives the empty
-// path, which every system call refuses.
+// Wide paths are converted to the system code page first; an invalid one
+// gives the empty path, which every system call refuses.
 std::string ToPosixPath(const WChar* path);
 
 }  // namespace zv::detail

@@ -2,142 +2,24 @@
 
 #include "Text/BasicCodec.h"
 
+#include "Base/Posix/IconvHandle.h"
+#include "Base/Posix/SystemCodeset.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
-#include <string>
 #include <vector>
 
 namespace zv {
 
 namespace {
 
+using detail::CodePageName;
+using detail::IconvHandle;
+
 constexpr uint32_t kErrorInvalidParameter = 87;
 constexpr uint32_t kUTF8CodePage = 65001;
 constexpr const char* kUTF16Name = "UTF-16LE";
-
-struct CodePageName
-{
-    uint32_t CodePage;
-    const char* IconvName;
-    uint32_t MaxCharSize;
-};
-
-// The code pages this target converts, by their Windows numbers.
-constexpr CodePageName kCodePages[] = {
-    {65001, "UTF-8", 4},        {932, "CP932", 2},          {936, "CP936", 2},
-    {949, "CP949", 2},          {950, "CP950", 2},          {20932, "EUC-JP", 3},
-    {51949, "EUC-KR", 2},       {54936, "GB18030", 4},      {437, "CP437", 1},
-    {850, "CP850", 1},          {866, "CP866", 1},          {874, "CP874", 1},
-    {1250, "CP1250", 1},        {1251, "CP1251", 1},        {1252, "CP1252", 1},
-    {1253, "CP1253", 1},        {1254, "CP1254", 1},        {1255, "CP1255", 1},
-    {1256, "CP1256", 1},        {1257, "CP1257", 1},        {1258, "CP1258", 1},
-    {10000, "MACINTOSH", 1},    {20127, "ASCII", 1},        {20866, "KOI8-R", 1},
-    {21866, "KOI8-U", 1},       {28591, "ISO-8859-1", 1},   {28592, "ISO-8859-2", 1},
-    {28593, "ISO-8859-3", 1},   {28594, "ISO-8859-4", 1},   {28595, "ISO-8859-5", 1},
-    {28596, "ISO-8859-6", 1},   {28597, "ISO-8859-7", 1},   {28598, "ISO-8859-8", 1},
-    {28599, "ISO-8859-9", 1},   {28603, "ISO-8859-13", 1},  {28605, "ISO-8859-15", 1},
-};
-
-// Locale codeset names that differ from the iconv names above.
-constexpr struct
-{
-    const char* Codeset;
-    uint32_t CodePage;
-} kCodesetAliases[] = {
-    {"UTF8", 65001}, {"SHIFTJIS", 932}, {"SJIS", 932}, {"WINDOWS31J", 932}, {"EUCJP", 20932},
-    {"GB2312", 936}, {"GBK", 936},      {"EUCCN", 936}, {"EUCKR", 51949},   {"BIG5", 950},
-};
-
-std::string Normalize(const char* name)
-{
-    std::string out;
-    for (; *name != '\0'; ++name) {
-        const char c = *name;
-        if (c == '-' || c == '_') {
-            continue;
-        }
-        out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    return out;
-}
-
-const CodePageName* FindCodePage(uint32_t codePage)
-{
-    for (const CodePageName& entry : kCodePages) {
-        if (entry.CodePage == codePage) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
-const CodePageName* FindCodeset(const std::string& codeset)
-{
-    const std::string name = Normalize(codeset.c_str());
-    for (const CodePageName& entry : kCodePages) {
-        if (Normalize(entry.IconvName) == name) {
-            return &entry;
-        }
-    }
-    for (const auto& alias : kCodesetAliases) {
-        if (alias.Codeset == name) {
-            return FindCodePage(alias.CodePage);
-        }
-    }
-    return nullptr;
-}
-
-// The "C" locale's codeset says nothing about the text the system holds.
-bool IsPlainCodeset(const char* codeset)
-{
-    return codeset == nullptr || *codeset == '\0' || std::strcmp(codeset, "ANSI_X3.4-1968") == 0 ||
-           std::strcmp(codeset, "ASCII") == 0;
-}
-
-// The codeset of the thread's locale, else of the environment's locale,
-// else UTF-8.
-std::string LocaleCodeset()
-{
-    const char* current = nl_langinfo(CODESET);
-    if (!IsPlainCodeset(current)) {
-        return current;
-    }
-    std::string name = "UTF-8";
-    const locale_t environment = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    if (environment != static_cast<locale_t>(nullptr)) {
-        const char* codeset = nl_langinfo_l(CODESET, environment);
-        if (!IsPlainCodeset(codeset)) {
-            name = codeset;
-        }
-        freelocale(environment);
-    }
-    return name;
-}
-
-class IconvHandle
-{
-public:
-    IconvHandle(const char* to, const char* from) : mHandle(iconv_open(to, from)) {}
-    ~IconvHandle()
-    {
-        if (IsValid()) {
-            iconv_close(mHandle);
-        }
-    }
-    IconvHandle(const IconvHandle&) = delete;
-    IconvHandle& operator=(const IconvHandle&) = delete;
-
-    bool IsValid() const { return mHandle != reinterpret_cast<iconv_t>(-1); }
-    iconv_t Get() const { return mHandle; }
-    void ResetState() { iconv(mHandle, nullptr, nullptr, nullptr, nullptr); }
-
-private:
-    iconv_t mHandle;
-};
 
 // A byte is a lead byte when iconv finds it alone to be an incomplete
 // character.
@@ -312,30 +194,29 @@ private:
 
 Win32CodePageEncoding::Win32CodePageEncoding(uint32_t codePage)
 {
-    std::string iconvName;
+    const char* iconvName = nullptr;
     const CodePageName* entry = nullptr;
+    // The ANSI, OEM and thread code pages are all the system codeset here.
     if (codePage == 0 || codePage == 1 || codePage == kThreadCodePage) {
-        iconvName = LocaleCodeset();
-        entry = FindCodeset(iconvName);
-        if (entry != nullptr) {
-            iconvName = entry->IconvName;
-        }
+        const detail::SystemCodeset& system = detail::GetSystemCodeset();
+        entry = system.entry;
+        iconvName = system.iconvName;
     } else {
-        entry = FindCodePage(codePage);
+        entry = detail::FindCodePageName(codePage);
         if (entry == nullptr) {
             ZV_THROW(Win32Exception(kErrorInvalidParameter));
         }
         iconvName = entry->IconvName;
     }
     {
-        IconvHandle probe(kUTF16Name, iconvName.c_str());
+        IconvHandle probe(kUTF16Name, iconvName);
         if (!probe.IsValid()) {
             ZV_THROW(Win32Exception(kErrorInvalidParameter));
         }
     }
     mCodePage = entry != nullptr ? entry->CodePage : 0;
     mMaxCharSize = entry != nullptr ? entry->MaxCharSize : 4;
-    std::snprintf(mCodePageName, sizeof(mCodePageName), "%s", iconvName.c_str());
+    std::snprintf(mCodePageName, sizeof(mCodePageName), "%s", iconvName);
     if (mMaxCharSize > 1 && mCodePage != kUTF8CodePage) {
         FindLeadByteRanges(mCodePageName, mLeadByte, kMaxLeadByteRanges);
     }
