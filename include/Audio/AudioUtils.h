@@ -13,7 +13,6 @@ class Stream;
 namespace zv::detail {
 
 class AudioDecoder;
-class AudioStream;
 
 class AudioUtils
 {
@@ -24,10 +23,9 @@ public:
     // shorter than 4 bytes. Leaves the stream at position 0.
     static SourceFormat CheckFormat(Stream* stream);
 
-    // The kind of player for a loaded source: MIDI always gets the MIDI
+    // The kind of player for a loaded source, from its stream's decoder: MIDI always gets the MIDI
     // player, an explicit mode stays, Auto streams what decodes to more than
     // onMemoryLimit bytes. Modes outside the enumeration count as Auto.
-    static SoundPlayingMode GetSoundPlayingType(SoundPlayingMode mode, AudioStream* stream, uint32_t onMemoryLimit);
     static SoundPlayingMode GetSoundPlayingType(SoundPlayingMode mode, AudioDecoder* decoder, uint32_t onMemoryLimit);
 
     static void copyWAVEFORMATEX(const WaveFormatEx& source, WaveFormatEx* destination);

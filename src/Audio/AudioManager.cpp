@@ -170,7 +170,7 @@ RefPtr<AudioPlayer> AudioManager::CreateAudioPlayer(AudioStream* stream, SoundPl
     if (stream == nullptr) {
         ZV_THROW(ArgumentException("stream is null"));
     }
-    const SoundPlayingMode kind = AudioUtils::GetSoundPlayingType(mode, stream, OnMemoryLimit);
+    const SoundPlayingMode kind = AudioUtils::GetSoundPlayingType(mode, stream->GetDecoder(), OnMemoryLimit);
     if (kind == SoundPlayingMode::Midi) {
         if (mMidiAudioDevice.IsNull()) {
             ZV_THROW(InvalidOperationException("MIDI playback is not available"));

@@ -1,7 +1,6 @@
 #include "Audio/AudioUtils.h"
 
 #include "Audio/AudioDecoder.h"
-#include "Audio/AudioStream.h"
 #include "IO/Stream.h"
 
 #include <cstdio>
@@ -77,11 +76,6 @@ SourceFormat AudioUtils::CheckFormat(Stream* stream)
     const SourceFormat format = CheckFormatAtStart(stream);
     stream->Seek(0, SeekOrigin::Begin);
     return format;
-}
-
-SoundPlayingMode AudioUtils::GetSoundPlayingType(SoundPlayingMode mode, AudioStream* stream, uint32_t onMemoryLimit)
-{
-    return GetSoundPlayingType(mode, stream != nullptr ? stream->GetDecoder() : nullptr, onMemoryLimit);
 }
 
 SoundPlayingMode AudioUtils::GetSoundPlayingType(SoundPlayingMode mode, AudioDecoder* decoder, uint32_t onMemoryLimit)
