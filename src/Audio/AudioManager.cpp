@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <exception>
+#include <utility>
 
 namespace zv::detail {
 
@@ -100,11 +101,11 @@ void AudioManager::Finalize()
         mInitialized = false;
     }
 
+    // Sounds go outside the lock: their last release takes the cache's.
     Array<RefPtr<Sound>> adding;
     {
         MutexScopedLock lock(mSoundListLock);
-        adding = mAddingSoundList;
-        mAddingSoundList.Clear();
+        adding = std::move(mAddingSoundList);
     }
     adding.Clear();
     mSoundList.Clear();

@@ -345,7 +345,12 @@ TEST_F(AudioManagerTest, FailingSoundsDoNotStopTheOthers)
     EXPECT_THROW(failedLoad->GetTotalSamples(), InvalidFormatException);
     EXPECT_THROW(failedLoad->GetSamplingRate(), InvalidFormatException);
     EXPECT_THROW(badHeader->GetTotalSamples(), InvalidFormatException);
-    EXPECT_THROW(midi->GetTotalSamples(), NotImplementedException);
+    try {
+        midi->GetTotalSamples();
+        ADD_FAILURE() << "a MIDI source loads";
+    } catch (const NotImplementedException& e) {
+        EXPECT_NE(std::string(e.GetMessage()).find("MIDI"), std::string::npos) << e.GetMessage();
+    }
     EXPECT_THROW(refused->GetTotalSamples(), InvalidOperationException);
     EXPECT_EQ(failedLoad->GetAudioPlayer(), nullptr);
     EXPECT_EQ(refused->GetAudioPlayer(), nullptr);
