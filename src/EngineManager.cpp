@@ -1,6 +1,7 @@
 #include "Engine/EngineManager.h"
 
 #include "Animation/AnimationManager.h"
+#include "Audio/AudioManager.h"
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
@@ -83,6 +84,11 @@ EngineManager::~EngineManager()
         mPlatformManager = nullptr;
     }
 
+    // Its polling thread and queued loads use the file manager.
+    if (mAudioManager) {
+        mAudioManager->Finalize();
+        mAudioManager = nullptr;
+    }
     // Streams and queued loads of the other managers may still use it.
     mFileManager = nullptr;
     mAnimationManager = nullptr;
@@ -181,6 +187,9 @@ void EngineManager::InitializeInputManager()
 
 void EngineManager::InitializeAudioManager()
 {
+    if (mAudioManager) {
+        return;
+    }
     InitializeCommon();
     InitializeFileManager();
     // The audio manager takes the window only when the caller gave one; the
@@ -188,6 +197,18 @@ void EngineManager::InitializeAudioManager()
     if (mConfigData.userMainWindow != nullptr) {
         InitializePlatformManager();
     }
+    detail::AudioManager::ConfigData data;
+    data.fileManager = mFileManager.Get();
+    data.soundCacheCapacity = mConfigData.soundCacheCapacity.objectCount;
+    data.soundCacheMemorySize = mConfigData.soundCacheCapacity.memorySize;
+    data.directMusicMode = mConfigData.directMusicMode;
+    // The main window's handle comes with the platform manager; until the
+    // engine has one, no window is handed on.
+    data.windowHandle = nullptr;
+    data.reverbLevel = mConfigData.directMusicReverbLevel;
+    RefPtr<detail::AudioManager> audioManager = NewObject<detail::AudioManager>();
+    audioManager->Initialize(data);
+    mAudioManager = audioManager;
 }
 
 void EngineManager::InitializePhysicsManager()

@@ -14,6 +14,7 @@ class PlatformManager;
 
 namespace detail {
 class AnimationManager;
+class AudioManager;
 }
 
 // The root of the running engine. It creates every manager on demand in
@@ -79,6 +80,7 @@ public:
     detail::AnimationManager* GetAnimationManager() const { return mAnimationManager.Get(); }
     FileManager* GetFileManager() const { return mFileManager.Get(); }
     PlatformManager* GetPlatformManager() const { return mPlatformManager.Get(); }
+    detail::AudioManager* GetAudioManager() const { return mAudioManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -107,6 +109,7 @@ private:
     RefPtr<detail::AnimationManager> mAnimationManager;
     RefPtr<FileManager> mFileManager;
     RefPtr<PlatformManager> mPlatformManager;
+    RefPtr<detail::AudioManager> mAudioManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;
