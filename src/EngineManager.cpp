@@ -7,6 +7,7 @@
 #include "Base/Logger.h"
 #include "Platform/ComApartment.h"
 #include "Platform/PlatformManager.h"
+#include "Platform/PlatformSupport.h"
 #include "Platform/PlatformWindow.h"
 #include "Engine/Profiler.h"
 #include "IO/FileManager.h"
@@ -202,9 +203,12 @@ void EngineManager::InitializeAudioManager()
     data.soundCacheCapacity = mConfigData.soundCacheCapacity.objectCount;
     data.soundCacheMemorySize = mConfigData.soundCacheCapacity.memorySize;
     data.directMusicMode = mConfigData.directMusicMode;
-    // The main window's handle comes with the platform manager; until the
-    // engine has one, no window is handed on.
+    // An audio-only start-up without a caller's window has no platform
+    // manager, and so no window to hand on.
     data.windowHandle = nullptr;
+    if (mPlatformManager && mPlatformManager->GetMainWindow()) {
+        data.windowHandle = PlatformSupport::GetWindowHandle(mPlatformManager->GetMainWindow());
+    }
     data.reverbLevel = mConfigData.directMusicReverbLevel;
     RefPtr<detail::AudioManager> audioManager = NewObject<detail::AudioManager>();
     audioManager->Initialize(data);
