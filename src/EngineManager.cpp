@@ -6,6 +6,7 @@
 #include "Platform/ComApartment.h"
 #include "Engine/Profiler.h"
 #include "IO/FileManager.h"
+#include "Physics/PhysicsManager.h"
 
 namespace zv {
 
@@ -67,6 +68,12 @@ EngineManager::EngineManager(const detail::EngineSettings& settings, IFrameClock
 // Finalize has to cope with a finalised graphics manager.
 EngineManager::~EngineManager()
 {
+    // Bodies let go of the manager's world only when the lists are cleared.
+    if (mPhysicsManager) {
+        mPhysicsManager->Finalize();
+        mPhysicsManager = nullptr;
+    }
+
     // Streams and queued loads of the other managers may still use it.
     mFileManager = nullptr;
     mAnimationManager = nullptr;
@@ -155,9 +162,15 @@ void EngineManager::InitializeAudioManager()
     }
 }
 
+// Synchronous: the frame never steps the world, so there is no step to
+// run beside the frame.
 void EngineManager::InitializePhysicsManager()
 {
+    if (mPhysicsManager) {
+        return;
+    }
     InitializeCommon();
+    mPhysicsManager = NewObject<Physics::PhysicsManager>(Physics::SimulationType(Physics::SimulationType::Sync));
 }
 
 void EngineManager::InitializeGraphicsManager()

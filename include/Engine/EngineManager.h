@@ -15,6 +15,10 @@ namespace detail {
 class AnimationManager;
 }
 
+namespace Physics {
+class PhysicsManager;
+}
+
 // The root of the running engine. It creates every manager on demand in
 // dependency order from its settings, runs them through each frame in a
 // fixed order, routes the main window's events to them and shuts them down
@@ -77,6 +81,7 @@ public:
 
     detail::AnimationManager* GetAnimationManager() const { return mAnimationManager.Get(); }
     FileManager* GetFileManager() const { return mFileManager.Get(); }
+    Physics::PhysicsManager* GetPhysicsManager() const { return mPhysicsManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -104,6 +109,7 @@ private:
     FpsController mFpsController;
     RefPtr<detail::AnimationManager> mAnimationManager;
     RefPtr<FileManager> mFileManager;
+    RefPtr<Physics::PhysicsManager> mPhysicsManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;
