@@ -11,6 +11,7 @@
 #include "Platform/PlatformWindow.h"
 #include "Engine/Profiler.h"
 #include "IO/FileManager.h"
+#include "Physics/PhysicsManager.h"
 
 namespace zv {
 
@@ -83,6 +84,12 @@ EngineManager::~EngineManager()
         } catch (const Exception&) {
         }
         mPlatformManager = nullptr;
+    }
+
+    // Bodies let go of the manager's world only when the lists are cleared.
+    if (mPhysicsManager) {
+        mPhysicsManager->Finalize();
+        mPhysicsManager = nullptr;
     }
 
     // Its polling thread and queued loads use the file manager.
@@ -215,9 +222,15 @@ void EngineManager::InitializeAudioManager()
     mAudioManager = audioManager;
 }
 
+// Synchronous: the frame never steps the world, so there is no step to
+// run beside the frame.
 void EngineManager::InitializePhysicsManager()
 {
+    if (mPhysicsManager) {
+        return;
+    }
     InitializeCommon();
+    mPhysicsManager = NewObject<Physics::PhysicsManager>(Physics::SimulationType(Physics::SimulationType::Sync));
 }
 
 void EngineManager::InitializeGraphicsManager()

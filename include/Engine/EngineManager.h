@@ -17,6 +17,10 @@ class AnimationManager;
 class AudioManager;
 }
 
+namespace Physics {
+class PhysicsManager;
+}
+
 // The root of the running engine. It creates every manager on demand in
 // dependency order from its settings, runs them through each frame in a
 // fixed order, routes the main window's events to them and shuts them down
@@ -81,6 +85,7 @@ public:
     FileManager* GetFileManager() const { return mFileManager.Get(); }
     PlatformManager* GetPlatformManager() const { return mPlatformManager.Get(); }
     detail::AudioManager* GetAudioManager() const { return mAudioManager.Get(); }
+    Physics::PhysicsManager* GetPhysicsManager() const { return mPhysicsManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -110,6 +115,7 @@ private:
     RefPtr<FileManager> mFileManager;
     RefPtr<PlatformManager> mPlatformManager;
     RefPtr<detail::AudioManager> mAudioManager;
+    RefPtr<Physics::PhysicsManager> mPhysicsManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;

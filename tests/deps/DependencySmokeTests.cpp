@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <GL/glew.h>
+#include <BulletSoftBody/btSoftBody.h>
 #include <btBulletDynamicsCommon.h>
 #include <nettle/camellia.h>
 #include <png.h>
@@ -125,6 +126,21 @@ TEST(Dependencies, BulletSphereFallsUnderGravity)
     EXPECT_LT(transform.getOrigin().getY(), 10.0f);
     EXPECT_GT(transform.getOrigin().getY(), 9.0f);
     world.removeRigidBody(&body);
+}
+
+// The soft-body library links: its world info builds a signed-distance field.
+TEST(Dependencies, BulletSoftBodyWorldInfo)
+{
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSoftBodyWorldInfo info;
+    info.m_broadphase = &broadphase;
+    info.m_dispatcher = &dispatcher;
+    info.m_sparsesdf.Initialize(2383, 0x40000);
+    info.m_sparsesdf.Reset();
+    EXPECT_EQ(2383, info.m_sparsesdf.cells.size());
+    EXPECT_EQ(0, info.m_sparsesdf.ncells);
 }
 
 TEST(Dependencies, NettleCamellia128MatchesTheStandardVector)

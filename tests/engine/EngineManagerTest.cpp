@@ -8,6 +8,7 @@
 #include "Base/Logger.h"
 #include "Engine/Profiler.h"
 #include "FakeFrameClock.h"
+#include "Physics/PhysicsManager.h"
 #include "Text/Encoding.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,32 @@ TEST_F(EngineManagerTest, AudioStartUpHandsTheSettingsOnAndShutDownEndsIt)
     EXPECT_EQ(mEngine->GetAudioManager(), audio);
     mEngine = nullptr;
     EXPECT_EQ(zv::detail::AudioManager::GetInstance(nullptr), nullptr);
+}
+
+// The world exists from start-up and is never stepped by the frame; the
+// shut-down finalises and releases it.
+TEST_F(EngineManagerTest, PhysicsManagerLivesFromStartUpToShutDown)
+{
+    Create();
+    mEngine->InitializeAudioManager();
+    EXPECT_EQ(mEngine->GetPhysicsManager(), nullptr);
+    mEngine->Initialize();
+    zv::Physics::PhysicsManager* physics = mEngine->GetPhysicsManager();
+    ASSERT_NE(physics, nullptr);
+    EXPECT_EQ(physics, zv::Physics::PhysicsManager::GetInstance(nullptr));
+    EXPECT_EQ(physics->GetSimulationType(), zv::Physics::SimulationType::Sync);
+    EXPECT_EQ(physics->GetReferenceCount(), 1);
+    mEngine->InitializePhysicsManager();
+    EXPECT_EQ(mEngine->GetPhysicsManager(), physics);
+    EXPECT_TRUE(mEngine->UpdateFrame());
+    EXPECT_EQ(physics->GetElapsedTime(), 0.0f);
+
+    mEngine = nullptr;
+    EXPECT_EQ(zv::Physics::PhysicsManager::GetInstance(nullptr), nullptr);
+    // A restarted engine's manager is the current one.
+    Create();
+    mEngine->Initialize();
+    EXPECT_EQ(mEngine->GetPhysicsManager(), zv::Physics::PhysicsManager::GetInstance(nullptr));
 }
 
 TEST_F(EngineManagerTest, FramesRunAfterAudioOnlyStartUp)
