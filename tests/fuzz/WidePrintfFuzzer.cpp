@@ -1,0 +1,7 @@
+#include ":FuzzWidePrintf:TextFuzzEntryPoints.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    zv::fuzz::text(data, size);
+    return 0;
+}
