@@ -1,7 +1,7 @@
-#include ":FuzzConvert:TextFuzzEntryPoints.h"
+#include "TextFuzzEntryPoints.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    zv::fuzz::text(data, size);
+    zv::fuzz::text::FuzzConvert(data, size);
     return 0;
 }

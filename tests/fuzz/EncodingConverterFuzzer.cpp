@@ -1,7 +1,7 @@
-#include ":FuzzEncodingConverter:TextFuzzEntryPoints.h"
+#include "TextFuzzEntryPoints.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    zv::fuzz::text(data, size);
+    zv::fuzz::text::FuzzEncodingConverter(data, size);
     return 0;
 }

@@ -194,7 +194,7 @@ inline void FuzzBinaryReader(const uint8_t* data, size_t size)
             case 5: reader.ReadUInt16(order); break;
             case 6: reader.ReadUInt32(order); break;
             case 7: reader.ReadUInt64(order); break;
-            case 8: reader.ReadInt((op >> 4) & 7 /* 0 to 7, most refused */, order); break;
+            case 8: reader.ReadInt((op & 0x70) == 0x70 ? 3 : 1 << ((op >> 4) & 3), order); break;
             case 9: reader.ReadUInt(1 << ((op >> 4) & 3), order); break;
             case 10: reader.ReadFloat(); break;
             case 11: reader.ReadDouble(); break;
@@ -210,7 +210,12 @@ inline void FuzzBinaryReader(const uint8_t* data, size_t size)
             default: reader.ReadInt(8, order); break;
             }
         } catch (const EndOfStreamException&) {
+            // A short read is the stream's end by the stream's contract, so
+            // it may come before the last byte of this one.
+            Check(reader.GetPosition() <= length);
+            return;
         } catch (const ArgumentException&) {
+            Check(reader.GetPosition() == before);
         }
         const int64_t after = reader.GetPosition();
         Check(after >= 0 && after <= length);

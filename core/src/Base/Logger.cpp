@@ -9,7 +9,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace zv {
 namespace {
@@ -17,9 +19,27 @@ namespace {
 constexpr const char* ProductName = "Zarvec";
 constexpr const char* ProductVersion = "0.0.0";
 
-// The one logger of the process. It is constant-initialised (the standard
-// mutex is too), so it can be used from any static initialiser; its
-// destructor writes the closing line.
+// A lock that is constant-initialised on every target (the engine's mutex
+// and the Windows runtime's std::mutex are not), so that the logger can be
+// used from any static initialiser. Lines are short; a waiter yields.
+class LineLock
+{
+public:
+    constexpr LineLock() = default;
+    void lock()
+    {
+        while (mHeld.exchange(true, std::memory_order_acquire)) {
+            std::this_thread::yield();
+        }
+    }
+    void unlock() { mHeld.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> mHeld{false};
+};
+
+// The one logger of the process. It is constant-initialised, so it can be
+// used from any static initialiser; its destructor writes the closing line.
 class LoggerInstance
 {
 public:
@@ -28,7 +48,7 @@ public:
 
     // One line at a time reaches the file, and a new path never shows half
     // written.
-    std::mutex mMutex;
+    LineLock mMutex;
     char mFilePath[Logger::MaxPathLength] = {};  // guarded by mMutex
     uint64_t mStartTime = 0;                     // guarded by mMutex
     Logger::Clock mClock = nullptr;              // guarded by mMutex
@@ -65,7 +85,7 @@ FILE* OpenForAppending(int* error)
 
 int WriteFormattedLine(Logger::Level level, const char* text)
 {
-    std::lock_guard<std::mutex> lock(gLogger.mMutex);
+    std::lock_guard<LineLock> lock(gLogger.mMutex);
     if (gLogger.mFilePath[0] == '\0') {
         return 1;
     }
@@ -86,7 +106,7 @@ int WriteFormattedLine(Logger::Level level, const char* text)
 
 bool IsLogging()
 {
-    std::lock_guard<std::mutex> lock(gLogger.mMutex);
+    std::lock_guard<LineLock> lock(gLogger.mMutex);
     return gLogger.mFilePath[0] != '\0';
 }
 
@@ -117,7 +137,7 @@ int WriteWide(Logger::Level level, const WChar* format, va_list args)
 
 LoggerInstance::~LoggerInstance()
 {
-    std::lock_guard<std::mutex> lock(mMutex);
+    std::lock_guard<LineLock> lock(mMutex);
     FILE* file = OpenForAppending(nullptr);
     if (file != nullptr) {
         WriteText(file, "============== Application Exit ============== \n");
@@ -129,7 +149,7 @@ LoggerInstance::~LoggerInstance()
 
 bool Logger::Initialize(const char* filePath)
 {
-    std::lock_guard<std::mutex> lock(gLogger.mMutex);
+    std::lock_guard<LineLock> lock(gLogger.mMutex);
     gLogger.mFilePath[0] = '\0';
     if (filePath == nullptr || std::strlen(filePath) >= static_cast<size_t>(MaxPathLength)) {
         return false;
@@ -200,7 +220,7 @@ const char* Logger::GetLevelString(int level)
 
 void Logger::SetClock(Clock clock)
 {
-    std::lock_guard<std::mutex> lock(gLogger.mMutex);
+    std::lock_guard<LineLock> lock(gLogger.mMutex);
     gLogger.mClock = clock;
 }
 
