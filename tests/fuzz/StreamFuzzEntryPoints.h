@@ -110,7 +110,7 @@ inline ReadOutcome ReadByCharacter(Stream* stream, Encoding* encoding, size_t li
 }
 
 // Lines join back to the text with their ends taken out.
-inline void ReadByLine(Stream* stream, Encoding* encoding, const ReadOutcome& whole, size_t limit)
+inline void ReadByLine(Stream* stream, Encoding* encoding, const ReadOutcome& whole, size_t limit, bool compare)
 {
     std::string joined;
     bool failed = false;
@@ -124,7 +124,7 @@ inline void ReadByLine(Stream* stream, Encoding* encoding, const ReadOutcome& wh
     } catch (const Exception&) {
         failed = true;
     }
-    if (!failed && !whole.failed) {
+    if (compare && !failed && !whole.failed) {
         std::string expected;
         for (char ch : whole.text) {
             if (ch != '\r' && ch != '\n') {
@@ -148,23 +148,29 @@ inline void FuzzStreamReader(const uint8_t* data, size_t size)
 
     RefPtr<MemoryStream> memory = MemoryStream::Create(bytes, length, false);
     const ReadOutcome whole = ReadWhole(memory.Get(), encoding);
+    // The same chunks read one character at a time give the same text.
+    RefPtr<MemoryStream> again = MemoryStream::Create(bytes, length, false);
+    const ReadOutcome characters = ReadByCharacter(again.Get(), encoding, limit);
+    Check(whole.failed == characters.failed);
+    if (!whole.failed) {
+        Check(whole.text == characters.text);
+    }
+    // A stream that stops short before its end breaks the stream contract
+    // (a short read is the end), and a chunk of a few bytes may then need
+    // more room than its size promises: the reader must survive it, and its
+    // lines must still join to the same text when both succeed.
     RefPtr<ShortReadStream> shortReads(new ShortReadStream(bytes, length, pattern), false);
-    const ReadOutcome characters = ReadByCharacter(shortReads.Get(), encoding, limit);
-    RefPtr<ShortReadStream> lineReads(new ShortReadStream(bytes, length, static_cast<uint8_t>(pattern + 3)), false);
-    ReadByLine(lineReads.Get(), encoding, whole, limit);
-
-    // Chunks of other sizes join to the same text where the decoder keeps
-    // what a border cuts.
+    ReadByCharacter(shortReads.Get(), encoding, limit);
+    RefPtr<MemoryStream> lineReads = MemoryStream::Create(bytes, length, false);
+    ReadByLine(lineReads.Get(), encoding, whole, limit, true);
+    // Other chunks give the same text only where the decoder keeps what a
+    // border cuts.
     const std::unique_ptr<Decoder> probe(entry.encoding->CreateDecoder());
     const bool kept = probe->CanRemain() &&
                       (entry.rule == text::SplitRule::Always ||
                        (entry.rule == text::SplitRule::NoZeroByte && std::memchr(bytes, 0, length) == nullptr));
-    if (kept) {
-        Check(whole.failed == characters.failed);
-        if (!whole.failed) {
-            Check(whole.text == characters.text);
-        }
-    }
+    RefPtr<ShortReadStream> shortLines(new ShortReadStream(bytes, length, static_cast<uint8_t>(pattern + 3)), false);
+    ReadByLine(shortLines.Get(), encoding, whole, limit, kept);
 }
 
 // The binary reader runs the operations the input names over the rest of

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -34,9 +35,13 @@
 // input; anything else escapes and counts as a finding.
 namespace zv::fuzz::text {
 
-inline void Check(bool condition)
+// Names the broken promise's line before stopping, for the replay test's
+// log; the fuzzer records the input.
+inline void Check(bool condition, int line = __builtin_LINE(), const char* file = __builtin_FILE())
 {
     if (!condition) {
+        std::fprintf(stderr, "fuzz check failed at %s:%d\n", file, line);
+        std::fflush(stderr);
         __builtin_trap();
     }
 }
