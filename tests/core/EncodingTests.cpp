@@ -444,4 +444,95 @@ TEST(EncodingTest, ChunkedConversionMatchesWholeConversionAcrossChunkBorders)
     EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size()), 0);
 }
 
+// A fallback character above U+FFFF: a surrogate pair for each bad byte.
+TEST(EncodingFallbackTest, DecodersWriteAFallbackAboveTheBasicPlaneAsAPair)
+{
+    zv::ASCIIEncoding ascii;
+    const Units pair = U({0xD83D, 0xDE00});
+    const zv::Encoding* encodings[] = {&ascii, zv::Encoding::GetUTF8Encoding()};
+    for (const zv::Encoding* encoding : encodings) {
+        auto decoder = MakeDecoder(encoding);
+        decoder->SetFallbackReplacementChar(0x1F600);
+        int chars = 0;
+        EXPECT_EQ(Decode(*decoder, {0x41, 0xFF, 0x42}, &chars), U({0x41}) + pair + U({0x42})) << encoding->GetName();
+        EXPECT_EQ(chars, 3) << encoding->GetName();
+    }
+}
+
+TEST(EncodingFallbackTest, WholeConversionHasRoomForPairsAndTheTerminator)
+{
+    zv::ASCIIEncoding ascii;
+    const Bytes bad(8, 0xFF);
+    struct Case
+    {
+        const zv::Encoding* decoding;
+        const zv::Encoding* encoding;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        // Two units a byte, each one '?' byte: twice the input.
+        {zv::Encoding::GetUTF8Encoding(), &ascii, Bytes(16, '?')},
+        {&ascii, &ascii, Bytes(16, '?')},
+    };
+    for (const Case& c : cases) {
+        for (int size : {3, 4, 8}) {
+            auto decoder = MakeDecoder(c.decoding);
+            auto encoder = MakeEncoder(c.encoding);
+            decoder->SetFallbackReplacementChar(0x1F600);
+            encoder->SetFallbackReplacementChar('?');
+            zv::EncodingConversionOptions options;
+            options.NullTerminated = true;
+            zv::EncodingConversionResult result;
+            const zv::ByteBuffer out =
+                zv::Encoding::Convert(bad.data(), size, decoder.get(), encoder.get(), options, &result);
+            Bytes expected(c.expected.begin(), c.expected.begin() + 2 * size);
+            expected.push_back(0);
+            EXPECT_EQ(Bytes(out.GetConstData(), out.GetConstData() + out.GetSize()), expected) << size;
+            // The ASCII codecs count no substitutions.
+            EXPECT_EQ(result.UsedDefaultChar, c.decoding == zv::Encoding::GetUTF8Encoding());
+        }
+    }
+}
+
+TEST(EncodingFallbackTest, ChunkedConversionHasRoomForPairs)
+{
+    const Bytes bad(600, 0xFF);
+    auto decoder = MakeDecoder(zv::Encoding::GetUTF8Encoding());
+    auto encoder = MakeEncoder(zv::Encoding::GetUTF16Encoding());
+    decoder->SetFallbackReplacementChar(0x1F600);
+    std::vector<uint8_t> out(bad.size() * 4);
+    zv::EncodingConversionResult result;
+    zv::Encoding::Convert(bad.data(), static_cast<int>(bad.size()), decoder.get(), out.data(),
+                          static_cast<int>(out.size()), encoder.get(), &result);
+    EXPECT_EQ(result.BytesUsed, static_cast<int>(out.size()));
+    EXPECT_EQ(result.CharsUsed, 600);
+    EXPECT_EQ(out[2398], 0x00);
+    EXPECT_EQ(out[2399], 0xDE);
+}
+
+TEST(EncodingTest, RequiredByteCountThatCannotBeRepresentedOverflows)
+{
+    const zv::Encoding* ascii = zv::Encoding::GetEncoding(zv::EncodingType::ASCII);
+    const zv::Encoding* utf8 = zv::Encoding::GetUTF8Encoding();
+    // 357913941 bytes need 357913942 x 6 = 2147483652 bytes, 4 more than an int holds.
+    EXPECT_EQ(zv::Encoding::GetConversionRequiredByteCount(ascii, utf8, 357913940), 2147483646);
+    for (int byteCount : {357913941, 400000000, 0x7FFFFFFF}) {
+        EXPECT_THROW(zv::Encoding::GetConversionRequiredByteCount(ascii, utf8, byteCount), zv::OverflowException)
+            << byteCount;
+    }
+    EXPECT_EQ(zv::Encoding::GetConversionRequiredByteCount(ascii, ascii, 0x7FFFFFFE), 0x7FFFFFFF);
+}
+
+TEST(EncodingTest, UTF16CharacterCountReadsTextAtAnOddAddress)
+{
+    // One unit, a pair and one unit, stored from the second byte.
+    alignas(4) const uint8_t storage[] = {0xEE, 0x41, 0x00, 0x3D, 0xD8, 0x00, 0xDE, 0x42, 0x00};
+    const zv::Encoding* utf16 = zv::Encoding::GetUTF16Encoding();
+    EXPECT_EQ(utf16->GetCharacterCount(storage + 1, 8), 3);
+    const uint8_t lone[] = {0xEE, 0x00, 0xDE, 0x41, 0x00};
+    EXPECT_THROW(utf16->GetCharacterCount(lone + 1, 4), zv::EncodingException);
+    const uint8_t cut[] = {0xEE, 0x41, 0x00, 0x3D, 0xD8};
+    EXPECT_THROW(utf16->GetCharacterCount(cut + 1, 4), zv::EncodingException);
+}
+
 }  // namespace

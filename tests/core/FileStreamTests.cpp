@@ -153,3 +153,41 @@ TEST_F(FileStreamTest, NonAsciiFileName)
 }
 
 }  // namespace
+
+namespace {
+
+class FileStreamPositionTest : public FileStreamTest
+{
+};
+
+}  // namespace
+
+TEST_F(FileStreamPositionTest, SeekingBeforeTheStartIsAnError)
+{
+    auto stream = Open(FileOpenMode::Read);
+    stream->Seek(4, zv::SeekOrigin::Begin);
+    const struct
+    {
+        int64_t offset;
+        zv::SeekOrigin origin;
+    } cases[] = {{-1, zv::SeekOrigin::Begin}, {-5, zv::SeekOrigin::Current}, {-11, zv::SeekOrigin::End}};
+    for (const auto& c : cases) {
+        EXPECT_THROW(stream->Seek(c.offset, c.origin), zv::IOException) << c.offset;
+        EXPECT_EQ(4, stream->GetPosition()) << "a refused seek keeps the position";
+    }
+}
+
+TEST_F(FileStreamPositionTest, ReadWriteStreamSwitchesDirectionInPlace)
+{
+    {
+        auto stream = Open(FileOpenMode::Read | FileOpenMode::Write);
+        char buffer[4] = {};
+        ASSERT_EQ(2u, stream->Read(buffer, 2));
+        stream->Write("AB", 2);
+        ASSERT_EQ(2u, stream->Read(buffer, 2));
+        EXPECT_EQ("45", std::string(buffer, 2));
+        stream->Write("CD", 2);
+        EXPECT_EQ(8, stream->GetPosition());
+    }
+    EXPECT_EQ("01AB45CD89", zvtest::ReadFileBytes(mPath));
+}

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -287,3 +290,85 @@ TEST(FileSystem, SeekPointsAreClamped)
 }
 
 }  // namespace
+
+namespace {
+
+// Runs a body with the current directory set to a directory of the test's
+// own, so that an empty path resolved against it can reach nothing else.
+class CurrentDirectoryScope
+{
+public:
+    explicit CurrentDirectoryScope(const std::string& path) : mPrevious(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(path);
+    }
+    ~CurrentDirectoryScope() { std::filesystem::current_path(mPrevious); }
+
+private:
+    std::filesystem::path mPrevious;
+};
+
+}  // namespace
+
+TEST_F(FileSystemTest, EmptyPathsAreRefusedByEveryDeleteAndCopy)
+{
+    const std::string file = MakeFile("kept.txt");
+    const std::string directory = MakeDirectory("kept");
+    MakeFile("kept/inner.txt");
+    const CurrentDirectoryScope scope(mDirectory.Path());
+    const zv::StringW wideFile = zv::String(file.c_str()).ToStringW();
+    const zv::StringW wideDirectory = zv::String(directory.c_str()).ToStringW();
+    const zv::WChar* wideEmpty = ZV_W("");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"DeleteDirectory", [] { zv::FileSystem::DeleteDirectory("", true); }},
+        {"DeleteDirectory wide", [&] { zv::FileSystem::DeleteDirectory(wideEmpty, true); }},
+        {"DeleteDirectory null", [] { zv::FileSystem::DeleteDirectory(static_cast<const char*>(nullptr), false); }},
+        {"CopyDirectory from", [&] { zv::FileSystem::CopyDirectory("", directory.c_str(), true, true); }},
+        {"CopyDirectory to", [&] { zv::FileSystem::CopyDirectory(directory.c_str(), "", true, true); }},
+        {"CopyDirectory wide from",
+         [&] { zv::FileSystem::CopyDirectory(wideEmpty, wideDirectory.c_str(), true, true); }},
+        {"CopyDirectory wide to",
+         [&] { zv::FileSystem::CopyDirectory(wideDirectory.c_str(), wideEmpty, false, true); }},
+        {"Delete", [] { zv::FileSystem::Delete(""); }},
+        {"Delete wide", [&] { zv::FileSystem::Delete(wideEmpty); }},
+        {"Copy from", [&] { zv::FileSystem::Copy("", file.c_str(), true); }},
+        {"Copy to", [&] { zv::FileSystem::Copy(file.c_str(), "", true); }},
+        {"Copy wide to", [&] { zv::FileSystem::Copy(wideFile.c_str(), wideEmpty, true); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(c.call(), zv::ArgumentException) << c.name;
+    }
+    EXPECT_TRUE(zv::FileSystem::ExistsFile(file.c_str()));
+    EXPECT_TRUE(zv::FileSystem::ExistsFile(Path("kept/inner.txt").c_str()));
+}
+
+// A file whose reported size is larger than what can be read from it, as a
+// file that shrinks during the read: the kernel's attribute files report a
+// page and hold a few bytes. Windows runs under Wine here, which shows the
+// same file on its Z: drive.
+TEST(FileSystem, ReadAllBytesRefusesAShortRead)
+{
+#if defined(_WIN32)
+    const char* path = "Z:\\sys\\devices\\system\\cpu\\online";
+#else
+    const char* path = "/sys/devices/system/cpu/online";
+#endif
+    FILE* probe = std::fopen(path, "rb");
+    if (probe == nullptr) {
+        GTEST_SKIP() << "no attribute file at " << path;
+    }
+    const int64_t size = zv::FileSystem::GetFileSize(probe);
+    char buffer[64];
+    const size_t readable = std::fread(buffer, 1, sizeof(buffer), probe);
+    std::fclose(probe);
+    if (size <= static_cast<int64_t>(readable)) {
+        GTEST_SKIP() << "the file reports " << size << " bytes and holds " << readable;
+    }
+    EXPECT_THROW(zv::FileSystem::ReadAllBytes(path), zv::IOException);
+    EXPECT_THROW(zv::FileSystem::ReadAllBytes(zv::String(path).ToStringW().c_str()), zv::IOException);
+}

@@ -115,3 +115,28 @@ TEST_F(FileFinderTest, NonAsciiEntries)
 }
 
 }  // namespace
+
+namespace {
+
+// The root holds entries on every system; an empty path searches it.
+template <typename TChar>
+void ExpectRootEntriesJoinedToTheRoot()
+{
+    const TChar empty[] = {0};
+    zv::GenericFileFinder<TChar> finder(empty);
+    ASSERT_TRUE(finder.IsWorking());
+    for (int i = 0; i < 3 && finder.IsWorking(); ++i, finder.Next()) {
+        const std::string path = finder.GetCurrent().ToStdString();
+        ASSERT_FALSE(path.empty());
+        EXPECT_TRUE(path[0] == '/' || path[0] == '\\') << path;
+        EXPECT_TRUE(zv::FileSystem::ExistsFile(path.c_str()) || zv::FileSystem::ExistsDirectory(path.c_str())) << path;
+    }
+}
+
+}  // namespace
+
+TEST(FileFinder, EntriesOfTheRootAreJoinedToTheRoot)
+{
+    ExpectRootEntriesJoinedToTheRoot<char>();
+    ExpectRootEntriesJoinedToTheRoot<zv::WChar>();
+}

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -104,6 +106,54 @@ TEST_F(LoggerTest, ReportsTheErrorWhenTheFileCannotBeOpened)
     std::filesystem::remove_all(directory);
     EXPECT_NE(0, zv::Logger::WriteLine(zv::Logger::Error, "lost"));
     EXPECT_NE(1, zv::Logger::WriteLine(zv::Logger::Error, "lost"));
+}
+
+// Lines longer than the C runtime's file buffer reach the file in more than
+// one write each; without one lock per line those of other threads land in
+// between.
+TEST_F(LoggerTest, LinesFromSeveralThreadsComeOutWhole)
+{
+    ASSERT_TRUE(zv::Logger::Initialize(mPath.c_str()));
+    constexpr int kThreads = 6;
+    constexpr int kLines = 40;
+    const std::string breaks(2040, '\n');
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &breaks] {
+            for (int n = 0; n < kLines; ++n) {
+                zv::Logger::WriteLine("%d:%d:%s", t, n, breaks.c_str());
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    const std::string text = zvtest::ReadFileBytes(mPath);
+    ASSERT_EQ(0u, text.find(Header));
+    std::string expectedBreaks;
+    for (size_t i = 0; i < breaks.size() + 1; ++i) {
+        expectedBreaks += "\r\n";
+    }
+    std::vector<int> next(kThreads, 0);
+    size_t at = Header.size();
+    int lines = 0;
+    while (at < text.size()) {
+        const std::string prefix = "0 Info    : ";
+        ASSERT_EQ(prefix, text.substr(at, prefix.size())) << "line " << lines;
+        at += prefix.size();
+        const size_t colon = text.find(':', at);
+        const size_t second = text.find(':', colon + 1);
+        ASSERT_NE(std::string::npos, second);
+        const int t = std::stoi(text.substr(at, colon - at));
+        const int n = std::stoi(text.substr(colon + 1, second - colon - 1));
+        ASSERT_TRUE(t >= 0 && t < kThreads) << t;
+        EXPECT_EQ(next[t]++, n) << "thread " << t;
+        at = second + 1;
+        ASSERT_EQ(expectedBreaks, text.substr(at, expectedBreaks.size())) << "line " << lines;
+        at += expectedBreaks.size();
+        ++lines;
+    }
+    EXPECT_EQ(kThreads * kLines, lines);
 }
 
 TEST_F(LoggerTest, AppendsTheClosingLineAtProcessExit)

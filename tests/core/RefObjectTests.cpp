@@ -146,6 +146,39 @@ TEST(WeakRefPtr, CopiesShareTheRecord)
     EXPECT_FALSE(b.IsAlive());
 }
 
+// Its destructor asks another thread to lock the weak holder while the last
+// release is running, the moment when the owner is still recorded.
+class DyingProbe : public zv::tr::ReflectionObject
+{
+public:
+    explicit DyingProbe(zv::tr::WeakRefPtr<DyingProbe>* weak) : mWeak(weak) {}
+    ~DyingProbe() override
+    {
+        std::thread other([this] { mLockedWhileDying = mWeak->Lock().Get() != nullptr; });
+        other.join();
+        *mWeak = nullptr;
+    }
+
+    static bool mLockedWhileDying;
+
+private:
+    zv::tr::WeakRefPtr<DyingProbe>* mWeak;
+};
+
+bool DyingProbe::mLockedWhileDying = true;
+
+TEST(WeakRefPtr, GivesNothingOnceTheLastReleaseHasBegun)
+{
+    zv::tr::WeakRefPtr<DyingProbe> weak;
+    {
+        zv::RefPtr<DyingProbe> holder = zv::NewObject<DyingProbe>(&weak);
+        weak = holder.Get();
+        EXPECT_TRUE(weak.Lock().Get() == holder.Get());
+        EXPECT_EQ(1, holder->GetReferenceCount());
+    }
+    EXPECT_FALSE(DyingProbe::mLockedWhileDying);
+}
+
 TEST(ReflectionObject, BindingHandleSlotIsOnlyCarried)
 {
     int live = 0;

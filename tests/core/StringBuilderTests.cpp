@@ -1,4 +1,5 @@
 #include "Base/ByteBuffer.h"
+#include "Base/Exception.h"
 #include "Text/GenericStringBuilder.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,29 @@ TYPED_TEST(StringBuilderTest, ReplaceMovesTheRest)
     builder.Replace(1, 0, abcd, 4);
     builder.Append(static_cast<T>('!'), 2);
     EXPECT_EQ(TextOf(builder), std::basic_string<T>({'q', 'a', 'b', 'c', 'd', '!', '!'}));
+}
+
+TYPED_TEST(StringBuilderTest, ReplaceRefusesARangeOutsideTheText)
+{
+    using T = TypeParam;
+    const T abcd[] = {'a', 'b', 'c', 'd', 0};
+    zv::GenericStringBuilder<T> builder;
+    builder.Append(abcd, -1);
+    const struct
+    {
+        int start, length, strLength;
+        const T* str;
+    } cases[] = {
+        {-1, 1, 1, abcd}, {0, -1, 1, abcd}, {3, 2, 1, abcd}, {5, 0, 1, abcd},
+        {1, 0x7FFFFFFF, 1, abcd}, {0x7FFFFFFF, 1, 1, abcd}, {0, 1, 2, nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(builder.Replace(c.start, c.length, c.str, c.strLength), zv::ArgumentException)
+            << c.start << "+" << c.length;
+        EXPECT_EQ(TextOf(builder), std::basic_string<T>(abcd));
+    }
+    builder.Replace(4, 0, abcd, -1);
+    EXPECT_EQ(TextOf(builder), std::basic_string<T>({'a', 'b', 'c', 'd', 'a', 'b', 'c', 'd'}));
 }
 
 TEST(StringBuilderTest, RawBytesAndToString)

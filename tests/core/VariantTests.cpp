@@ -1,4 +1,5 @@
 #include "Base/Enum.h"
+#include "Base/Exception.h"
 #include "Base/RefPtr.h"
 #include "Reflection/ReflectionObject.h"
 #include "Reflection/Variant.h"
@@ -132,6 +133,19 @@ TEST(Variant, StructOfThirtyTwoBytesCopiesWhole)
     EXPECT_EQ(32, copy.GetStructSize());
     EXPECT_EQ(&typeid(bytes), copy.GetStructType());
     EXPECT_EQ(0, std::memcmp(bytes, copy.GetStruct(), 32));
+}
+
+TEST(Variant, StructLargerThanThePayloadIsRefused)
+{
+    unsigned char bytes[64] = {};
+    Variant v;
+    v.SetInt32(5);
+    for (int size : {33, 64, -1}) {
+        EXPECT_THROW(v.SetStruct(bytes, size, &typeid(bytes)), zv::ArgumentException) << size;
+        EXPECT_EQ(VariantType::Int32, v.GetType());
+        EXPECT_EQ(5, v.GetInt32());
+    }
+    EXPECT_THROW(v.SetStruct(nullptr, 4, nullptr), zv::ArgumentException);
 }
 
 TEST(Enum, ValuesAndComparisons)
