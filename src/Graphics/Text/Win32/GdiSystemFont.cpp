@@ -1,5 +1,6 @@
 #include "GdiSystemFont.h"
 
+#include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
 #include <cstring>
