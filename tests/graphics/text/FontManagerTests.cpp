@@ -19,6 +19,9 @@ TEST_F(FontTest, RegistersAFontFileByItsFamily)
     EXPECT_TRUE(mManager->IsRegistered("DejaVu Sans"));
     EXPECT_FALSE(mManager->IsRegistered("DejaVu Serif"));
     EXPECT_EQ(1, CountLogLines("Registered font file. [DejaVu Sans]"));
+    // The static form reaches the engine's manager.
+    zv::Font::RegisterFontFile(mFolder.Write("DejaVuSerif.ttf", zvtest::DejaVuSerif()).c_str());
+    EXPECT_TRUE(mManager->IsRegistered("DejaVu Serif"));
 }
 
 TEST_F(FontTest, RegistersEveryFaceOfACollectionWithItsIndex)

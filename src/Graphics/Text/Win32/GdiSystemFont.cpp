@@ -4,6 +4,7 @@
 #include FT_TRUETYPE_TAGS_H
 
 #include <cstring>
+#include <new>
 
 namespace zv::detail {
 namespace {
@@ -36,7 +37,12 @@ std::unique_ptr<SystemFont> SystemFont::Open(const char* family)
         return nullptr;
     }
     // From here the record owns the device context and the font.
-    auto record = std::make_unique<GdiSystemFont>(dc, font);
+    std::unique_ptr<GdiSystemFont> record(new (std::nothrow) GdiSystemFont(dc, font));
+    if (!record) {
+        DeleteObject(font);
+        ReleaseDC(nullptr, dc);
+        return nullptr;
+    }
     if (GetFontData(dc, NameTag, 0, nullptr, 0) == GDI_ERROR) {
         return nullptr;
     }
