@@ -4,7 +4,6 @@
 #include FT_TRUETYPE_TAGS_H
 
 #include <cstring>
-#include <new>
 
 namespace zv::detail {
 namespace {
@@ -36,12 +35,15 @@ std::unique_ptr<SystemFont> SystemFont::Open(const char* family)
         ReleaseDC(nullptr, dc);
         return nullptr;
     }
-    // From here the record owns the device context and the font.
-    std::unique_ptr<GdiSystemFont> record(new (std::nothrow) GdiSystemFont(dc, font));
-    if (!record) {
+    // From here the record owns the device context and the font. Out of
+    // memory is raised, not taken for a missing font.
+    std::unique_ptr<GdiSystemFont> record;
+    try {
+        record.reset(new GdiSystemFont(dc, font));
+    } catch (...) {
         DeleteObject(font);
         ReleaseDC(nullptr, dc);
-        return nullptr;
+        throw;
     }
     if (GetFontData(dc, NameTag, 0, nullptr, 0) == GDI_ERROR) {
         return nullptr;
