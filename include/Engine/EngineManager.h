@@ -11,6 +11,8 @@
 
 namespace zv {
 
+class PlatformManager;
+
 namespace detail {
 class AnimationManager;
 }
@@ -76,6 +78,7 @@ public:
     bool OnEvent(const PlatformEventArgs& e) override;
 
     detail::AnimationManager* GetAnimationManager() const { return mAnimationManager.Get(); }
+    PlatformManager* GetPlatformManager() const { return mPlatformManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -103,6 +106,7 @@ private:
     std::unique_ptr<IFrameClock> mOwnedClock;
     FpsController mFpsController;
     RefPtr<detail::AnimationManager> mAnimationManager;
+    RefPtr<PlatformManager> mPlatformManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;
