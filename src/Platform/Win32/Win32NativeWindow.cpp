@@ -76,6 +76,9 @@ void Win32NativeWindow::SetFullScreenEnabled(bool enabled)
                      (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_SHOWWINDOW);
     } else {
         SetWindowLongA(mWindowHandle, GWL_STYLE, static_cast<LONG>(mWindowedStyle));
+        // The frame of the new style must exist before the client size is
+        // measured, or the client area comes out smaller by the frame.
+        SetWindowPos(mWindowHandle, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
         Win32WindowManager::SetWindowClientSize(mWindowHandle, mWindowedClientSize);
         Win32WindowManager::AdjustLocationCentering(mWindowHandle);
     }
