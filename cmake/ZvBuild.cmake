@@ -90,3 +90,11 @@ function(zv_add_component name dir)
         target_compile_definitions(${name} PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
     endif()
 endfunction()
+
+# Programs that open windows on Linux take the sanitizer defaults that the
+# window system's libraries need.
+function(zv_add_window_sanitizer_options name)
+    if(ZV_SANITIZE AND NOT WIN32)
+        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/WindowSanitizerOptions.cpp)
+    endif()
+endfunction()

@@ -67,3 +67,8 @@ else()
     find_package(OpenGL REQUIRED)
     zv_find_dependency(glew HEADER GL/glew.h LIBS GLEW LINK OpenGL::GL)
 endif()
+if(NOT WIN32)
+    # The Linux window layer. X11 is called directly only to check a window
+    # id before SDL sees it.
+    zv_find_dependency(sdl2 HEADER SDL.h SUFFIXES include/SDL2 SDL2 LIBS SDL2 X11 DEFINES _REENTRANT)
+endif()

@@ -1,9 +1,12 @@
 #include "Engine/EngineManager.h"
 
 #include "Animation/AnimationManager.h"
+#include "Base/Exception.h"
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
 #include "Platform/ComApartment.h"
+#include "Platform/PlatformManager.h"
+#include "Platform/PlatformWindow.h"
 #include "Engine/Profiler.h"
 
 namespace zv {
@@ -66,6 +69,19 @@ EngineManager::EngineManager(const detail::EngineSettings& settings, IFrameClock
 // Finalize has to cope with a finalised graphics manager.
 EngineManager::~EngineManager()
 {
+    if (mPlatformManager) {
+        if (PlatformWindow* mainWindow = mPlatformManager->GetMainWindow()) {
+            mainWindow->DetachEventListener(this);
+        }
+        // The window thread's failure has nowhere to go from a destructor;
+        // the engine never starts that thread.
+        try {
+            mPlatformManager->Finalize();
+        } catch (const Exception&) {
+        }
+        mPlatformManager = nullptr;
+    }
+
     mAnimationManager = nullptr;
 
     if (mComInitialized) {
@@ -119,6 +135,25 @@ void EngineManager::InitializeFileManager()
 void EngineManager::InitializePlatformManager()
 {
     InitializeCommon();
+    if (mPlatformManager && mPlatformManager->GetMainWindow() != nullptr) {
+        return;
+    }
+    PlatformManager::ConfigData data;
+    data.windowSystem = mConfigData.windowSystem;
+    data.mainWindowSettings.title = mConfigData.mainWindowTitle;
+    data.mainWindowSettings.clientSize = mConfigData.mainWindowSize;
+    data.mainWindowSettings.fullscreen = false;
+    data.mainWindowSettings.resizable = true;
+    data.mainWindowSettings.userWindow = mConfigData.userMainWindow;
+    data.useInternalUIThread = false;
+
+    // A failed start leaves the stored manager without a window manager, so
+    // that a later call tries again instead of running without a window.
+    if (!mPlatformManager) {
+        mPlatformManager = NewObject<PlatformManager>();
+    }
+    mPlatformManager->Initialize(data);
+    mPlatformManager->GetMainWindow()->AttachEventListener(this, 0);
 }
 
 void EngineManager::InitializeInputManager()
@@ -200,6 +235,10 @@ bool EngineManager::UpdateFrame()
 {
     // However the frame ends, the next one may render again.
     FlagReset renderingBegun(mFrameRenderingBegun);
+
+    if (mPlatformManager && !mPlatformManager->DoEvents()) {
+        mEndRequested = true;
+    }
 
     const float elapsedTime = mFpsController.GetElapsedGameTime();
 

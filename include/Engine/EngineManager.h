@@ -9,6 +9,8 @@
 
 namespace zv {
 
+class PlatformManager;
+
 namespace detail {
 class AnimationManager;
 }
@@ -74,6 +76,7 @@ public:
     bool OnEvent(const PlatformEventArgs& e) override;
 
     detail::AnimationManager* GetAnimationManager() const { return mAnimationManager.Get(); }
+    PlatformManager* GetPlatformManager() const { return mPlatformManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -100,6 +103,7 @@ private:
     detail::EngineSettings mConfigData;
     FpsController mFpsController;
     RefPtr<detail::AnimationManager> mAnimationManager;
+    RefPtr<PlatformManager> mPlatformManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;

@@ -38,7 +38,7 @@ struct EngineSettings
     bool engineLogEnabled = true;
     Array<ArchiveFileEntry> archiveFileEntryList;  // registered in list order
     FileAccessPriority fileAccessPriority = FileAccessPriority::DirectoryFirst;
-    int windowSystem = 0;  // 0 and 1 are the Win32 window layer
+    int windowSystem = 0;  // 0 and 1 are the system window layer (Win32; SDL on Linux)
     GraphicsAPI graphicsAPI{GraphicsAPI::DirectX9};
     GraphicsRenderingType renderingType{GraphicsRenderingType::Threaded};
     // A window of the caller (HWND) to draw into instead of an own window.
