@@ -11,8 +11,12 @@ struct Size
     constexpr bool operator==(const Size& other) const { return width == other.width && height == other.height; }
     constexpr bool operator!=(const Size& other) const { return !(*this == other); }
 
+    static const Size Zero;
+
     int width = 0;
     int height = 0;
 };
+
+inline const Size Size::Zero{};
 
 }  // namespace zv

@@ -1,0 +1,230 @@
+#include "../fuzz/PngChunks.h"
+#include "FailingAllocator.h"
+
+#include "Base/Exception.h"
+#include "Base/RefPtr.h"
+#include "Graphics/Bitmap.h"
+#include "IO/FileSystem.h"
+#include "IO/MemoryStream.h"
+#include "IO/PathTraits.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+// The PNG reader and writer with the first, the second, ... allocation
+// failing, until a run makes no failing allocation. libpng allocates
+// through the engine's allocator too, so its failures are among them. Every
+// run must end with the clean run's result (the refusal of a broken image
+// included) or with std::bad_alloc / zv::OutOfMemoryException, give back
+// every block, and leave the caller's stream with the references it had.
+
+namespace {
+
+using zv::fuzz::BuildPng;
+using zv::fuzz::PngImage;
+
+enum class Source
+{
+    Memory,
+    File,
+    Save,
+};
+
+struct PngCase
+{
+    const char* name;
+    Source source;
+    PngImage image;
+    size_t cut;
+};
+
+void PrintTo(const PngCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+PngImage Image(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType)
+{
+    PngImage image;
+    image.width = width;
+    image.height = height;
+    image.bitDepth = bitDepth;
+    image.colorType = colorType;
+    const size_t bytes = zv::fuzz::PngRowBytes(image) * height;
+    for (size_t i = 0; i < bytes; ++i) {
+        image.rows += static_cast<char>(i * 29 + 3);
+    }
+    if (colorType == 3) {
+        for (int i = 0; i < 256 * 3; ++i) {
+            image.palette += static_cast<char>(i);
+        }
+        image.transparency = std::string("\x00\x40\x80", 3);
+    }
+    return image;
+}
+
+const PngCase kCases[] = {
+    {"Rgba", Source::Memory, Image(24, 16, 8, 6), 0},
+    {"Rgb", Source::Memory, Image(24, 16, 8, 2), 0},
+    {"PaletteWithTransparency", Source::Memory, Image(24, 16, 8, 3), 0},
+    {"OneBitGrey", Source::Memory, Image(33, 5, 1, 0), 0},
+    {"Truncated", Source::Memory, Image(24, 16, 8, 6), 30},
+    {"RgbaFile", Source::File, Image(9, 7, 8, 6), 0},
+    {"Save", Source::Save, Image(9, 7, 8, 6), 0},
+};
+
+enum class Outcome
+{
+    Completed,
+    OutOfMemory,
+    Unexpected,
+};
+
+struct RunResult
+{
+    Outcome outcome = Outcome::Completed;
+    std::string digest;
+    std::string error;
+    long allocations = 0;
+    long liveBlockDelta = 0;
+    bool failed = false;
+};
+
+class PngAllocationTest : public ::testing::TestWithParam<PngCase>
+{
+protected:
+    void SetUp() override
+    {
+        const PngCase& c = GetParam();
+        mPng = BuildPng(c.image);
+        mPng.resize(mPng.size() - c.cut);
+        mStream = zv::MemoryStream::Create(mPng.data(), mPng.size(), false);
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        mDirectory = std::filesystem::temp_directory_path() /
+                     (std::string("zvalloc-png-") + c.name + "-" + std::to_string(stamp));
+        std::filesystem::create_directories(mDirectory);
+        const std::string separator(1, static_cast<char>(zv::PathTraits::DirectorySeparatorChar));
+        mFilePath = mDirectory.string() + separator + "image.png";
+        mSavePath = mDirectory.string() + separator + "saved.png";
+        zv::FileSystem::WriteAllBytes(mFilePath.c_str(), mPng.data(), mPng.size());
+        if (c.source == Source::Save) {
+            mDecoded = zv::NewObject<zv::Bitmap>(mStream.Get());
+        }
+    }
+
+    void TearDown() override
+    {
+        mDecoded = nullptr;
+        mStream = nullptr;
+        std::error_code error;
+        std::filesystem::remove_all(mDirectory, error);
+    }
+
+    // Appends without allocating into a string with room reserved.
+    static void Describe(const zv::Bitmap& bitmap, std::string& out)
+    {
+        char head[64];
+        std::snprintf(head, sizeof(head), "%dx%d format %d:", bitmap.GetSize().width, bitmap.GetSize().height,
+                      static_cast<int>(bitmap.GetPixelFormat()));
+        out.append(head);
+        out.append(reinterpret_cast<const char*>(bitmap.GetBitmapBuffer().GetConstData()), bitmap.GetByteCount());
+    }
+
+    // Nothing is allocated on the test's behalf while the failure is armed:
+    // the digest has its room reserved, and the decoded bitmap is described
+    // and released before the blocks are counted.
+    RunResult Run(long failAt)
+    {
+        RunResult result;
+        result.digest.reserve(1 << 16);
+        mStream->Seek(0, zv::SeekOrigin::Begin);
+        const PngCase& c = GetParam();
+        {
+            zvtest::FailingAllocator failing(failAt);
+            try {
+                if (c.source == Source::Save) {
+                    mDecoded->Save(mSavePath.c_str());
+                } else {
+                    zv::RefPtr<zv::Bitmap> bitmap = c.source == Source::File
+                                                        ? zv::NewObject<zv::Bitmap>(mFilePath.c_str())
+                                                        : zv::NewObject<zv::Bitmap>(mStream.Get());
+                    Describe(*bitmap, result.digest);
+                }
+            } catch (const std::bad_alloc&) {
+                result.outcome = Outcome::OutOfMemory;
+            } catch (const zv::OutOfMemoryException&) {
+                result.outcome = Outcome::OutOfMemory;
+            } catch (const zv::InvalidFormatException&) {
+                result.digest.append("InvalidFormatException");
+            } catch (const zv::Exception& e) {
+                result.outcome = Outcome::Unexpected;
+                result.error = e.GetMessage();
+            } catch (...) {
+                result.outcome = Outcome::Unexpected;
+                result.error = "an exception of unknown type";
+            }
+            result.allocations = failing.GetAllocationCount();
+            result.failed = failing.HasFailed();
+            result.liveBlockDelta = failing.GetLiveBlockDelta();
+        }
+        if (result.outcome == Outcome::Completed && c.source == Source::Save) {
+            Describe(*zv::NewObject<zv::Bitmap>(mSavePath.c_str()), result.digest);
+        }
+        return result;
+    }
+
+    std::string mPng;
+    zv::RefPtr<zv::MemoryStream> mStream;
+    zv::RefPtr<zv::Bitmap> mDecoded;
+    std::filesystem::path mDirectory;
+    std::string mFilePath;
+    std::string mSavePath;
+};
+
+TEST_P(PngAllocationTest, EachFailingAllocationSurfacesAndLeavesNothing)
+{
+    // The first run and the first exception build the lazily made shared
+    // objects (back-trace symbol tables among them), which stay for the
+    // process and are no run's to give back.
+    Run(0);
+    try {
+        ZV_THROW(zv::OutOfMemoryException());
+    } catch (const zv::OutOfMemoryException&) {
+    }
+    const RunResult clean = Run(0);
+    ASSERT_EQ(Outcome::Completed, clean.outcome) << clean.error;
+    ASSERT_GT(clean.allocations, 0);
+    EXPECT_EQ(0, clean.liveBlockDelta);
+    const long limit = clean.allocations * 4 + 64;
+    long runs = 0;
+    for (long failAt = 1; failAt <= limit; ++failAt) {
+        const RunResult run = Run(failAt);
+        ++runs;
+        SCOPED_TRACE("allocation " + std::to_string(failAt) + " of " + std::to_string(clean.allocations));
+        EXPECT_NE(Outcome::Unexpected, run.outcome) << run.error;
+        if (run.outcome == Outcome::Completed) {
+            EXPECT_TRUE(run.digest == clean.digest) << "a run with a failed allocation reported a wrong result";
+        } else if (run.outcome == Outcome::OutOfMemory) {
+            EXPECT_TRUE(run.failed) << "out of memory without a failed allocation";
+        }
+        EXPECT_EQ(0, run.liveBlockDelta) << "blocks left behind";
+        EXPECT_EQ(1, mStream->GetReferenceCount());
+        if (::testing::Test::HasFailure() || !run.failed) {
+            break;
+        }
+    }
+    EXPECT_LT(runs, limit) << "runs kept failing allocations";
+    RecordProperty("allocations", static_cast<int>(clean.allocations));
+}
+
+INSTANTIATE_TEST_SUITE_P(alloc, PngAllocationTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<PngCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
