@@ -8,6 +8,7 @@
 #include "Platform/PlatformManager.h"
 #include "Platform/PlatformWindow.h"
 #include "Engine/Profiler.h"
+#include "Input/InputManager.h"
 
 namespace zv {
 
@@ -80,6 +81,12 @@ EngineManager::~EngineManager()
         } catch (const Exception&) {
         }
         mPlatformManager = nullptr;
+    }
+
+    // After the audio manager, which is released before this point.
+    if (mInputManager) {
+        mInputManager->Finalize();
+        mInputManager = nullptr;
     }
 
     mAnimationManager = nullptr;
@@ -159,6 +166,15 @@ void EngineManager::InitializePlatformManager()
 void EngineManager::InitializeInputManager()
 {
     InitializePlatformManager();
+    if (mInputManager) {
+        return;
+    }
+    detail::InputManager::ConfigData data;
+    data.mainWindow = mPlatformManager->GetMainWindow();
+    // Stored only once started, so that a failed start is tried again.
+    RefPtr<detail::InputManager> manager = NewObject<detail::InputManager>();
+    manager->Initialize(data);
+    mInputManager = manager;
 }
 
 void EngineManager::InitializeAudioManager()
@@ -246,6 +262,10 @@ bool EngineManager::UpdateFrame()
         mAnimationManager->AdvanceTime(elapsedTime);
     }
 
+    if (mInputManager) {
+        mInputManager->UpdateFrame();
+    }
+
     if (!mFrameRenderingBegun && BeginRendering()) {
         Render();
         EndRendering();
@@ -280,8 +300,11 @@ void EngineManager::EndRendering()
 // toggle for a key-down the view did not take; size changes to the swap
 // chain. Whatever no receiver took goes on to the input manager, and then
 // the event counts as not handled.
-bool EngineManager::OnEvent(const PlatformEventArgs&)
+bool EngineManager::OnEvent(const PlatformEventArgs& e)
 {
+    if (mInputManager) {
+        mInputManager->OnEvent(e);
+    }
     return false;
 }
 

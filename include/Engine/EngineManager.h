@@ -13,6 +13,7 @@ class PlatformManager;
 
 namespace detail {
 class AnimationManager;
+class InputManager;
 }
 
 // The root of the running engine. It creates every manager on demand in
@@ -77,6 +78,7 @@ public:
 
     detail::AnimationManager* GetAnimationManager() const { return mAnimationManager.Get(); }
     PlatformManager* GetPlatformManager() const { return mPlatformManager.Get(); }
+    detail::InputManager* GetInputManager() const { return mInputManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -104,6 +106,7 @@ private:
     FpsController mFpsController;
     RefPtr<detail::AnimationManager> mAnimationManager;
     RefPtr<PlatformManager> mPlatformManager;
+    RefPtr<detail::InputManager> mInputManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;
