@@ -121,12 +121,11 @@ TEST(InputControllerTest, BindingsOfOneNameShareTheState)
         fixture.Release(key);
         fixture.Manager()->UpdateFrame();
         EXPECT_FALSE(pad->IsPressed("Jump"));
+        fixture.Manager()->UpdateFrame();
     }
 
     pad->RemoveBinding(space.Get());
     fixture.Press(Keys::Z);
-    // The frame after a release reads 0 even when held again.
-    fixture.Manager()->UpdateFrame();
     fixture.Manager()->UpdateFrame();
     EXPECT_TRUE(pad->IsPressed("Jump"));
     pad->RemoveBinding(z.Get());
