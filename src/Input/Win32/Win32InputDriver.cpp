@@ -1,6 +1,5 @@
 #include "Win32/Win32InputDriver.h"
 
-#include "Base/CallbackGuard.h"
 #include "Base/Exception.h"
 #include "Input/JoystickEnumerator.h"
 #include "Input/JoystickMapping.h"
@@ -15,12 +14,6 @@
 namespace zv {
 
 namespace {
-
-struct EnumContext
-{
-    detail::JoystickEnumerator* enumerator;
-    CallbackGuard* guard;
-};
 
 // Releases a COM interface on every way out.
 template <typename T>
@@ -160,7 +153,7 @@ void Win32InputDriver::CreateJoysticks()
     };
     detail::JoystickEnumerator enumerator(*this, hooks);
     CallbackGuard guard;
-    EnumContext context{&enumerator, &guard};
+    EnumerationContext context{&enumerator, &guard};
     const HRESULT result =
         mDirectInput->EnumDevices(DI8DEVCLASS_GAMECTRL, &Win32InputDriver::EnumJoysticksCallback, &context,
                                   DIEDFL_ATTACHEDONLY);
@@ -175,7 +168,7 @@ void Win32InputDriver::CreateJoysticks()
 // EnumDevices has returned.
 BOOL CALLBACK Win32InputDriver::EnumJoysticksCallback(LPCDIDEVICEINSTANCEA instance, LPVOID context)
 {
-    auto* enumeration = static_cast<EnumContext*>(context);
+    auto* enumeration = static_cast<EnumerationContext*>(context);
     const bool done = enumeration->guard->Run(
         [&] { enumeration->enumerator->AddDevice(instance->guidProduct.Data1, instance); });
     return done ? DIENUM_CONTINUE : DIENUM_STOP;

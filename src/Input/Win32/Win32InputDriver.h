@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Base/CallbackGuard.h"
 #include "Input/InputDriver.h"
 
 #include <windows.h>
@@ -34,8 +35,17 @@ public:
     // false on any WMI failure.
     static bool IsXInputDevice(const GUID& productGuid);
 
-private:
+    // What EnumDevices hands to the callback.
+    struct EnumerationContext
+    {
+        detail::JoystickEnumerator* enumerator;
+        CallbackGuard* guard;
+    };
+    // One enumerated device; a failure is kept in the context's guard and
+    // stops the enumeration.
     static BOOL CALLBACK EnumJoysticksCallback(LPCDIDEVICEINSTANCEA instance, LPVOID context);
+
+private:
     RefPtr<detail::IJoystickDevice> CreateXInputDevice(int userIndex);
     RefPtr<detail::IJoystickDevice> CreateDirectInputDevice(const DIDEVICEINSTANCEA& instance);
 

@@ -1,5 +1,6 @@
 #include "Base/DllLoader.h"
 #include "Base/Exception.h"
+#include "Input/JoystickEnumerator.h"
 #include "Win32/Win32InputDriver.h"
 #include "Win32/Win32JoystickDriver.h"
 
@@ -84,4 +85,39 @@ TEST_F(Win32InputFixture, XInputLoadsAndAnAbsentPadLeavesTheRecord)
     EXPECT_NO_THROW(pad->StartVibration(1500, 10));
     EXPECT_NO_THROW(pad->Update());
     EXPECT_NO_THROW(pad->StopVibration());
+}
+
+// An exception inside DirectInput's enumeration callback would end the
+// process; it is kept and raised after EnumDevices returns.
+TEST(Win32EnumerationCallbackTest, FailureIsKeptAndStopsTheEnumeration)
+{
+    RefPtr<InputDriver> driver = NewObject<InputDriver>();
+    int calls = 0;
+    detail::JoystickEnumerator::Hooks hooks;
+    hooks.isXInputDevice = [&calls](uint32_t, const void*) {
+        ++calls;
+        return false;
+    };
+    hooks.createXInputDevice = [](int, const void*) { return RefPtr<detail::IJoystickDevice>(); };
+    hooks.createDirectInputDevice = [](const void*) -> RefPtr<detail::IJoystickDevice> {
+        ZV_THROW(COMException(static_cast<int32_t>(E_FAIL)));
+    };
+    detail::JoystickEnumerator enumerator(*driver, hooks);
+    CallbackGuard guard;
+    Win32InputDriver::EnumerationContext context{&enumerator, &guard};
+    DIDEVICEINSTANCEA instance = {};
+    instance.dwSize = sizeof(instance);
+    instance.guidProduct.Data1 = 0x12345678;
+
+    EXPECT_EQ(Win32InputDriver::EnumJoysticksCallback(&instance, &context), DIENUM_STOP);
+    EXPECT_EQ(Win32InputDriver::EnumJoysticksCallback(&instance, &context), DIENUM_STOP);
+    EXPECT_EQ(calls, 1);
+    EXPECT_THROW(guard.RethrowIfAny(), COMException);
+    EXPECT_EQ(driver->GetJoystickCount(), 0);
+
+    hooks.createDirectInputDevice = [](const void*) { return RefPtr<detail::IJoystickDevice>(); };
+    detail::JoystickEnumerator skipping(*driver, hooks);
+    context.enumerator = &skipping;
+    EXPECT_EQ(Win32InputDriver::EnumJoysticksCallback(&instance, &context), DIENUM_CONTINUE);
+    EXPECT_NO_THROW(guard.RethrowIfAny());
 }
