@@ -10,6 +10,11 @@ const char* __asan_default_options()
     return "fast_unwind_on_malloc=0";
 }
 
+const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+
 const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n"

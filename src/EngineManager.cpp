@@ -1,13 +1,16 @@
 #include "Engine/EngineManager.h"
 
 #include "Animation/AnimationManager.h"
+#include "Audio/AudioManager.h"
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
 #include "Platform/ComApartment.h"
 #include "Platform/PlatformManager.h"
+#include "Platform/PlatformSupport.h"
 #include "Platform/PlatformWindow.h"
 #include "Engine/Profiler.h"
+#include "IO/FileManager.h"
 #include "Input/InputManager.h"
 
 namespace zv {
@@ -83,12 +86,18 @@ EngineManager::~EngineManager()
         mPlatformManager = nullptr;
     }
 
-    // After the audio manager, which is released before this point.
+    // Its polling thread and queued loads use the file manager.
+    if (mAudioManager) {
+        mAudioManager->Finalize();
+        mAudioManager = nullptr;
+    }
+    // After the audio manager.
     if (mInputManager) {
         mInputManager->Finalize();
         mInputManager = nullptr;
     }
-
+    // Streams and queued loads of the other managers may still use it.
+    mFileManager = nullptr;
     mAnimationManager = nullptr;
 
     if (mComInitialized) {
@@ -97,13 +106,14 @@ EngineManager::~EngineManager()
     }
 }
 
-// Start-up order: platform, input, audio, physics, graphics (with the
-// animation manager it needs), effect, model, user interface, scene graph,
-// assets, and last the diagnostics core.
+// Start-up order: platform, input, file (with the configured archives),
+// audio, physics, graphics (with the animation manager it needs), effect,
+// model, user interface, scene graph, assets, and last the diagnostics core.
 void EngineManager::Initialize()
 {
     InitializePlatformManager();
     InitializeInputManager();
+    InitializeFileManager();
     InitializeAudioManager();
     InitializePhysicsManager();
     InitializeGraphicsManager();
@@ -135,8 +145,22 @@ void EngineManager::InitializeAnimationManager()
     mAnimationManager->Initialize();
 }
 
+// The manager is kept only once every configured archive is registered: a
+// registration that fails ends the start-up, and a later start-up begins
+// the file manager afresh instead of running with part of the archives.
 void EngineManager::InitializeFileManager()
 {
+    if (mFileManager) {
+        return;
+    }
+    InitializeCommon();
+    FileManager::ConfigData data;
+    data.accessPriority = mConfigData.fileAccessPriority;
+    RefPtr<FileManager> fileManager = NewObject<FileManager>(data);
+    for (const detail::EngineSettings::ArchiveFileEntry& entry : mConfigData.archiveFileEntryList) {
+        fileManager->RegisterArchive(entry.filePath, entry.password);
+    }
+    mFileManager = fileManager;
 }
 
 void EngineManager::InitializePlatformManager()
@@ -179,6 +203,9 @@ void EngineManager::InitializeInputManager()
 
 void EngineManager::InitializeAudioManager()
 {
+    if (mAudioManager) {
+        return;
+    }
     InitializeCommon();
     InitializeFileManager();
     // The audio manager takes the window only when the caller gave one; the
@@ -186,6 +213,21 @@ void EngineManager::InitializeAudioManager()
     if (mConfigData.userMainWindow != nullptr) {
         InitializePlatformManager();
     }
+    detail::AudioManager::ConfigData data;
+    data.fileManager = mFileManager.Get();
+    data.soundCacheCapacity = mConfigData.soundCacheCapacity.objectCount;
+    data.soundCacheMemorySize = mConfigData.soundCacheCapacity.memorySize;
+    data.directMusicMode = mConfigData.directMusicMode;
+    // An audio-only start-up without a caller's window has no platform
+    // manager, and so no window to hand on.
+    data.windowHandle = nullptr;
+    if (mPlatformManager && mPlatformManager->GetMainWindow()) {
+        data.windowHandle = PlatformSupport::GetWindowHandle(mPlatformManager->GetMainWindow());
+    }
+    data.reverbLevel = mConfigData.directMusicReverbLevel;
+    RefPtr<detail::AudioManager> audioManager = NewObject<detail::AudioManager>();
+    audioManager->Initialize(data);
+    mAudioManager = audioManager;
 }
 
 void EngineManager::InitializePhysicsManager()

@@ -9,10 +9,12 @@
 
 namespace zv {
 
+class FileManager;
 class PlatformManager;
 
 namespace detail {
 class AnimationManager;
+class AudioManager;
 class InputManager;
 }
 
@@ -77,7 +79,9 @@ public:
     bool OnEvent(const PlatformEventArgs& e) override;
 
     detail::AnimationManager* GetAnimationManager() const { return mAnimationManager.Get(); }
+    FileManager* GetFileManager() const { return mFileManager.Get(); }
     PlatformManager* GetPlatformManager() const { return mPlatformManager.Get(); }
+    detail::AudioManager* GetAudioManager() const { return mAudioManager.Get(); }
     detail::InputManager* GetInputManager() const { return mInputManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
@@ -105,7 +109,9 @@ private:
     detail::EngineSettings mConfigData;
     FpsController mFpsController;
     RefPtr<detail::AnimationManager> mAnimationManager;
+    RefPtr<FileManager> mFileManager;
     RefPtr<PlatformManager> mPlatformManager;
+    RefPtr<detail::AudioManager> mAudioManager;
     RefPtr<detail::InputManager> mInputManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;

@@ -9,10 +9,7 @@ extern "C" {
 #endif
 
 /* Configuration: call before ZVEngine_Initialize; the engine works on the
- * copy it takes at start-up. Texts are in the system code page. The
- * registered archives and their passwords leave the settings once the engine
- * holds them: after ZVEngine_Terminate, register them again before a new
- * start. */
+ * copy it takes at start-up. Texts are in the system code page. */
 ZV_API void ZV_CALL ZVConfig_SetEngineLogEnabled(ZVBool enabled);
 ZV_API void ZV_CALL ZVConfig_RegisterArchive(const char* filePath, const char* password);
 /* 0 archives first, 1 the plain directory first (default), 2 archives only. */

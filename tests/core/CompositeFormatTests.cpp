@@ -1,9 +1,12 @@
 #include "Base/Exception.h"
+#include "Text/Formatter.h"
 #include "Text/GenericString.h"
+#include "Text/Locale.h"
 #include "Text/StringRef.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -81,6 +84,61 @@ TEST(CompositeFormatTest, MalformedItemsThrow)
     }
     EXPECT_THROW(zv::String::Format("{0:x}", "text"), zv::InvalidFormatException);
     EXPECT_THROW(zv::String::Format("{0}"), zv::InvalidFormatException);
+}
+
+// The composite format writes numbers without a stream; the formatters
+// still write them through one. Both must give the same text, or both fail.
+template <typename T>
+std::string Streamed(const char* letters, const char* precision, T value)
+{
+    return zv::detail::Formatter<char, T>::Format(zv::Locale::GetC(), zv::StringRef(letters),
+                                                  zv::StringRef(precision), value)
+        .c_str();
+}
+
+template <typename T>
+void ExpectSameAsStream(const char* letters, const char* precision, T value)
+{
+    const std::string format = std::string("{0:") + letters + precision + "}";
+    std::string expected;
+    bool expectedThrows = false;
+    try {
+        expected = Streamed(letters, precision, value);
+    } catch (const zv::InvalidFormatException&) {
+        expectedThrows = true;
+    }
+    if (expectedThrows) {
+        EXPECT_THROW(zv::String::Format(format.c_str(), value), zv::InvalidFormatException) << format;
+    } else {
+        EXPECT_EQ(expected, zv::String::Format(format.c_str(), value).c_str()) << format << " of " << value;
+    }
+}
+
+TEST(CompositeFormatTest, NumbersMatchTheStreamFormatters)
+{
+    const char* const letters[] = {"", "x", "X", "d", "D", "f", "F", "e", "E", "G"};
+    const char* const precisions[] = {"", "0", "3", "12", "60"};
+    const int ints[] = {0, 7, -7, 255, -2147483647 - 1, 2147483647};
+    const float floats[] = {0.0f, -0.0f, 1.5f, -2.25f, 3.14159f, 1e-7f, 1e20f, -3.4e38f,
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    for (const char* letter : letters) {
+        for (const char* precision : precisions) {
+            for (int value : ints) {
+                ExpectSameAsStream(letter, precision, value);
+            }
+            for (float value : floats) {
+                ExpectSameAsStream(letter, precision, value);
+            }
+        }
+    }
+}
+
+TEST(CompositeFormatTest, LongResultsGrowPastTheFirstBuffer)
+{
+    const std::string piece(300, 'a');
+    const zv::String text = zv::String::Format("{0}|{1,400}|{0}", piece.c_str(), 5);
+    EXPECT_EQ(std::string(text.c_str()), piece + "|" + std::string(399, ' ') + "5|" + piece);
 }
 
 }  // namespace

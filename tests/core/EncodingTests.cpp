@@ -2,11 +2,13 @@
 
 #include "Base/ByteBuffer.h"
 #include "Text/ASCIIEncoding.h"
+#include "Text/DBCSEncoding.h"
 #include "Text/UTF16Encoding.h"
 #include "Text/UTF32Encoding.h"
 #include "Text/UTF8Encoding.h"
 
 #include <cstring>
+#include <utility>
 
 using namespace zvtest;
 
@@ -114,6 +116,116 @@ TEST(UTF8DecoderTest, TooSmallOutputThrows)
     int chars = 0;
     const uint8_t input[] = {0x41, 0x42};
     EXPECT_THROW(decoder->ConvertToUTF16(input, 2, out, 1, bytes, chars), zv::EncodingException);
+}
+
+// Long runs take the decoders' and encoders' bulk paths, one unit per call
+// the unit-wise ones: both must give the same text and counts.
+template <typename Out, typename In, typename Convert>
+std::pair<Out, int> Piecewise(const In& input, Convert convert)
+{
+    Out out;
+    int chars = 0;
+    for (auto unit : input) {
+        int added = 0;
+        const Out part = convert(In(1, unit), &added);
+        out.insert(out.end(), part.begin(), part.end());
+        chars += added;
+    }
+    return {out, chars};
+}
+
+// ASCII runs of eight and more, two-, three- and four-byte characters,
+// ill-formed and cut sequences, and a signature at the start.
+Bytes MixedUTF8()
+{
+    const Bytes pieces[] = {
+        {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'}, {0xC3, 0xA9}, {0xE3, 0x81, 0x82}, {0xF0, 0x9F, 0x98, 0x80},
+        {0x80}, {0xC0, 0xAF}, {0xE0, 0x80, 0x80}, {0xED, 0xA0, 0x80}, {0xF4, 0x90, 0x80, 0x80}, {0xE3, 0x81},
+        {0xEF, 0xBB, 0xBF}, {0xF5}, {0x7F, 0x00, 0x41}, {0xDF, 0xBF}, {0xEF, 0xBF, 0xBF}, {0xF4, 0x8F, 0xBF, 0xBF},
+    };
+    Bytes text = {0xEF, 0xBB, 0xBF};
+    uint32_t state = 12345;
+    for (int i = 0; i < 400; ++i) {
+        state = state * 1103515245u + 12345u;
+        const Bytes& piece = pieces[(state >> 16) % (sizeof(pieces) / sizeof(pieces[0]))];
+        text.insert(text.end(), piece.begin(), piece.end());
+    }
+    return text;
+}
+
+TEST(UTF8CodecTest, WholeCallsAgreeWithOneUnitPerCall)
+{
+    const Bytes bytes = MixedUTF8();
+    for (bool signature : {false, true}) {
+        SCOPED_TRACE(signature ? "with signature" : "without signature");
+        zv::UTF8Encoding encoding(signature);
+        auto whole = MakeDecoder(&encoding);
+        auto piecewise = MakeDecoder(&encoding);
+        whole->SetFallbackReplacementChar('?');
+        piecewise->SetFallbackReplacementChar('?');
+        int wholeChars = 0;
+        const Units decoded = Decode(*whole, bytes, &wholeChars);
+        const auto expected =
+            Piecewise<Units>(bytes, [&](const Bytes& one, int* chars) { return Decode(*piecewise, one, chars); });
+        EXPECT_EQ(decoded, expected.first);
+        EXPECT_EQ(wholeChars, expected.second);
+        EXPECT_EQ(whole->UsedDefaultCharCount(), piecewise->UsedDefaultCharCount());
+
+        // Back again, with lone surrogates among the units.
+        Units units = decoded;
+        units.insert(units.size() / 2, U({0xDC00, 'x', 0xD800}));
+        auto wholeEncoder = std::unique_ptr<zv::Encoder>(encoding.CreateEncoder());
+        auto piecewiseEncoder = std::unique_ptr<zv::Encoder>(encoding.CreateEncoder());
+        wholeEncoder->SetFallbackReplacementChar('?');
+        piecewiseEncoder->SetFallbackReplacementChar('?');
+        const Bytes encoded = Encode(*wholeEncoder, units, &wholeChars);
+        const auto expectedBytes =
+            Piecewise<Bytes>(units, [&](const Units& one, int* chars) { return Encode(*piecewiseEncoder, one, chars); });
+        EXPECT_EQ(encoded, expectedBytes.first);
+        EXPECT_EQ(wholeChars, expectedBytes.second);
+    }
+}
+
+TEST(UTF8CodecTest, BulkPathsStillStopAtAFullOutput)
+{
+    zv::UTF8Encoding encoding;
+    auto decoder = MakeDecoder(&encoding);
+    const Bytes ascii(20, 'a');
+    std::vector<zv::WChar> out(19);
+    int bytes = 0;
+    int chars = 0;
+    EXPECT_THROW(decoder->ConvertToUTF16(ascii.data(), 20, out.data(), 19, bytes, chars), zv::EncodingException);
+    auto encoder = std::unique_ptr<zv::Encoder>(encoding.CreateEncoder());
+    const Units units(20, 'a');
+    std::vector<uint8_t> narrow(19);
+    EXPECT_THROW(encoder->ConvertFromUTF16(units.data(), 20, narrow.data(), 19, bytes, chars), zv::EncodingException);
+}
+
+TEST(DBCSDecoderTest, WholeCallsAgreeWithOneBytePerCall)
+{
+    // Single bytes, pairs, an unmapped pair, a lead byte before a NUL and
+    // half-width kana, repeated in a shuffled order.
+    const Bytes pieces[] = {{'a', 'b', 'c'}, {0x82, 0xA0}, {0x88, 0x9F}, {0x85, 0x40}, {0x81, 0x00}, {0xB1},
+                            {0x00}, {0x5C, 0x7E}, {0x81, 0x41}, {0xFD}};
+    Bytes bytes;
+    uint32_t state = 99;
+    for (int i = 0; i < 300; ++i) {
+        state = state * 1103515245u + 12345u;
+        const Bytes& piece = pieces[(state >> 16) % (sizeof(pieces) / sizeof(pieces[0]))];
+        bytes.insert(bytes.end(), piece.begin(), piece.end());
+    }
+    zv::Encoding* encoding = zv::Encoding::GetEncoding(zv::EncodingType::ShiftJIS);
+    auto whole = MakeDecoder(encoding);
+    auto piecewise = MakeDecoder(encoding);
+    whole->SetFallbackReplacementChar('?');
+    piecewise->SetFallbackReplacementChar('?');
+    int wholeChars = 0;
+    const Units decoded = Decode(*whole, bytes, &wholeChars);
+    const auto expected =
+        Piecewise<Units>(bytes, [&](const Bytes& one, int* chars) { return Decode(*piecewise, one, chars); });
+    EXPECT_EQ(decoded, expected.first);
+    EXPECT_EQ(wholeChars, expected.second);
+    EXPECT_EQ(whole->UsedDefaultCharCount(), piecewise->UsedDefaultCharCount());
 }
 
 TEST(UTF8EncoderTest, SurrogatePairSplitAcrossCalls)

@@ -1,6 +1,7 @@
 #include "Engine/EngineManager.h"
 
 #include "Animation/AnimationManager.h"
+#include "Audio/AudioManager.h"
 #include "Base/ByteBuffer.h"
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
@@ -164,6 +165,23 @@ TEST_F(EngineManagerTest, AnimationStartsWithGraphicsNotWithAudioOrPlatform)
     EXPECT_EQ(mEngine->GetAnimationManager(), nullptr);
     mEngine->InitializeGraphicsManager();
     EXPECT_NE(mEngine->GetAnimationManager(), nullptr);
+}
+
+TEST_F(EngineManagerTest, AudioStartUpHandsTheSettingsOnAndShutDownEndsIt)
+{
+    zv::detail::EngineSettings settings = QuietSettings();
+    settings.soundCacheCapacity = {-3, -1};
+    Create(settings);
+    mEngine->InitializeAudioManager();
+    zv::detail::AudioManager* audio = mEngine->GetAudioManager();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(zv::detail::AudioManager::GetInstance(nullptr), audio);
+    EXPECT_EQ(audio->GetFileManager(), mEngine->GetFileManager());
+    EXPECT_NE(audio->GetAudioDevice(), nullptr);
+    mEngine->Initialize();
+    EXPECT_EQ(mEngine->GetAudioManager(), audio);
+    mEngine = nullptr;
+    EXPECT_EQ(zv::detail::AudioManager::GetInstance(nullptr), nullptr);
 }
 
 TEST_F(EngineManagerTest, FramesRunAfterAudioOnlyStartUp)

@@ -81,12 +81,11 @@ void ZVManager::PreInitialize()
     if (mEngine != nullptr) {
         return;
     }
+    // The record keeps its archives, passwords and all, so that every new
+    // start after ZVEngine_Terminate registers the same packages. Passwords
+    // are never written to the log.
     mEngine.Attach(EngineManager::Create(mSettings), false);
     mInitialized = true;
-    // The engine holds its own copy; the passwords must not stay behind in
-    // this record. The whole list goes, so that registering the archives
-    // again for a later start gives no duplicates without passwords.
-    mSettings.archiveFileEntryList.Clear();
 }
 
 void ZVManager::PostInitialize()

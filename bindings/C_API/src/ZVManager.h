@@ -38,8 +38,7 @@ public:
     EngineManager& RequireEngine();
 
     // Creates the engine manager from the settings when there is none yet.
-    // The archive list, passwords and all, leaves the record once the
-    // engine holds its copy.
+    // The record stays as it is, archive list included.
     void PreInitialize();
     void PostInitialize();
     // Releases every handle's object, the engine and the last error.

@@ -50,10 +50,9 @@ const ByteBuffer& EncodingConverter::Convert(const void* data, int byteCount, En
     const int terminator = mOptions.NullTerminated ? mDestinationEncoding->GetMinByteCount() : 0;
     const int size =
         Encoding::GetConversionRequiredByteCount(mSourceEncoding, mDestinationEncoding, byteCount) + terminator;
+    // The reserve is a bound, not the text: only the terminator behind what
+    // was written is cleared.
     mOutputBuffer.Resize(static_cast<size_t>(size), false);
-    if (mOptions.NullTerminated) {
-        std::memset(mOutputBuffer.GetData(), 0, static_cast<size_t>(size));
-    }
     EncodingConversionResult result;
     if (mDecoder->CanRemain()) {
         // Room for the terminator stays behind the text.
@@ -70,6 +69,7 @@ const ByteBuffer& EncodingConverter::Convert(const void* data, int byteCount, En
                                    result.CharsUsed);
         result.UsedDefaultChar = mDecoder->UsedDefaultCharCount() > 0 || mEncoder->UsedDefaultCharCount() > 0;
     }
+    std::memset(mOutputBuffer.GetData() + result.BytesUsed, 0, static_cast<size_t>(terminator));
     mOutputBuffer.Resize(static_cast<size_t>(result.BytesUsed), false);
     mLastResult = result;
     if (outResult != nullptr) {

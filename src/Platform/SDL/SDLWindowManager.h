@@ -35,6 +35,8 @@ public:
 private:
     RefPtr<SDLPlatformWindow> CreatePlatformWindow(const WindowCreationSettings& settings);
 
+    // In window-thread mode written by that thread before it signals the
+    // creation, and read by the caller only after the signal.
     RefPtr<SDLPlatformWindow> mMainWindow;
 
     // Stands in for the window class, which a Win32 process can register

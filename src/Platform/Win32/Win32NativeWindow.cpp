@@ -55,7 +55,6 @@ void Win32NativeWindow::Initialize(Win32WindowManager* windowManager, const Stri
 void Win32NativeWindow::SetVisible(bool visible)
 {
     ShowWindow(mWindowHandle, visible ? SW_SHOW : SW_HIDE);
-    RaiseCallbackFailure();
 }
 
 void Win32NativeWindow::SetTitleText(const String& title)
@@ -82,7 +81,6 @@ void Win32NativeWindow::SetFullScreenEnabled(bool enabled)
         Win32WindowManager::SetWindowClientSize(mWindowHandle, mWindowedClientSize);
         Win32WindowManager::AdjustLocationCentering(mWindowHandle);
     }
-    RaiseCallbackFailure();
 }
 
 }  // namespace zv

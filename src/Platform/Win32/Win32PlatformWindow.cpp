@@ -16,7 +16,6 @@ struct Win32PlatformWindow::MessageEntry
     int32_t button;  // a MouseButton value, for the button messages
 };
 
-
 bool Win32PlatformWindow::OnMouseButton(HWND hwnd, WPARAM wParam, LPARAM lParam, const MessageEntry& entry)
 {
     // Drags that leave the window still end here.
@@ -183,11 +182,6 @@ void Win32PlatformWindow::OnPlatformEvent(const PlatformEventArgs& e)
         ShowCursor(shown ? TRUE : FALSE);
         mCursorShown = shown;
     }
-}
-
-void Win32PlatformWindow::RaiseCallbackFailure()
-{
-    static_cast<Win32WindowManager*>(GetWindowManager())->GetCallbackFailures().RethrowIfAny();
 }
 
 }  // namespace zv

@@ -33,9 +33,6 @@ public:
 
 protected:
     void OnPlatformEvent(const PlatformEventArgs& e) override;
-    // Raises a listener's failure caught while a Win32 call sent this
-    // window a message.
-    void RaiseCallbackFailure();
 
 private:
     struct MessageEntry;

@@ -72,7 +72,7 @@ void Win32WindowManager::DoEvents()
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
-        mCallbackFailures.RethrowIfAny();
+        mCallbackGuard.RethrowIfAny();
     }
 }
 
@@ -113,11 +113,10 @@ LRESULT CALLBACK Win32WindowManager::StaticWndProc(HWND hwnd, UINT message, WPAR
     bool handled = false;
     LRESULT result = 0;
     // No exception may unwind through the system's frames: the first one is
-    // kept and raised once the Win32 call that sent the message returns.
-    try {
-        result = window->WndProc(hwnd, message, wParam, lParam, &handled);
-    } catch (...) {
-        static_cast<Win32WindowManager*>(window->GetWindowManager())->GetCallbackFailures().Capture();
+    // kept and raised once DispatchMessageA has returned. A failed message
+    // is not passed on (a failed close must not destroy the window).
+    CallbackGuard& guard = static_cast<Win32WindowManager*>(window->GetWindowManager())->GetCallbackGuard();
+    if (!guard.Run([&] { result = window->WndProc(hwnd, message, wParam, lParam, &handled); })) {
         handled = true;
         result = 0;
     }

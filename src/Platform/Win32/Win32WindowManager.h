@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Base/CallbackGuard.h"
 #include "Base/RefPtr.h"
-#include "CallbackFailureStore.h"
 #include "Platform/WindowManagerBase.h"
 #include "Text/GenericString.h"
 #include "Win32/Win32PlatformWindow.h"
@@ -39,18 +39,20 @@ public:
     HINSTANCE GetInstanceHandle() const { return mInstance; }
     HICON GetClassIcon() const { return mIcon; }
     const String& GetWindowClassName() const { return mClassName; }
-    // Failures of listeners run inside the window procedure, until the
-    // Win32 call that ran it has returned.
-    detail::CallbackFailureStore& GetCallbackFailures() { return mCallbackFailures; }
+    // Failures of listeners run inside the window procedure, kept until the
+    // message pump's dispatch has returned. Used on the window's thread only.
+    CallbackGuard& GetCallbackGuard() { return mCallbackGuard; }
 
 private:
     RefPtr<Win32PlatformWindow> CreatePlatformWindow(const WindowCreationSettings& settings);
 
+    // In window-thread mode written by that thread before it signals the
+    // creation, and read by the caller only after the signal.
     RefPtr<Win32PlatformWindow> mMainWindow;
     HINSTANCE mInstance = nullptr;
     HICON mIcon = nullptr;
     String mClassName;
-    detail::CallbackFailureStore mCallbackFailures;
+    CallbackGuard mCallbackGuard;
 };
 
 }  // namespace zv

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Base/ByteBuffer.h"
+#include "Base/RefPtr.h"
+#include "Graphics/Bitmap.h"
+#include "Graphics/Device/ITexture.h"
+
+namespace zv {
+namespace Driver {
+
+class NullGraphicsDevice;
+
+class NullTexture : public ITexture
+{
+public:
+    // A back buffer is a render target that refuses sampler states.
+    NullTexture(NullGraphicsDevice* device, TextureType type, const Size& size, TextureFormat format,
+                const void* initialData, bool backBuffer = false);
+
+    void OnLostDevice() override;
+    void OnResetDevice() override;
+    TextureType GetTextureType() const override { return mType; }
+    TextureFormat GetTextureFormat() const override { return mFormat; }
+    const Size& GetSize() const override { return mSize; }
+    const Size& GetRealSize() const override { return mSize; }
+    void SetSamplerState(const SamplerState& state) override;
+    void SetSubData(const Point& point, const void* data, size_t dataBytes, const Size& dataBitmapSize) override;
+    Bitmap* Lock() override;
+    void Unlock() override;
+
+    const SamplerState& GetSamplerState() const { return mSamplerState; }
+    const ByteBuffer& GetBytes() const { return mBytes; }
+    void Resize(const Size& size);
+
+private:
+    NullGraphicsDevice* mDevice;  // outlives its objects
+    TextureType mType;
+    Size mSize;
+    TextureFormat mFormat;
+    bool mBackBuffer;
+    SamplerState mSamplerState;
+    ByteBuffer mBytes;
+    RefPtr<Bitmap> mLockedBitmap;
+};
+
+}  // namespace Driver
+}  // namespace zv

@@ -1,0 +1,103 @@
+#include "RecordingGraphicsDevice.h"
+
+#include "Base/Exception.h"
+#include "Graphics/Bitmap.h"
+#include "Threading/MutexScopedLock.h"
+#include "Threading/Thread.h"
+
+#include <vector>
+
+namespace zvtest {
+
+namespace {
+
+// The texture format of each bitmap format that one has.
+zv::TextureFormat FromPixelFormat(zv::PixelFormat format)
+{
+    switch (format) {
+    case zv::PixelFormat::R8G8B8A8:
+        return zv::TextureFormat::R8G8B8A8;
+    case zv::PixelFormat::R8G8B8X8:
+        return zv::TextureFormat::R8G8B8X8;
+    case zv::PixelFormat::B8G8R8A8:
+        return zv::TextureFormat::B8G8R8A8;
+    case zv::PixelFormat::B8G8R8X8:
+        return zv::TextureFormat::B8G8R8X8;
+    case zv::PixelFormat::R32G32B32A32_Float:
+        return zv::TextureFormat::R32G32B32A32_Float;
+    default:
+        return zv::TextureFormat::Unknown;
+    }
+}
+
+}  // namespace
+
+RecordingGraphicsDevice::RecordingGraphicsDevice(zv::GraphicsAPI api) : NullGraphicsDevice(api) {}
+
+void RecordingGraphicsDevice::OnDriverCall(const char* name, const std::string& arguments)
+{
+    const std::string callName = name;
+    {
+        zv::MutexScopedLock lock(mLock);
+        mCalls.push_back({callName, arguments, zv::Thread::GetCurrentThreadId()});
+        if (!mFailingCall.empty() && callName == mFailingCall) {
+            ZV_THROW(zv::InvalidOperationException("Recorded failure of %s", name));
+        }
+    }
+    if (mRefuseIndexLocks && (callName == "IndexBuffer.Lock" || callName == "IndexBuffer.Unlock")) {
+        ZV_THROW(zv::NotImplementedException());
+    }
+}
+
+void RecordingGraphicsDevice::OnPresented()
+{
+    if (mLostAfterPresent) {
+        SetDeviceState(zv::Driver::DeviceState::Lost);
+    }
+}
+
+void RecordingGraphicsDevice::FailCall(const std::string& name)
+{
+    zv::MutexScopedLock lock(mLock);
+    mFailingCall = name;
+}
+
+std::vector<DriverCall> RecordingGraphicsDevice::GetCalls()
+{
+    zv::MutexScopedLock lock(mLock);
+    return mCalls;
+}
+
+std::vector<DriverCall> RecordingGraphicsDevice::GetCalls(const std::string& name)
+{
+    zv::MutexScopedLock lock(mLock);
+    std::vector<DriverCall> calls;
+    for (const DriverCall& call : mCalls) {
+        if (call.name == name) {
+            calls.push_back(call);
+        }
+    }
+    return calls;
+}
+
+void RecordingGraphicsDevice::ClearCalls()
+{
+    zv::MutexScopedLock lock(mLock);
+    mCalls.clear();
+}
+
+zv::RefPtr<zv::Driver::ITexture> RecordingGraphicsDevice::CreateTexturePlatformLoadingImplement(
+    zv::Stream* stream, uint32_t mipLevels, zv::TextureFormat format)
+{
+    NullGraphicsDevice::CreateTexturePlatformLoadingImplement(stream, mipLevels, format);
+    zv::Bitmap bitmap(stream);
+    const zv::TextureFormat fileFormat = FromPixelFormat(bitmap.GetPixelFormat());
+    const zv::TextureFormat textureFormat = format == zv::TextureFormat::Unknown ? fileFormat : format;
+    const zv::PixelFormat pixelFormat = zv::Utils::TranslatePixelFormat(textureFormat);
+    std::vector<uint8_t> pixels(zv::Bitmap::GetPixelFormatByteCount(pixelFormat, bitmap.GetSize()));
+    zv::Bitmap::ConvertPixelFormat(bitmap.GetBitmapBuffer().GetConstData(), bitmap.GetByteCount(),
+                                   bitmap.GetPixelFormat(), pixels.data(), pixels.size(), pixelFormat);
+    return MakeTexture(bitmap.GetSize(), textureFormat, pixels.data());
+}
+
+}  // namespace zvtest

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Graphics/Device/Null/NullGraphicsDevice.h"
+#include "Threading/Mutex.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zvtest {
+
+// One driver call as the recording device saw it.
+struct DriverCall
+{
+    std::string name;
+    std::string arguments;
+    uint32_t threadId;
+};
+
+// The null device with a log: every driver call is recorded with its
+// arguments and thread. It can fail a chosen call, report Lost after a
+// present, refuses index-buffer locks as the OpenGL back end does, and
+// decodes PNG files itself as the Direct3D 9 back end does.
+class RecordingGraphicsDevice : public zv::Driver::NullGraphicsDevice
+{
+public:
+    explicit RecordingGraphicsDevice(zv::GraphicsAPI api = zv::GraphicsAPI::OpenGL);
+
+    void OnDriverCall(const char* name, const std::string& arguments) override;
+    void OnPresented() override;
+
+    // Every later call of that name raises zv::InvalidOperationException;
+    // an empty name fails nothing.
+    void FailCall(const std::string& name);
+    void SetLostAfterPresent(bool lost) { mLostAfterPresent = lost; }
+    void SetRefuseIndexLocks(bool refuse) { mRefuseIndexLocks = refuse; }
+
+    std::vector<DriverCall> GetCalls();
+    // The calls of that name, in order.
+    std::vector<DriverCall> GetCalls(const std::string& name);
+    void ClearCalls();
+
+    using zv::Driver::GraphicsDeviceBase::GetDeviceObjectCount;
+
+protected:
+    zv::RefPtr<zv::Driver::ITexture> CreateTexturePlatformLoadingImplement(zv::Stream* stream, uint32_t mipLevels,
+                                                                           zv::TextureFormat format) override;
+
+private:
+    zv::Mutex mLock;
+    std::vector<DriverCall> mCalls;  // guarded by mLock
+    std::string mFailingCall;        // guarded by mLock
+    bool mLostAfterPresent = false;
+    bool mRefuseIndexLocks = true;
+};
+
+}  // namespace zvtest
