@@ -16,7 +16,10 @@ class PlatformWindow;
 namespace detail {
 
 // Owns the input driver and virtual pad 0, feeds the driver with the events
-// nothing else handled, and samples the pad's sources for it.
+// nothing else handled, and samples the pad's sources for it. Everything
+// runs on the caller's thread; with a window thread only OnEvent moves to
+// it, and the driver's tables are made for that (Initialize and Finalize
+// must then not overlap the window's message processing).
 class InputManager : public RefObject
 {
 public:
