@@ -5,13 +5,14 @@
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
+#include "Engine/Profiler.h"
+#include "IO/FileManager.h"
+#include "Input/InputManager.h"
+#include "Physics/PhysicsManager.h"
 #include "Platform/ComApartment.h"
 #include "Platform/PlatformManager.h"
 #include "Platform/PlatformSupport.h"
 #include "Platform/PlatformWindow.h"
-#include "Engine/Profiler.h"
-#include "IO/FileManager.h"
-#include "Physics/PhysicsManager.h"
 
 namespace zv {
 
@@ -96,6 +97,11 @@ EngineManager::~EngineManager()
     if (mAudioManager) {
         mAudioManager->Finalize();
         mAudioManager = nullptr;
+    }
+    // After the audio manager.
+    if (mInputManager) {
+        mInputManager->Finalize();
+        mInputManager = nullptr;
     }
     // Streams and queued loads of the other managers may still use it.
     mFileManager = nullptr;
@@ -191,6 +197,15 @@ void EngineManager::InitializePlatformManager()
 void EngineManager::InitializeInputManager()
 {
     InitializePlatformManager();
+    if (mInputManager) {
+        return;
+    }
+    detail::InputManager::ConfigData data;
+    data.mainWindow = mPlatformManager->GetMainWindow();
+    // Stored only once started, so that a failed start is tried again.
+    RefPtr<detail::InputManager> manager = NewObject<detail::InputManager>();
+    manager->Initialize(data);
+    mInputManager = manager;
 }
 
 void EngineManager::InitializeAudioManager()
@@ -302,6 +317,10 @@ bool EngineManager::UpdateFrame()
         mAnimationManager->AdvanceTime(elapsedTime);
     }
 
+    if (mInputManager) {
+        mInputManager->UpdateFrame();
+    }
+
     if (!mFrameRenderingBegun && BeginRendering()) {
         Render();
         EndRendering();
@@ -336,8 +355,11 @@ void EngineManager::EndRendering()
 // toggle for a key-down the view did not take; size changes to the swap
 // chain. Whatever no receiver took goes on to the input manager, and then
 // the event counts as not handled.
-bool EngineManager::OnEvent(const PlatformEventArgs&)
+bool EngineManager::OnEvent(const PlatformEventArgs& e)
 {
+    if (mInputManager) {
+        mInputManager->OnEvent(e);
+    }
     return false;
 }
 

@@ -15,6 +15,7 @@ class PlatformManager;
 namespace detail {
 class AnimationManager;
 class AudioManager;
+class InputManager;
 }
 
 namespace Physics {
@@ -86,6 +87,7 @@ public:
     PlatformManager* GetPlatformManager() const { return mPlatformManager.Get(); }
     detail::AudioManager* GetAudioManager() const { return mAudioManager.Get(); }
     Physics::PhysicsManager* GetPhysicsManager() const { return mPhysicsManager.Get(); }
+    detail::InputManager* GetInputManager() const { return mInputManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -116,6 +118,7 @@ private:
     RefPtr<PlatformManager> mPlatformManager;
     RefPtr<detail::AudioManager> mAudioManager;
     RefPtr<Physics::PhysicsManager> mPhysicsManager;
+    RefPtr<detail::InputManager> mInputManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;
