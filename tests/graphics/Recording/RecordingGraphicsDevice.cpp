@@ -30,7 +30,24 @@ zv::TextureFormat FromPixelFormat(zv::PixelFormat format)
     }
 }
 
+int NextPowerOfTwo(int value)
+{
+    int result = 1;
+    while (result < value && result < (1 << 30)) {
+        result <<= 1;
+    }
+    return result;
+}
+
 }  // namespace
+
+zv::Size RecordingGraphicsDevice::GetTextureRealSize(const zv::Size& size) const
+{
+    if (!mPowerOfTwoTextures) {
+        return size;
+    }
+    return zv::Size(NextPowerOfTwo(size.width), NextPowerOfTwo(size.height));
+}
 
 RecordingGraphicsDevice::RecordingGraphicsDevice(zv::GraphicsAPI api) : NullGraphicsDevice(api) {}
 

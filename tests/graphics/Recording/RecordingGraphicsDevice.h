@@ -34,6 +34,9 @@ public:
     void FailCall(const std::string& name);
     void SetLostAfterPresent(bool lost) { mLostAfterPresent = lost; }
     void SetRefuseIndexLocks(bool refuse) { mRefuseIndexLocks = refuse; }
+    // Normal textures are then stored at the next powers of two, as devices
+    // without non-power-of-two support do.
+    void SetPowerOfTwoTextures(bool powerOfTwo) { mPowerOfTwoTextures = powerOfTwo; }
 
     std::vector<DriverCall> GetCalls();
     // The calls of that name, in order.
@@ -45,6 +48,7 @@ public:
 protected:
     zv::RefPtr<zv::Driver::ITexture> CreateTexturePlatformLoadingImplement(zv::Stream* stream, uint32_t mipLevels,
                                                                            zv::TextureFormat format) override;
+    zv::Size GetTextureRealSize(const zv::Size& size) const override;
 
 private:
     zv::Mutex mLock;
@@ -52,6 +56,7 @@ private:
     std::string mFailingCall;        // guarded by mLock
     bool mLostAfterPresent = false;
     bool mRefuseIndexLocks = true;
+    bool mPowerOfTwoTextures = false;
 };
 
 }  // namespace zvtest
