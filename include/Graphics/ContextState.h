@@ -8,12 +8,15 @@
 
 namespace zv {
 
+class Shader;
+class ShaderPass;
 class Texture;
 
 namespace detail {
 
 // What a drawing context asks the renderer for. The record holds one
-// reference to each target and the depth buffer.
+// reference to each target, the depth buffer and the shader that owns the
+// pass; the pass itself is borrowed from that shader.
 struct ContextState
 {
     static constexpr int MaxRenderTargets = 4;
@@ -29,6 +32,8 @@ struct ContextState
     Rect viewport;
     ContextStateFlags modified;
     RefPtr<Texture> renderTargets[MaxRenderTargets];
+    RefPtr<Shader> shader;
+    ShaderPass* shaderPass = nullptr;
 };
 
 }  // namespace detail

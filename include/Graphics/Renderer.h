@@ -59,7 +59,8 @@ public:
     void DrawPrimitive(VertexBuffer* vertexBuffer, PrimitiveType primitive, int startVertex, int primitiveCount);
     void DrawPrimitiveIndexed(VertexBuffer* vertexBuffer, IndexBuffer* indexBuffer, PrimitiveType primitive,
                               int startIndex, int primitiveCount);
-    // Pushes a drawing context's changed state through the setters.
+    // Pushes a drawing context's changed state through the setters, and
+    // applies its shader pass when that changed.
     void FlushState(const detail::ContextState& state);
 
     RenderingCommandList* GetPrimaryCommandList() const { return mPrimaryCommandList.Get(); }

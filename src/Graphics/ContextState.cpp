@@ -1,5 +1,6 @@
 #include "Graphics/ContextState.h"
 
+#include "Graphics/Shader.h"
 #include "Graphics/Texture.h"
 
 namespace zv {

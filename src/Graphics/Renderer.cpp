@@ -6,6 +6,7 @@
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/IndexBuffer.h"
 #include "Graphics/RenderingCommandList.h"
+#include "Graphics/ShaderPass.h"
 #include "Graphics/Texture.h"
 #include "Graphics/VertexBuffer.h"
 #include "RendererCommands.h"
@@ -153,6 +154,9 @@ void Renderer::FlushState(const detail::ContextState& state)
         }
         SetDepthBuffer(state.depthBuffer.Get());
         SetViewport(state.viewport);
+    }
+    if (state.modified.TestFlag(detail::ContextStateFlags::ShaderPass) && state.shaderPass != nullptr) {
+        state.shaderPass->Apply();
     }
 }
 
