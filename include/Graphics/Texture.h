@@ -58,7 +58,9 @@ protected:
     Size mSize;
     TextureFormat mFormat;
     // The CPU copy of a normal texture; a read-locked render target keeps
-    // the device's locked bitmap here.
+    // the device's locked bitmap here. The read-lock commands write it on
+    // the rendering thread while the main thread waits for their list to go
+    // idle: guarded by the list's idle flag.
     RefPtr<Bitmap> mPrimarySurface;
 };
 

@@ -162,6 +162,24 @@ TEST_P(TextureTest, ABlitThenLockSeesTheBlit)
     texture->Unlock();
 }
 
+TEST_P(TextureTest, ATextureBlitBlendsTheSourceRectangle)
+{
+    RefPtr<Texture2D> source = Texture2D::Create(4, 4);
+    RefPtr<Texture2D> target = Texture2D::Create(4, 4);
+    source->Clear(zv::Color(10, 20, 30, 255));
+    target->Blt(2, 2, source.Get(), zv::Rect(0, 0, 1, 1));
+    // What the blitter makes of the same pixel on an empty bitmap.
+    RefPtr<Bitmap> pixel = zvtest::MakeBitmap(1, 1, zv::PixelFormat::R8G8B8A8);
+    pixel->Clear(zv::Color(10, 20, 30, 255));
+    RefPtr<Bitmap> expected = zvtest::MakeBitmap(1, 1, zv::PixelFormat::R8G8B8A8);
+    expected->BitBlt(0, 0, pixel.Get(), zv::Rect(0, 0, 1, 1), zv::Color::White, true);
+    Bitmap* locked = target->Lock();
+    EXPECT_EQ(zvtest::PixelBytes(*locked, 2, 2), zvtest::PixelBytes(*expected, 0, 0));
+    EXPECT_EQ(zvtest::PixelBytes(*locked, 3, 3), (std::vector<uint8_t>{0, 0, 0, 0}));
+    target->Unlock();
+    EXPECT_THROW(target->Blt(0, 0, static_cast<zv::Texture*>(nullptr), zv::Rect(0, 0, 1, 1)), zv::ArgumentException);
+}
+
 TEST_P(TextureTest, RefusedFormatsAndSizes)
 {
     struct Case
@@ -386,5 +404,27 @@ TEST_P(ManagerTest, InstanceAndDummyTexture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ManagerTest, ::testing::Bool(), zvtest::ModeName);
+
+TEST(GraphicsManagerTest, NoDefaultInstanceBeforeInitialize)
+{
+    RefPtr<zv::GraphicsManager> manager = zv::NewObject<zv::GraphicsManager>();
+    EXPECT_EQ(zv::GraphicsManager::GetInstance(nullptr), nullptr);
+    EXPECT_EQ(zv::GraphicsManager::GetInstance(manager.Get()), manager.Get());
+    // Removing what was never added changes nothing.
+    RefPtr<Texture2D> stray = zv::NewObject<Texture2D>();
+    manager->RemoveResourceObject(stray.Get());
+    EXPECT_EQ(manager->GetResourceObjectCount(), 0);
+}
+
+TEST(TextureTypeInfoTest, TextureRecordsChain)
+{
+    zv::tr::TypeInfo* texture2D = Texture2D::GetClassTypeInfo();
+    EXPECT_STREQ(texture2D->GetName().c_str(), "Texture2D");
+    ASSERT_EQ(texture2D->GetBaseType(), zv::Texture::GetClassTypeInfo());
+    EXPECT_STREQ(zv::Texture::GetClassTypeInfo()->GetName().c_str(), "Texture");
+    EXPECT_EQ(zv::Texture::GetClassTypeInfo()->GetBaseType(), zv::tr::ReflectionObject::GetClassTypeInfo());
+    RefPtr<Texture2D> texture = zv::NewObject<Texture2D>();
+    EXPECT_EQ(texture->GetThisTypeInfo(), texture2D);
+}
 
 }  // namespace

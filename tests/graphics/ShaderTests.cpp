@@ -1,6 +1,7 @@
 #include "../core/IOTestSupport.h"
 #include "Base/Exception.h"
 #include "FrontEndFixture.h"
+#include "Graphics/ContextState.h"
 #include "Graphics/CompilationException.h"
 #include "Graphics/Device/Null/NullGraphicsDevice.h"
 #include "Graphics/RenderTarget.h"
@@ -217,6 +218,36 @@ TEST_P(ShaderTest, ADeviceChangeRebindsByName)
             EXPECT_THROW(mManager->ChangeDevice(next.Get()), zv::KeyNotFoundException);
         }
     }
+}
+
+TEST_P(ShaderTest, FlushStatePushesTheFlaggedParts)
+{
+    RefPtr<zv::RenderTarget> target = zv::RenderTarget::Create(zv::Size(16, 8));
+    zv::detail::ContextState state;
+    state.renderTargets[0] = target;
+    state.viewport = zv::Rect(0, 0, 16, 8);
+    state.renderState.AlphaBlendEnabled = true;
+    state.shader = mShader;
+    state.shaderPass = mPass;
+    zv::Details::Renderer* renderer = mManager->GetRenderer();
+
+    state.modified = zv::detail::ContextStateFlags::ShaderPass;
+    Device()->ClearCalls();
+    renderer->FlushState(state);
+    RunRecorded();
+    EXPECT_EQ(renderer->GetRenderTarget(0), nullptr);
+    EXPECT_EQ(Sent("ShaderPass.Apply").size(), 1u);
+
+    state.modified = zv::detail::ContextStateFlags::CommonState;
+    Device()->ClearCalls();
+    renderer->FlushState(state);
+    RunRecorded();
+    EXPECT_EQ(renderer->GetRenderTarget(0), target.Get());
+    EXPECT_TRUE(renderer->GetRenderState().AlphaBlendEnabled);
+    EXPECT_EQ(renderer->GetViewport().width, 16);
+    EXPECT_EQ(Sent("Renderer.SetRenderTarget").size(), 4u);
+    EXPECT_TRUE(Sent("ShaderPass.Apply").empty());
+    renderer->SetRenderTarget(0, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ShaderTest, ::testing::Bool(), zvtest::ModeName);
