@@ -160,6 +160,26 @@ TEST_P(TextureTest, ABlitThenLockSeesTheBlit)
     // B, G, R, A in memory.
     EXPECT_EQ(zvtest::PixelBytes(*locked, 2, 1), (std::vector<uint8_t>{201, 100, 11, 255}));
     texture->Unlock();
+    // The unlock's upload of the whole surface keeps the blit.
+    RunRecorded();
+    zv::Driver::ScopedTextureLock device(texture->GetDeviceObject());
+    EXPECT_EQ(zvtest::PixelBytes(*device.GetBitmap(), 2, 1), (std::vector<uint8_t>{201, 100, 11, 255}));
+}
+
+TEST_P(TextureTest, AStoredRenderingFailureReachesARenderTargetLock)
+{
+    if (!Threaded()) {
+        GTEST_SKIP() << "only the rendering thread stores failures";
+    }
+    RefPtr<zv::RenderTarget> target = zv::RenderTarget::Create(Size(4, 4));
+    Device()->FailCall("Renderer.Clear");
+    mManager->GetRenderer()->Clear(zv::ClearFlags::Color, zv::ColorF(), 1.0f, 0);
+    // The failing list itself: the read lock in it never runs.
+    EXPECT_THROW(target->Lock(), zv::InvalidOperationException);
+    // Later pushes raise the stored failure and leave the list usable.
+    EXPECT_THROW(target->Lock(), zv::Exception);
+    EXPECT_EQ(mManager->GetPrimaryRenderingCommandList()->GetCommandCount(), 0);
+    Device()->FailCall("");
 }
 
 TEST_P(TextureTest, ATextureBlitBlendsTheSourceRectangle)
