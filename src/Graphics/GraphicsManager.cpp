@@ -82,7 +82,8 @@ void GraphicsManager::Initialize(const ConfigData& configData)
     Driver::DeviceCreationParameters parameters;
     parameters.mainWindow = mMainWindow;
     parameters.backBufferSize = configData.backBufferSize;
-    const RefPtr<Driver::IGraphicsDevice> device = Driver::DriverTable::CreateDevice(configData.graphicsAPI, parameters);
+    const RefPtr<Driver::IGraphicsDevice> device =
+        Driver::DriverTable::CreateDevice(configData.graphicsAPI, parameters);
     if (device.IsNull()) {
         ZV_THROW(InvalidOperationException("The graphics API %d gave no device.",
                                            static_cast<int>(configData.graphicsAPI)));

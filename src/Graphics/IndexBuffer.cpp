@@ -98,8 +98,9 @@ void IndexBuffer::Unlock()
         return;
     }
     mLockedBuffer.Free();
-    GetCheckedManager()->GetPrimaryRenderingCommandList()->AddCreatedCommand<BufferUploadCommand<Driver::IIndexBuffer>>(
-        mDeviceObj.Get(), mBytes.GetConstData(), mBytes.GetSize());
+    RenderingCommandList* list = GetCheckedManager()->GetPrimaryRenderingCommandList();
+    list->AddCreatedCommand<BufferUploadCommand<Driver::IIndexBuffer>>(mDeviceObj.Get(), mBytes.GetConstData(),
+                                                                 mBytes.GetSize());
 }
 
 void IndexBuffer::OnChangeDevice(Driver::IGraphicsDevice* device)

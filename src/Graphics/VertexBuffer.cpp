@@ -84,8 +84,9 @@ void VertexBuffer::Unlock()
         return;
     }
     mLockedBuffer.Free();
-    GetCheckedManager()->GetPrimaryRenderingCommandList()->AddCreatedCommand<BufferUploadCommand<Driver::IVertexBuffer>>(
-        mDeviceObj.Get(), mBytes.GetConstData(), mBytes.GetSize());
+    RenderingCommandList* list = GetCheckedManager()->GetPrimaryRenderingCommandList();
+    list->AddCreatedCommand<BufferUploadCommand<Driver::IVertexBuffer>>(mDeviceObj.Get(), mBytes.GetConstData(),
+                                                                 mBytes.GetSize());
 }
 
 void VertexBuffer::OnChangeDevice(Driver::IGraphicsDevice* device)
