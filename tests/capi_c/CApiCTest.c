@@ -15,6 +15,25 @@ static void Check(int condition, const char* what)
     }
 }
 
+/* The physics creation functions are reserved: success, nothing written. */
+static void CheckPhysicsEntryPoints(void)
+{
+    ZVHandle out = 77;
+    ZVVector3 vector;
+    vector.X = 1.0f;
+    vector.Y = 2.0f;
+    vector.Z = 3.0f;
+    Check(ZVPlaneCollider_Create(0.0f, 1.0f, 0.0f, &out) == ZV_OK, "plane collider");
+    Check(ZVPlaneCollider_CreateVec3(&vector, &out) == ZV_OK, "plane collider from a vector");
+    Check(ZVBoxCollider_Create(&vector, &out) == ZV_OK, "box collider");
+    Check(ZVBoxCollider_CreateXYZ(1.0f, 2.0f, 3.0f, &out) == ZV_OK, "box collider from three floats");
+    Check(ZVSphereCollider_Create(0.5f, &out) == ZV_OK, "sphere collider");
+    Check(ZVCapsuleCollider_Create(0.5f, 2.0f, &out) == ZV_OK, "capsule collider");
+    Check(ZVRigidBody_Create(out, &out) == ZV_OK, "rigid body");
+    Check(out == 77 && vector.Y == 2.0f, "nothing written");
+    ZVRigidBody_SetBindingTypeInfo(&out);
+}
+
 static void RunFrames(int count)
 {
     ZVBool goesOn = ZV_FALSE, ended = ZV_TRUE;
@@ -53,6 +72,7 @@ int main(void)
     Check(ZVEngine_UpdateFrame(NULL) == ZV_ERR_ARGUMENT, "null frame out-pointer");
 
     ZVConfig_SetEngineLogEnabled(ZV_FALSE);
+    CheckPhysicsEntryPoints();
     RunFrames(3);
     Check(ZVEngine_IsEndRequested(&goesOn) == ZV_ERR_INVALID_OPERATION, "end flag after termination");
     RunFrames(2); /* a second start after termination */
