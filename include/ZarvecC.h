@@ -20,4 +20,8 @@
 #include <ZarvecC/ZVVector3.h>
 #include <ZarvecC/ZVVector4.h>
 
+#include <ZarvecC/ZVGameAudio.h>
+#include <ZarvecC/ZVSound.h>
+#include <ZarvecC/ZVSoundListener.h>
+
 #endif /* ZARVECC_H */
