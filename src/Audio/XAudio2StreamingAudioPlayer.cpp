@@ -59,6 +59,9 @@ void XAudio2StreamingAudioPlayer::Refill()
     if (written > mBufferSize) {
         written = mBufferSize;
     }
+    // The voice takes whole frames only; a torn last frame is dropped.
+    const uint32_t blockAlign = decoder->GetWaveFormat()->nBlockAlign;
+    written -= written % blockAlign;
     if (written == 0) {
         // Nothing more comes from here (the data end earlier than declared):
         // the stream ends or wraps at this point. An empty buffer is never
