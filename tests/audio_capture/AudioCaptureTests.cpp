@@ -386,11 +386,23 @@ TEST_F(AudioCaptureTest, AFadeFollowsItsLineInTheSamples)
     EXPECT_NEAR(capture.ActiveSeconds(), 1.2, 0.1) << "silent at the end of the fade";
 }
 
-TEST(AudioCaptureWithoutDevice, AnUnusableDriverGivesTheSilentDevice)
+
+#endif
+
+// Without an output device the manager takes the silent device. Linux: an
+// unusable SDL driver. Wine: a HOME without .asoundrc, which leaves ALSA
+// with no device; that registration sets ZV_NO_AUDIO_DEVICE.
+TEST(AudioCaptureWithoutDevice, NoOutputDeviceGivesTheSilentDevice)
 {
+#ifdef _WIN32
+    if (std::getenv("ZV_NO_AUDIO_DEVICE") == nullptr) {
+        GTEST_SKIP() << "run by the registration without an output device";
+    }
+#else
     const char* previous = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = previous != nullptr ? previous : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+#endif
     RefPtr<FileManager> fileManager = NewObject<FileManager>(FileManager::ConfigData());
     RefPtr<AudioManager> manager = NewObject<AudioManager>();
     AudioManager::ConfigData data;
@@ -398,9 +410,10 @@ TEST(AudioCaptureWithoutDevice, AnUnusableDriverGivesTheSilentDevice)
     manager->Initialize(data);
     EXPECT_NE(dynamic_cast<NullAudioDevice*>(manager->GetAudioDevice()), nullptr);
     manager->Finalize();
+#ifndef _WIN32
     setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-}
 #endif
+}
 
 // The 3D library itself: the same table of emitters gives the same
 // matrices on both targets.
