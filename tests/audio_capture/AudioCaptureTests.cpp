@@ -438,9 +438,9 @@ TEST_F(AudioCaptureTest, EmitterMatricesAndDopplerFollowTheTable)
     mDevice->Update();
     for (const Case& c : cases) {
         EmitterState emitter(1);
-        emitter.position = c.position;
-        emitter.velocity = c.velocity;
-        emitter.distance = 10.0f;
+        emitter.SetPosition(c.position);
+        emitter.SetVelocity(c.velocity);
+        emitter.SetDistance(10.0f);
         mDevice->CalcEmitterState(&emitter);
         const std::vector<float>& matrix = emitter.GetMatrix();
         ASSERT_EQ(matrix.size(), 2u);
@@ -449,15 +449,15 @@ TEST_F(AudioCaptureTest, EmitterMatricesAndDopplerFollowTheTable)
         EXPECT_FLOAT_EQ(emitter.GetResult().dopplerFactor, 1.0f) << "still emitter, still listener";
     }
     EmitterState approaching(1);
-    approaching.position = Vector3(0.0f, 0.0f, 10.0f);
-    approaching.velocity = Vector3(0.0f, 0.0f, -30.0f);
-    approaching.distance = 100.0f;
+    approaching.SetPosition(Vector3(0.0f, 0.0f, 10.0f));
+    approaching.SetVelocity(Vector3(0.0f, 0.0f, -30.0f));
+    approaching.SetDistance(100.0f);
     mDevice->CalcEmitterState(&approaching);
     EXPECT_GT(approaching.GetResult().dopplerFactor, 1.05f);
     EmitterState leaving(1);
-    leaving.position = Vector3(0.0f, 0.0f, 10.0f);
-    leaving.velocity = Vector3(0.0f, 0.0f, 30.0f);
-    leaving.distance = 100.0f;
+    leaving.SetPosition(Vector3(0.0f, 0.0f, 10.0f));
+    leaving.SetVelocity(Vector3(0.0f, 0.0f, 30.0f));
+    leaving.SetDistance(100.0f);
     mDevice->CalcEmitterState(&leaving);
     EXPECT_LT(leaving.GetResult().dopplerFactor, 0.95f);
 }
