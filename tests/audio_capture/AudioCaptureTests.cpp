@@ -368,22 +368,35 @@ TEST_F(AudioCaptureTest, AFadeFollowsItsLineInTheSamples)
     const Capture capture = Finish();
     const auto range = capture.Active(0.005f);
     ASSERT_GT(range.second, range.first + CaptureRate);
-    // The envelope by 50 ms windows from the start of the fade on.
-    auto peakAt = [&](double seconds) {
-        const size_t start = range.first + static_cast<size_t>(seconds * CaptureRate);
+    // The envelope by 10 ms windows. The fade's start in the capture
+    // depends on scheduling; its slope does not: the level falls by a
+    // quarter every quarter of the fade time.
+    std::vector<float> envelope;
+    const size_t window = CaptureRate / 100;
+    for (size_t start = range.first; start + window <= range.second; start += window) {
         float peak = 0.0f;
-        for (size_t i = start; i < start + CaptureRate / 20 && i < capture.left.size(); ++i) {
+        for (size_t i = start; i < start + window; ++i) {
             peak = std::max({peak, std::fabs(capture.left[i]), std::fabs(capture.right[i])});
         }
-        return peak;
-    };
-    const float full = peakAt(0.05);
-    ASSERT_GT(full, 0.1f);
-    const double fadeStart = 0.2;
-    for (double t : {0.25, 0.5, 0.75}) {
-        EXPECT_NEAR(peakAt(fadeStart + t) / full, 1.0 - t, 0.1) << "at " << t << " s of the fade";
+        envelope.push_back(peak);
     }
-    EXPECT_NEAR(capture.ActiveSeconds(), 1.2, 0.1) << "silent at the end of the fade";
+    const float full = envelope.at(5);
+    ASSERT_GT(full, 0.1f);
+    auto secondsBelow = [&](float fraction) {
+        for (size_t i = 0; i < envelope.size(); ++i) {
+            if (envelope[i] < full * fraction) {
+                return i / 100.0;
+            }
+        }
+        return -1.0;
+    };
+    const double at75 = secondsBelow(0.75f);
+    const double at50 = secondsBelow(0.5f);
+    const double at25 = secondsBelow(0.25f);
+    ASSERT_GT(at75, 0.0);
+    EXPECT_NEAR(at50 - at75, 0.25, 0.04);
+    EXPECT_NEAR(at25 - at50, 0.25, 0.04);
+    EXPECT_NEAR(secondsBelow(0.05f) - at25, 0.2, 0.04) << "down to silence at the end";
 }
 
 
