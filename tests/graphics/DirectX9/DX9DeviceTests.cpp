@@ -53,7 +53,7 @@ const zv::VertexElement QuadElements[] = {
     {0, zv::VertexElementType::Color, zv::VertexElementUsage::Color, 0},
 };
 
-// The middle half of the window: pixels 16 to 47 in both directions.
+// The middle half of the window in both directions.
 const Vertex QuadStrip[] = {
     {-0.5f, 0.5f, 0.5f, 0xFF00FF00},
     {0.5f, 0.5f, 0.5f, 0xFF00FF00},
@@ -191,6 +191,7 @@ protected:
     template<typename Draw>
     void ExpectQuad(Draw draw)
     {
+        constexpr int Quarter = WindowSide / 4;
         BeginFrame();
         IRenderer* renderer = mDevice->GetRenderer();
         zv::RenderState state;
@@ -209,7 +210,7 @@ protected:
                 uint32_t value = 0;
                 std::memcpy(&value, bitmap->GetBitmapBuffer().GetConstData() + bitmap->GetRowByteCount() * y + x * 4,
                             4);
-                const bool inside = x >= 16 && x < 48 && y >= 16 && y < 48;
+                const bool inside = x >= Quarter && x < 3 * Quarter && y >= Quarter && y < 3 * Quarter;
                 wrong += ((value & 0xFFFFFF) == Red) == inside ? 1 : 0;
             }
         }
@@ -422,8 +423,10 @@ TEST_F(DX9DeviceTest, PresentShowsTheClearInTheWindow)
     BeginFrame();
     mDevice->GetRenderer()->Clear(zv::ClearFlags::Color, zv::ColorF(0, 0, 1, 1), 1.0f, 0);
     EndFrame();
-    mDevice->GetDefaultSwapChain()->Present(nullptr);
-    mPlatform->DoEvents();
+    for (int i = 0; i < 3; ++i) {
+        mDevice->GetDefaultSwapChain()->Present(nullptr);
+        mPlatform->DoEvents();
+    }
     const dx9test::Grab grab = dx9test::GrabWindow(mWindow);
     ASSERT_EQ(WindowSide, grab.width);
     EXPECT_EQ(0x0000FFu, grab.At(WindowSide / 2, WindowSide / 2));

@@ -7,11 +7,11 @@
 
 namespace dx9test {
 
-// A shown 64 x 64 window and a Direct3D 9 device of its own on it.
+// A shown 128 x 128 window and a Direct3D 9 device of its own on it.
 class DX9DeviceTest : public ::testing::Test
 {
 protected:
-    static constexpr int WindowSide = 64;
+    static constexpr int WindowSide = 128;
 
     void SetUp() override;
     void TearDown() override;

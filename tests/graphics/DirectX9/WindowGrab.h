@@ -7,7 +7,8 @@
 
 namespace dx9test {
 
-// What the screen shows of a window's client area, taken with GDI: one
+// What a window shows in its client area, copied with GDI from its device
+// context (Wine composes Direct3D output there too): one
 // 0x00RRGGBB value a pixel, rows top-down.
 struct Grab
 {
