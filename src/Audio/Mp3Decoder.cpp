@@ -47,6 +47,9 @@ void Mp3Decoder::Create(Stream* stream)
     if (stream == nullptr) {
         ZV_THROW(ArgumentException("stream is null"));
     }
+    if (!mConverter) {
+        ZV_THROW(InvalidOperationException("no MP3 converter"));
+    }
     mStream = stream;
     mStream->Seek(0, SeekOrigin::Begin);
     mDataOffset = 0;

@@ -253,18 +253,25 @@ void OggDecoder::FillOnmemoryBuffer()
     VorbisState* state = mVorbis.get();
     state->Call([&] { return ov_time_seek(&state->file, 0.0); });
 
+    // Decoded straight into the block while a whole work buffer fits there;
+    // near the end through the work buffer, dropping what lies past the
+    // block.
     char work[WorkBufferSize];
     uint32_t filled = 0;
     for (;;) {
+        const bool direct = mPCMSize - filled >= static_cast<uint32_t>(WorkBufferSize);
+        char* target = direct ? reinterpret_cast<char*>(block.get() + filled) : work;
         int bitstream = 0;
         const long decoded =
-            state->Call([&] { return ov_read(&state->file, work, WorkBufferSize, 0, 2, 1, &bitstream); });
+            state->Call([&] { return ov_read(&state->file, target, WorkBufferSize, 0, 2, 1, &bitstream); });
         if (decoded <= 0) {
             break;
         }
         const auto count = static_cast<uint32_t>(decoded);
         const uint32_t kept = count < mPCMSize - filled ? count : mPCMSize - filled;
-        std::memcpy(block.get() + filled, work, kept);
+        if (!direct) {
+            std::memcpy(block.get() + filled, work, kept);
+        }
         filled += kept;
     }
     mOnmemoryPCMBuffer = std::move(block);
