@@ -1,5 +1,5 @@
-#include "../fuzz/StreamFuzzEntryPoints.h"
-#include "../fuzz/TextFuzzEntryPoints.h"
+#include "../../fuzz/StreamFuzzEntryPoints.h"
+#include "../../fuzz/TextFuzzEntryPoints.h"
 #include "FuzzReplay.h"
 
 #include <gtest/gtest.h>

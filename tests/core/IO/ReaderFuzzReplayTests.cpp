@@ -1,4 +1,4 @@
-#include "../fuzz/ReaderFuzzEntryPoints.h"
+#include "../../fuzz/ReaderFuzzEntryPoints.h"
 #include "FuzzReplay.h"
 
 #include <gtest/gtest.h>
