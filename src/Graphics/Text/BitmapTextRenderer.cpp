@@ -63,9 +63,12 @@ void BitmapTextRenderer::DrawGlyphRun(Bitmap* target, GlyphRun* glyphRun, const 
     for (const TextLayoutResultItem& item : items) {
         const GlyphBitmapSet* set = font->LookupGlyphBitmap(item.Char, strokeThickness);
         if (set->StrokeBitmap != nullptr) {
+            // Runs are laid out without a stroke, so the items' stroke
+            // origins are not the stroke's: it lies around the glyph by the
+            // size it was made with.
             const Bitmap* stroke = set->StrokeBitmap;
-            target->BitBlt(Rect(origin.x + item.StrokeOrigin.x, origin.y + item.StrokeOrigin.y, item.GlyphSize.width,
-                                item.GlyphSize.height),
+            const Point at(item.GlyphOrigin.x - set->StrokeOffset, item.GlyphOrigin.y - set->StrokeOffset);
+            target->BitBlt(Rect(origin.x + at.x, origin.y + at.y, item.GlyphSize.width, item.GlyphSize.height),
                            stroke, Rect(Point::Zero, stroke->GetSize()), strokeColor, true);
         }
         if (set->CoverageBitmap != nullptr) {
