@@ -1,7 +1,8 @@
-// Converts 10 MB of Japanese text from Shift_JIS through UTF-16 to UTF-8
-// with the engine's converter and with glibc's iconv (code page 932 to
-// UTF-16LE to UTF-8), checks that both give the same bytes, and prints the
-// engine's speed as a ratio to iconv's.
+// The engine's text conversions against glibc's iconv with handles kept
+// open, on ASCII text and on varied Japanese text: Shift_JIS (code page 932)
+// to UTF-8 through the converter, and UTF-8 to UTF-16 and back through one
+// decoder or encoder call each. Every pair is checked to give the same
+// bytes, and each engine speed is printed as a ratio to iconv's.
 
 #include "Base/ByteBuffer.h"
 #include "Text/DBCSEncoding.h"
@@ -16,71 +17,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr size_t kTextBytes = 10 * 1024 * 1024;
+constexpr size_t kTextUnits = 2 * 1024 * 1024;
+
+using WString = std::basic_string<zv::WChar>;
 
 zv::Encoding* ShiftJIS()
 {
     return zv::Encoding::GetEncoding(zv::EncodingType::ShiftJIS);
-}
-
-// Kana, kanji, full- and half-width signs and ASCII in the proportions of
-// running text, encoded by the engine (every character is in the table).
-const std::vector<uint8_t>& GetText()
-{
-    static const std::vector<uint8_t> text = [] {
-        std::basic_string<zv::WChar> line;
-        for (uint32_t kana = 0x3042; kana <= 0x3093; kana += 3) {
-            line += static_cast<zv::WChar>(kana);
-        }
-        std::unique_ptr<zv::Encoder> probe(ShiftJIS()->CreateEncoder());
-        probe->SetFallbackReplacementChar('?');
-        int added = 0;
-        for (uint32_t kanji = 0x4E00; kanji < 0x9FA0 && added < 400; kanji += 37) {
-            uint8_t bytes[4];
-            int used = 0;
-            int chars = 0;
-            const zv::WChar unit = static_cast<zv::WChar>(kanji);
-            const int before = probe->UsedDefaultCharCount();
-            probe->ConvertFromUTF16(&unit, 1, bytes, 4, used, chars);
-            if (probe->UsedDefaultCharCount() == before) {
-                line += unit;
-                if (++added % 12 == 0) {
-                    line += static_cast<zv::WChar>(0x3001);
-                }
-            }
-        }
-        for (const char* ascii = "Chapter 12: 2026-12-21, ok."; *ascii != '\0'; ++ascii) {
-            line += static_cast<zv::WChar>(*ascii);
-        }
-        line += static_cast<zv::WChar>(0xFF71);
-        line += static_cast<zv::WChar>(0x3002);
-        line += static_cast<zv::WChar>('\n');
-        std::unique_ptr<zv::Encoder> encoder(ShiftJIS()->CreateEncoder());
-        std::vector<uint8_t> encodedLine(line.size() * 2);
-        int used = 0;
-        int chars = 0;
-        encoder->ConvertFromUTF16(line.data(), static_cast<int>(line.size()), encodedLine.data(),
-                                  static_cast<int>(encodedLine.size()), used, chars);
-        encodedLine.resize(static_cast<size_t>(used));
-        std::vector<uint8_t> out;
-        out.reserve(kTextBytes + encodedLine.size());
-        while (out.size() < kTextBytes) {
-            out.insert(out.end(), encodedLine.begin(), encodedLine.end());
-        }
-        return out;
-    }();
-    return text;
-}
-
-std::vector<uint8_t> ConvertWithEngine(zv::EncodingConverter& converter, const std::vector<uint8_t>& text)
-{
-    const zv::ByteBuffer& out = converter.Convert(text.data(), static_cast<int>(text.size()));
-    return std::vector<uint8_t>(out.GetConstData(), out.GetConstData() + out.GetSize());
 }
 
 class Iconv
@@ -93,12 +42,15 @@ public:
             std::exit(1);
         }
     }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
     ~Iconv() { iconv_close(mHandle); }
 
-    size_t Run(const uint8_t* in, size_t inBytes, uint8_t* out, size_t outBytes)
+    size_t Run(const void* in, size_t inBytes, void* out, size_t outBytes)
     {
-        char* inPtr = reinterpret_cast<char*>(const_cast<uint8_t*>(in));
-        char* outPtr = reinterpret_cast<char*>(out);
+        iconv(mHandle, nullptr, nullptr, nullptr, nullptr);
+        char* inPtr = static_cast<char*>(const_cast<void*>(in));
+        char* outPtr = static_cast<char*>(out);
         size_t outLeft = outBytes;
         if (iconv(mHandle, &inPtr, &inBytes, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
             std::perror("iconv");
@@ -111,70 +63,246 @@ private:
     iconv_t mHandle;
 };
 
-// Shift_JIS to UTF-16 and on to UTF-8, as the engine does.
-std::vector<uint8_t> ConvertWithIconv(const std::vector<uint8_t>& text, std::vector<uint8_t>& work)
+std::vector<uint8_t> Encode(const WString& text, const char* to)
 {
-    Iconv toUTF16("UTF-16LE", "CP932");
-    Iconv toUTF8("UTF-8", "UTF-16LE");
-    work.resize(text.size() * 2);
-    const size_t units = toUTF16.Run(text.data(), text.size(), work.data(), work.size());
-    std::vector<uint8_t> out(text.size() * 3 / 2 + 16);
-    out.resize(toUTF8.Run(work.data(), units, out.data(), out.size()));
+    Iconv iconv(to, "UTF-16LE");
+    std::vector<uint8_t> out(text.size() * 4 + 16);
+    out.resize(iconv.Run(text.data(), text.size() * 2, out.data(), out.size()));
     return out;
 }
 
-void EngineConverter(benchmark::State& state)
+// Runs of kana, kanji, full- and half-width signs and ASCII words of random
+// lengths, every character one that Shift_JIS holds.
+WString MakeJapanese()
 {
-    const std::vector<uint8_t>& text = GetText();
-    zv::EncodingConverter converter;
-    converter.SetSourceEncoding(ShiftJIS());
-    converter.SetDestinationEncoding(zv::Encoding::GetUTF8Encoding());
-    for (auto _ : state) {
-        const zv::ByteBuffer& out = converter.Convert(text.data(), static_cast<int>(text.size()));
-        benchmark::DoNotOptimize(out.GetConstData());
+    std::vector<zv::WChar> kanji;
+    std::unique_ptr<zv::Encoder> probe(ShiftJIS()->CreateEncoder());
+    probe->SetFallbackReplacementChar('?');
+    for (uint32_t c = 0x4E00; c < 0x9FA0 && kanji.size() < 3000; ++c) {
+        uint8_t bytes[4];
+        int used = 0;
+        int chars = 0;
+        const zv::WChar unit = static_cast<zv::WChar>(c);
+        const int before = probe->UsedDefaultCharCount();
+        probe->ConvertFromUTF16(&unit, 1, bytes, 4, used, chars);
+        if (probe->UsedDefaultCharCount() == before) {
+            kanji.push_back(unit);
+        }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    const char* const words[] = {"Chapter", "12:", "2026-12-21,", "ok.", "HP", "MP", "x3", "Lv.99", "ID"};
+    std::mt19937 random(2026);
+    WString text;
+    text.reserve(kTextUnits + 64);
+    while (text.size() < kTextUnits) {
+        const int run = static_cast<int>(random() % 12) + 1;
+        switch (random() % 8) {
+        case 0:
+        case 1:
+        case 2:
+            for (int i = 0; i < run; ++i) {
+                text += static_cast<zv::WChar>(0x3041 + random() % 0x53);
+            }
+            break;
+        case 3:
+            for (int i = 0; i < run; ++i) {
+                text += static_cast<zv::WChar>(0x30A1 + random() % 0x53);
+            }
+            break;
+        case 4:
+        case 5:
+            for (int i = 0; i < run; ++i) {
+                text += kanji[random() % kanji.size()];
+            }
+            break;
+        case 6:
+            text += static_cast<zv::WChar>(random() % 2 ? 0x3001 : 0x3002);
+            text += static_cast<zv::WChar>(0xFF61 + random() % 0x3F);
+            text += static_cast<zv::WChar>(0xFF10 + random() % 10);
+            break;
+        default:
+            for (const char* c = words[random() % (sizeof(words) / sizeof(words[0]))]; *c != '\0'; ++c) {
+                text += static_cast<zv::WChar>(*c);
+            }
+            text += static_cast<zv::WChar>(random() % 5 == 0 ? '\n' : ' ');
+            break;
+        }
+    }
+    return text;
 }
 
-void GlibcIconv(benchmark::State& state)
+WString MakeAscii()
 {
-    const std::vector<uint8_t>& text = GetText();
-    std::vector<uint8_t> work;
-    for (auto _ : state) {
-        std::vector<uint8_t> out = ConvertWithIconv(text, work);
-        benchmark::DoNotOptimize(out.data());
+    const char line[] = "The quick brown fox jumps over the lazy dog; 0123456789 (ok) [x=1.5, y=-2]\n";
+    std::mt19937 random(7);
+    WString text;
+    text.reserve(kTextUnits + 64);
+    while (text.size() < kTextUnits) {
+        const size_t start = random() % (sizeof(line) - 2);
+        for (const char* c = line + start; *c != '\0'; ++c) {
+            text += static_cast<zv::WChar>(*c);
+        }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    return text;
+}
+
+struct Corpus
+{
+    const char* name;
+    WString utf16;
+    std::vector<uint8_t> utf16Bytes;
+    std::vector<uint8_t> utf8;
+    std::vector<uint8_t> sjis;
+};
+
+Corpus MakeCorpus(const char* name, WString text)
+{
+    Corpus corpus{name, std::move(text), {}, {}, {}};
+    corpus.utf16Bytes = Encode(corpus.utf16, "UTF-16LE");
+    corpus.utf8 = Encode(corpus.utf16, "UTF-8");
+    corpus.sjis = Encode(corpus.utf16, "CP932");
+    return corpus;
+}
+
+std::vector<Corpus>& GetCorpora()
+{
+    static std::vector<Corpus> corpora = [] {
+        std::vector<Corpus> c;
+        c.push_back(MakeCorpus("Ascii", MakeAscii()));
+        c.push_back(MakeCorpus("Japanese", MakeJapanese()));
+        return c;
+    }();
+    return corpora;
+}
+
+// One direction of conversion, done by the engine and by iconv into a
+// buffer each keeps between runs.
+struct Case
+{
+    const char* name;
+    const char* iconvFrom;
+    const char* iconvTo;
+    const std::vector<uint8_t>& (*input)(const Corpus&);
+    const std::vector<uint8_t>& (*expected)(const Corpus&);
+    // Returns the bytes written.
+    size_t (*engine)(const std::vector<uint8_t>& input, std::vector<uint8_t>& out);
+};
+
+const std::vector<uint8_t>& Sjis(const Corpus& c) { return c.sjis; }
+const std::vector<uint8_t>& Utf8(const Corpus& c) { return c.utf8; }
+const std::vector<uint8_t>& Utf16(const Corpus& c) { return c.utf16Bytes; }
+
+size_t EngineShiftJISToUTF8(const std::vector<uint8_t>& input, std::vector<uint8_t>& out)
+{
+    static zv::EncodingConverter converter;
+    converter.SetSourceEncoding(ShiftJIS());
+    converter.SetDestinationEncoding(zv::Encoding::GetUTF8Encoding());
+    const zv::ByteBuffer& result = converter.Convert(input.data(), static_cast<int>(input.size()));
+    if (out.size() < result.GetSize()) {
+        out.resize(result.GetSize());
+    }
+    // The converter's buffer is its output: no copy is timed.
+    benchmark::DoNotOptimize(result.GetConstData());
+    return result.GetSize();
+}
+
+size_t EngineUTF8ToUTF16(const std::vector<uint8_t>& input, std::vector<uint8_t>& out)
+{
+    static std::unique_ptr<zv::Decoder> decoder(zv::Encoding::GetUTF8Encoding()->CreateDecoder());
+    decoder->Reset();
+    int bytes = 0;
+    int chars = 0;
+    decoder->ConvertToUTF16(input.data(), static_cast<int>(input.size()), reinterpret_cast<zv::WChar*>(out.data()),
+                            static_cast<int>(out.size() / 2), bytes, chars);
+    return static_cast<size_t>(bytes);
+}
+
+size_t EngineUTF16ToUTF8(const std::vector<uint8_t>& input, std::vector<uint8_t>& out)
+{
+    static std::unique_ptr<zv::Encoder> encoder(zv::Encoding::GetUTF8Encoding()->CreateEncoder());
+    encoder->Reset();
+    int bytes = 0;
+    int chars = 0;
+    encoder->ConvertFromUTF16(reinterpret_cast<const zv::WChar*>(input.data()), static_cast<int>(input.size() / 2),
+                              out.data(), static_cast<int>(out.size()), bytes, chars);
+    return static_cast<size_t>(bytes);
+}
+
+const Case kCases[] = {
+    {"ShiftJISToUTF8", "CP932", "UTF-8", Sjis, Utf8, EngineShiftJISToUTF8},
+    {"UTF8ToUTF16", "UTF-8", "UTF-16LE", Utf8, Utf16, EngineUTF8ToUTF16},
+    {"UTF16ToUTF8", "UTF-16LE", "UTF-8", Utf16, Utf8, EngineUTF16ToUTF8},
+};
+
+std::string Name(const Case& c, const Corpus& corpus, const char* side)
+{
+    return std::string(c.name) + "/" + corpus.name + "/" + side;
+}
+
+bool Agree(const Case& c, const Corpus& corpus)
+{
+    std::vector<uint8_t> out(c.expected(corpus).size() * 2 + 64);
+    const size_t used = c.engine(c.input(corpus), out);
+    if (c.engine == EngineShiftJISToUTF8) {
+        zv::EncodingConverter converter;
+        converter.SetSourceEncoding(ShiftJIS());
+        converter.SetDestinationEncoding(zv::Encoding::GetUTF8Encoding());
+        const zv::ByteBuffer& result = converter.Convert(c.input(corpus).data(), static_cast<int>(c.input(corpus).size()));
+        out.assign(result.GetConstData(), result.GetConstData() + result.GetSize());
+    } else {
+        out.resize(used);
+    }
+    return out == c.expected(corpus);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const std::vector<uint8_t>& text = GetText();
-    zv::EncodingConverter converter;
-    converter.SetSourceEncoding(ShiftJIS());
-    converter.SetDestinationEncoding(zv::Encoding::GetUTF8Encoding());
-    std::vector<uint8_t> work;
-    const bool agree = ConvertWithEngine(converter, text) == ConvertWithIconv(text, work);
-    std::printf("input: %zu bytes of Shift_JIS; engine and iconv output %s\n", text.size(),
-                agree ? "agree" : "DIFFER");
+    bool agree = true;
+    for (const Corpus& corpus : GetCorpora()) {
+        for (const Case& c : kCases) {
+            const bool same = Agree(c, corpus);
+            agree = agree && same;
+            std::printf("%s on %s (%zu bytes in): engine and iconv %s\n", c.name, corpus.name, c.input(corpus).size(),
+                        same ? "agree" : "DIFFER");
+        }
+    }
     if (!agree) {
         return 1;
     }
-
-    benchmark::RegisterBenchmark("ShiftJISToUTF8/zv", EngineConverter)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ShiftJISToUTF8/iconv", GlibcIconv)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double zvTime = reporter.Find("ShiftJISToUTF8/zv");
-    const double iconvTime = reporter.Find("ShiftJISToUTF8/iconv");
-    if (zvTime > 0.0 && iconvTime > 0.0) {
-        std::printf("Shift_JIS -> UTF-16 -> UTF-8 speed, engine / iconv: %.2f (%.1f MB/s vs %.1f MB/s)\n",
-                    iconvTime / zvTime, text.size() / (1024.0 * 1024.0) / (zvTime / 1000.0),
-                    text.size() / (1024.0 * 1024.0) / (iconvTime / 1000.0));
+    for (const Corpus& corpus : GetCorpora()) {
+        for (const Case& c : kCases) {
+            const Case* pc = &c;
+            const Corpus* pcorpus = &corpus;
+            benchmark::RegisterBenchmark(Name(c, corpus, "zv").c_str(), [pc, pcorpus](benchmark::State& state) {
+                const std::vector<uint8_t>& in = pc->input(*pcorpus);
+                std::vector<uint8_t> out(pc->expected(*pcorpus).size() * 2 + 64);
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(pc->engine(in, out));
+                }
+                state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(Name(c, corpus, "iconv").c_str(), [pc, pcorpus](benchmark::State& state) {
+                const std::vector<uint8_t>& in = pc->input(*pcorpus);
+                std::vector<uint8_t> out(pc->expected(*pcorpus).size() * 2 + 64);
+                Iconv iconv(pc->iconvTo, pc->iconvFrom);
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(iconv.Run(in.data(), in.size(), out.data(), out.size()));
+                }
+                state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+            })->Unit(benchmark::kMillisecond);
+        }
     }
-    benchmark::Shutdown();
+    RatioReporter reporter;
+    if (!RatioReporter::RunAll(argc, argv, reporter)) {
+        return 1;
+    }
+    std::printf("\nengine / iconv speed (above 1: the engine is faster)\n");
+    for (const Corpus& corpus : GetCorpora()) {
+        for (const Case& c : kCases) {
+            reporter.PrintRatio(std::string(c.name) + " on " + corpus.name, Name(c, corpus, "zv"),
+                                Name(c, corpus, "iconv"), RatioReporter::Kind::Speed, 1.0);
+        }
+    }
     return 0;
 }

@@ -234,24 +234,15 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string(pair.name) + "/zv").c_str(), pair.zv);
         benchmark::RegisterBenchmark((std::string(pair.name) + "/glm").c_str(), pair.glm);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
     PrintAgreement();
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\nzv/GLM time ratio (below 1: zv is faster), %zu items per iteration\n", kCount);
+    if (!RatioReporter::RunAll(argc, argv, reporter)) {
+        return 1;
+    }
+    std::printf("\nzv / GLM time (below 1: zv is faster), %zu items per iteration\n", kCount);
     for (const Pair& pair : kPairs) {
-        const double zvTime = reporter.Find(std::string(pair.name) + "/zv");
-        const double glmTime = reporter.Find(std::string(pair.name) + "/glm");
-        if (zvTime > 0.0 && glmTime > 0.0) {
-            std::printf("  %-16s %.2f\n", pair.name, zvTime / glmTime);
-        } else {
-            std::printf("  %-16s not run\n", pair.name);
-        }
+        reporter.PrintRatio(pair.name, std::string(pair.name) + "/zv", std::string(pair.name) + "/glm",
+                            RatioReporter::Kind::Time, 1.0);
     }
     return 0;
 }

@@ -2,33 +2,117 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
-// Prints the runs as usual and keeps each one's real time per iteration, so
-// that a benchmark program can print the engine's time as a ratio to the
-// library it is compared with.
+// Prints the runs as usual and keeps every repetition's real time per
+// iteration, so that a benchmark program can print the engine's time as a
+// ratio to the library it is compared with. The repetitions of all
+// benchmarks run interleaved in random order, so a machine whose speed drifts
+// shifts both sides of a ratio alike; the minimum and the median are printed.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    // Runs the registered benchmarks with interleaved repetitions unless the
+    // command line asks otherwise. Returns false on unknown arguments.
+    static bool RunAll(int argc, char** argv, RatioReporter& reporter, int repetitions = 9)
     {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
+        std::vector<std::string> words(argv, argv + argc);
+        auto given = [&](const char* prefix) {
+            return std::any_of(words.begin(), words.end(),
+                               [&](const std::string& w) { return w.rfind(prefix, 0) == 0; });
+        };
+        if (!given("--benchmark_repetitions")) {
+            words.push_back("--benchmark_repetitions=" + std::to_string(repetitions));
         }
-        ConsoleReporter::ReportRuns(runs);
+        if (!given("--benchmark_enable_random_interleaving")) {
+            words.push_back("--benchmark_enable_random_interleaving=true");
+        }
+        if (!given("--benchmark_min_time")) {
+            words.push_back("--benchmark_min_time=0.05");
+        }
+        std::vector<char*> args;
+        for (std::string& w : words) {
+            args.push_back(w.data());
+        }
+        int count = static_cast<int>(args.size());
+        args.push_back(nullptr);
+        benchmark::Initialize(&count, args.data());
+        if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+            return false;
+        }
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::Shutdown();
+        return true;
     }
 
-    // 0 for a benchmark that did not run.
-    double Find(const std::string& name) const
+    void ReportRuns(const std::vector<Run>& runs) override
     {
-        const auto it = mTimes.find(name);
-        return it == mTimes.end() ? 0.0 : it->second;
+        // Each repetition is kept; only the summaries are printed.
+        std::vector<Run> shown;
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                mTimes[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+            }
+            if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1) {
+                shown.push_back(run);
+            }
+        }
+        if (!shown.empty()) {
+            ConsoleReporter::ReportRuns(shown);
+        }
+    }
+
+    // The fastest repetition's time; 0 for a benchmark that did not run.
+    double Min(const std::string& name) const
+    {
+        const std::vector<double>* times = Times(name);
+        return times == nullptr ? 0.0 : *std::min_element(times->begin(), times->end());
+    }
+
+    double Median(const std::string& name) const
+    {
+        const std::vector<double>* times = Times(name);
+        if (times == nullptr) {
+            return 0.0;
+        }
+        std::vector<double> sorted = *times;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+    }
+
+    // One line: "label  min X  median Y" of own time / reference time (a
+    // time ratio, below 1 is faster) or of reference time / own time (a
+    // speed ratio, above 1 is faster).
+    enum class Kind { Time, Speed };
+    void PrintRatio(const std::string& label, const std::string& own, const std::string& reference, Kind kind,
+                    double goal) const
+    {
+        const double ownMin = Min(own);
+        const double refMin = Min(reference);
+        if (ownMin <= 0.0 || refMin <= 0.0) {
+            std::printf("  %-44s not run\n", label.c_str());
+            return;
+        }
+        const double ownMedian = Median(own);
+        const double refMedian = Median(reference);
+        const bool time = kind == Kind::Time;
+        const double min = time ? ownMin / refMin : refMin / ownMin;
+        const double median = time ? ownMedian / refMedian : refMedian / ownMedian;
+        std::printf("  %-44s %s  min %5.2f  median %5.2f   goal %s %.2f\n", label.c_str(), time ? "time " : "speed",
+                    min, median, time ? "<=" : ">=", goal);
     }
 
 private:
-    std::map<std::string, double> mTimes;
+    const std::vector<double>* Times(const std::string& name) const
+    {
+        const auto it = mTimes.find(name);
+        return it == mTimes.end() || it->second.empty() ? nullptr : &it->second;
+    }
+
+    std::map<std::string, std::vector<double>> mTimes;
 };

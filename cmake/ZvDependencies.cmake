@@ -56,10 +56,15 @@ else()
 endif()
 zv_find_dependency(png HEADER png.h SUFFIXES include/libpng16 LIBS png16 LINK zv::zlib)
 zv_find_dependency(freetype HEADER ft2build.h SUFFIXES include/freetype2 freetype2 LIBS freetype LINK zv::zlib)
+if(NOT WIN32)
+    # Installed fonts by family name; Windows asks GDI instead.
+    zv_find_dependency(fontconfig HEADER fontconfig/fontconfig.h LIBS fontconfig)
+endif()
 zv_find_dependency(ogg HEADER ogg/ogg.h LIBS ogg)
 zv_find_dependency(vorbis HEADER vorbis/vorbisfile.h LIBS vorbisfile vorbis LINK zv::ogg)
+# The soft-body library uses the dynamics library, so it comes first.
 zv_find_dependency(bullet HEADER btBulletDynamicsCommon.h SUFFIXES include/bullet bullet
-    LIBS BulletDynamics BulletCollision LinearMath)
+    LIBS BulletSoftBody BulletDynamics BulletCollision LinearMath)
 zv_find_dependency(nettle HEADER nettle/camellia.h LIBS nettle)
 if(WIN32)
     zv_find_dependency(glew HEADER GL/glew.h LIBS "glew32|glew32s|glew" LINK opengl32 DEFINES GLEW_STATIC)
@@ -71,4 +76,8 @@ if(NOT WIN32)
     # The Linux window layer. X11 is called directly only to check a window
     # id before SDL sees it.
     zv_find_dependency(sdl2 HEADER SDL.h SUFFIXES include/SDL2 SDL2 LIBS SDL2 X11 DEFINES _REENTRANT)
+endif()
+if(NOT WIN32)
+    # The Linux audio output: the XAudio2 API in C, mixing through SDL.
+    zv_find_dependency(faudio HEADER FAudio.h LIBS FAudio)
 endif()

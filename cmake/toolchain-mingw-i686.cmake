@@ -10,9 +10,11 @@ set(CMAKE_RC_COMPILER ${ZV_MINGW_PREFIX}-windres)
 
 # SSE2 floating point gives the same float results as the 64-bit build.
 # Wine's debug-help library reads DWARF 4, not gcc's default DWARF 5, and
-# the exception back traces need it to name functions.
+# the exception back traces need it to name functions. msvcrt's malloc
+# aligns to 8 bytes only, so anything aligned beyond that takes the aligned
+# operator new.
 set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -gdwarf-4")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -gdwarf-4")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -gdwarf-4 -faligned-new=8")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 

@@ -20,4 +20,14 @@
 #include <ZarvecC/ZVVector3.h>
 #include <ZarvecC/ZVVector4.h>
 
+#include <ZarvecC/ZVBoxCollider.h>
+#include <ZarvecC/ZVCapsuleCollider.h>
+#include <ZarvecC/ZVPlaneCollider.h>
+#include <ZarvecC/ZVRigidBody.h>
+#include <ZarvecC/ZVSphereCollider.h>
+
+#include <ZarvecC/ZVGameAudio.h>
+#include <ZarvecC/ZVSound.h>
+#include <ZarvecC/ZVSoundListener.h>
+
 #endif /* ZARVECC_H */

@@ -1,14 +1,18 @@
 #include "Engine/EngineManager.h"
 
 #include "Animation/AnimationManager.h"
+#include "Audio/AudioManager.h"
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
-#include "Platform/ComApartment.h"
-#include "Platform/PlatformManager.h"
-#include "Platform/PlatformWindow.h"
 #include "Engine/Profiler.h"
 #include "IO/FileManager.h"
+#include "Input/InputManager.h"
+#include "Physics/PhysicsManager.h"
+#include "Platform/ComApartment.h"
+#include "Platform/PlatformManager.h"
+#include "Platform/PlatformSupport.h"
+#include "Platform/PlatformWindow.h"
 
 namespace zv {
 
@@ -83,6 +87,22 @@ EngineManager::~EngineManager()
         mPlatformManager = nullptr;
     }
 
+    // Bodies let go of the manager's world only when the lists are cleared.
+    if (mPhysicsManager) {
+        mPhysicsManager->Finalize();
+        mPhysicsManager = nullptr;
+    }
+
+    // Its polling thread and queued loads use the file manager.
+    if (mAudioManager) {
+        mAudioManager->Finalize();
+        mAudioManager = nullptr;
+    }
+    // After the audio manager.
+    if (mInputManager) {
+        mInputManager->Finalize();
+        mInputManager = nullptr;
+    }
     // Streams and queued loads of the other managers may still use it.
     mFileManager = nullptr;
     mAnimationManager = nullptr;
@@ -177,10 +197,22 @@ void EngineManager::InitializePlatformManager()
 void EngineManager::InitializeInputManager()
 {
     InitializePlatformManager();
+    if (mInputManager) {
+        return;
+    }
+    detail::InputManager::ConfigData data;
+    data.mainWindow = mPlatformManager->GetMainWindow();
+    // Stored only once started, so that a failed start is tried again.
+    RefPtr<detail::InputManager> manager = NewObject<detail::InputManager>();
+    manager->Initialize(data);
+    mInputManager = manager;
 }
 
 void EngineManager::InitializeAudioManager()
 {
+    if (mAudioManager) {
+        return;
+    }
     InitializeCommon();
     InitializeFileManager();
     // The audio manager takes the window only when the caller gave one; the
@@ -188,11 +220,32 @@ void EngineManager::InitializeAudioManager()
     if (mConfigData.userMainWindow != nullptr) {
         InitializePlatformManager();
     }
+    detail::AudioManager::ConfigData data;
+    data.fileManager = mFileManager.Get();
+    data.soundCacheCapacity = mConfigData.soundCacheCapacity.objectCount;
+    data.soundCacheMemorySize = mConfigData.soundCacheCapacity.memorySize;
+    data.directMusicMode = mConfigData.directMusicMode;
+    // An audio-only start-up without a caller's window has no platform
+    // manager, and so no window to hand on.
+    data.windowHandle = nullptr;
+    if (mPlatformManager && mPlatformManager->GetMainWindow()) {
+        data.windowHandle = PlatformSupport::GetWindowHandle(mPlatformManager->GetMainWindow());
+    }
+    data.reverbLevel = mConfigData.directMusicReverbLevel;
+    RefPtr<detail::AudioManager> audioManager = NewObject<detail::AudioManager>();
+    audioManager->Initialize(data);
+    mAudioManager = audioManager;
 }
 
+// Synchronous: the frame never steps the world, so there is no step to
+// run beside the frame.
 void EngineManager::InitializePhysicsManager()
 {
+    if (mPhysicsManager) {
+        return;
+    }
     InitializeCommon();
+    mPhysicsManager = NewObject<Physics::PhysicsManager>(Physics::SimulationType(Physics::SimulationType::Sync));
 }
 
 void EngineManager::InitializeGraphicsManager()
@@ -264,6 +317,10 @@ bool EngineManager::UpdateFrame()
         mAnimationManager->AdvanceTime(elapsedTime);
     }
 
+    if (mInputManager) {
+        mInputManager->UpdateFrame();
+    }
+
     if (!mFrameRenderingBegun && BeginRendering()) {
         Render();
         EndRendering();
@@ -298,8 +355,11 @@ void EngineManager::EndRendering()
 // toggle for a key-down the view did not take; size changes to the swap
 // chain. Whatever no receiver took goes on to the input manager, and then
 // the event counts as not handled.
-bool EngineManager::OnEvent(const PlatformEventArgs&)
+bool EngineManager::OnEvent(const PlatformEventArgs& e)
 {
+    if (mInputManager) {
+        mInputManager->OnEvent(e);
+    }
     return false;
 }
 

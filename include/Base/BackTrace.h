@@ -3,6 +3,8 @@
 #include "Threading/Mutex.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace zv {
 
@@ -36,11 +38,14 @@ private:
 
     BackTrace();
     bool Resolve(void* address, SymbolInfo& info);
+    const std::string& GetLine(void* address);
 
     // The system's symbol functions are not thread-safe: every capture and
     // look-up runs under this lock.
     Mutex mLock;
     std::unique_ptr<Impl> mImpl;
+    // Each address's line, looked up once: the same throw sites come back.
+    std::unordered_map<void*, std::string> mLines;  // guarded by mLock
 };
 
 }  // namespace zv

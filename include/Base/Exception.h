@@ -2,6 +2,7 @@
 
 #include "Base/Common.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,7 @@ namespace zv {
 
 // Base of every failure inside the engine. It carries the source position of
 // the throw site, the stack addresses captured at construction with their
-// symbolised text, and a message of lines: the class's built-in text first,
+// symbolised text (written when first read), and a message of lines: the class's built-in text first,
 // then the caller's formatted text. Raise it with ZV_THROW.
 class Exception : public std::exception
 {
@@ -36,7 +37,7 @@ public:
     Exception& operator=(const Exception& other) = default;
     ~Exception() override = default;
 
-    // The symbolised back trace.
+    // The symbolised back trace, turned into text on the first call.
     const char* what() const noexcept override;
     virtual const char* GetMessage() const;
     // A heap copy of the most derived class; the caller owns it.
@@ -74,11 +75,35 @@ public:
     const char* GetMessageW() const { return GetMessage(); }
 
 private:
+    // Whether the trace text is written; a copy takes the state with the text.
+    class SymbolisedFlag
+    {
+    public:
+        SymbolisedFlag() = default;
+        SymbolisedFlag(const SymbolisedFlag& other) : mValue(other.Get()) {}
+        SymbolisedFlag& operator=(const SymbolisedFlag& other)
+        {
+            Set(other.Get());
+            return *this;
+        }
+        bool Get() const { return mValue.load(std::memory_order_acquire); }
+        void Set(bool value) { mValue.store(value, std::memory_order_release); }
+
+    private:
+        std::atomic<bool> mValue{false};
+    };
+
+    bool HasTrace() const;
+    void Symbolise() const;
+
     char mSourceFilePath[MaxPathLength];
     int mSourceFileLine;
     void* mStackBuffer[MaxStackFrames];
     int mStackBufferSize;
-    char mSymbolText[MaxSymbolTextLength];
+    // Symbolising costs far more than capturing, and most exceptions are
+    // caught without their trace being read: it is written when first read.
+    mutable char mSymbolText[MaxSymbolTextLength];
+    mutable SymbolisedFlag mSymbolised;
     char mMessage[MaxMessageLength];
 };
 

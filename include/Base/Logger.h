@@ -10,8 +10,8 @@ namespace zv {
 // The process's log file. Every line is written with the milliseconds since
 // Initialize and a level name; the file is opened and closed for each line,
 // so a crash loses nothing written before it. At process exit a closing
-// line is appended. There is no lock: lines written at the same moment from
-// different threads may interleave or be lost.
+// line is appended. One lock guards the path and each line, so lines from
+// several threads come out whole, one after another.
 class Logger
 {
 public:

@@ -19,6 +19,9 @@ public:
 
     virtual int32_t GetReferenceCount() const { return mReferenceCount.Get(); }
     virtual int32_t AddRef() { return mReferenceCount.Increment(); }
+    // A reference for a holder that found the object through a weak record:
+    // false once the last release has begun.
+    bool TryAddRef() { return mReferenceCount.IncrementIfPositive(); }
     // Nothing may touch the object after a release that returned 0.
     virtual int32_t Release();
 

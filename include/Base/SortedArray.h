@@ -76,6 +76,16 @@ public:
                      }),
                      mPairs.end());
     }
+    // Erases the pair of `key`; false when there is none.
+    bool Remove(const TKey& key)
+    {
+        int position = LowerBound(key);
+        if (position < GetCount() && mPairs[static_cast<size_t>(position)].first == key) {
+            mPairs.erase(mPairs.begin() + position);
+            return true;
+        }
+        return false;
+    }
     void Clear() { mPairs.clear(); }
 
     int GetCount() const { return static_cast<int>(mPairs.size()); }

@@ -14,6 +14,12 @@ class PlatformManager;
 
 namespace detail {
 class AnimationManager;
+class AudioManager;
+class InputManager;
+}
+
+namespace Physics {
+class PhysicsManager;
 }
 
 // The root of the running engine. It creates every manager on demand in
@@ -79,6 +85,9 @@ public:
     detail::AnimationManager* GetAnimationManager() const { return mAnimationManager.Get(); }
     FileManager* GetFileManager() const { return mFileManager.Get(); }
     PlatformManager* GetPlatformManager() const { return mPlatformManager.Get(); }
+    detail::AudioManager* GetAudioManager() const { return mAudioManager.Get(); }
+    Physics::PhysicsManager* GetPhysicsManager() const { return mPhysicsManager.Get(); }
+    detail::InputManager* GetInputManager() const { return mInputManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -107,6 +116,9 @@ private:
     RefPtr<detail::AnimationManager> mAnimationManager;
     RefPtr<FileManager> mFileManager;
     RefPtr<PlatformManager> mPlatformManager;
+    RefPtr<detail::AudioManager> mAudioManager;
+    RefPtr<Physics::PhysicsManager> mPhysicsManager;
+    RefPtr<detail::InputManager> mInputManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;

@@ -40,7 +40,8 @@ public:
     Bitmap(void* data, const Size& size, PixelFormat format);
     // Borrow pitch × height bytes at data, rows pitch bytes apart: glyph
     // images. The pitch must hold a row (zv::ArgumentException otherwise).
-    Bitmap(void* data, const Size& size, PixelFormat format, int pitch);
+    // upFlow: memory row 0 is the bottom line.
+    Bitmap(void* data, const Size& size, PixelFormat format, int pitch, bool upFlow = false);
     // Decode a PNG image. zv::ArgumentException for null;
     // zv::InvalidFormatException for what is not a supported PNG image; a
     // failing stream raises its own exception; a missing file what

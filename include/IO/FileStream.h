@@ -41,17 +41,27 @@ public:
     size_t Read(void* buffer, size_t byteCount) override;
     // zv::InvalidOperationException when fewer bytes are written.
     void Write(const void* data, size_t byteCount) override;
-    // A position beyond the end is allowed.
+    // A position beyond the end is allowed; one before the start, or any
+    // the C runtime refuses, raises zv::IOException.
     void Seek(int64_t offset, SeekOrigin origin) override;
     void Flush() override;
 
 private:
+    enum class Direction
+    {
+        None,
+        Reading,
+        Writing,
+    };
+
     void OpenInternal();
     void CheckOpen();
+    void SwitchDirection(Direction direction);
 
     FILE* mFile = nullptr;
     PathName mFilePath;
     FileOpenMode mOpenMode;
+    Direction mLastDirection = Direction::None;
 };
 
 }  // namespace zv

@@ -38,6 +38,8 @@ public:
     uint32_t GetSource() const { return mSource; }
     float GetMinValue() const { return mMinValue; }
     bool IsNegate() const { return mNegate; }
+    // The source value is negated before the minimum test.
+    void SetNegate(bool negate) { mNegate = negate; }
 
 private:
     String mName;

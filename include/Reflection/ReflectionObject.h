@@ -44,6 +44,7 @@ public:
 private:
     int* mBindingHandle = nullptr;
     WeakRefInfo* mWeakRefInfo = nullptr;  // guarded by mWeakRefMutex
+    // Lock order: mWeakRefMutex, then the record's owner lock.
     Mutex mWeakRefMutex;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Base/Atomic.h"
+#include "Threading/Mutex.h"
 
 namespace zv::tr {
 
@@ -24,14 +25,20 @@ public:
         }
     }
 
-    ReflectionObject* GetOwner() const { return mOwner; }
+    ReflectionObject* GetOwner() const;
+    // The owner with one more reference for the caller, or null when it is
+    // gone or its last release is already running on another thread.
+    ReflectionObject* AcquireOwner();
     int32_t GetCount() const { return mCount.Get(); }
 
 private:
     friend class ReflectionObject;
     ~WeakRefInfo() = default;
 
-    ReflectionObject* mOwner;  // cleared by the owner's destructor under its mutex
+    // The owner's destructor clears it under mOwnerMutex, so an owner read
+    // under that lock is still in memory while its count is tested.
+    ReflectionObject* mOwner;  // guarded by mOwnerMutex
+    mutable Mutex mOwnerMutex;
     Atomic mCount;
 };
 

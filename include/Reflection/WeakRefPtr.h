@@ -44,13 +44,12 @@ public:
 
     bool IsAlive() const { return mInfo != nullptr && mInfo->GetOwner() != nullptr; }
 
-    // A strong reference while the object lives, otherwise an empty holder.
+    // A strong reference while the object lives, otherwise an empty holder;
+    // also empty while another thread runs the object's last release.
     RefPtr<T> Lock() const
     {
-        if (!IsAlive()) {
-            return RefPtr<T>();
-        }
-        return RefPtr<T>(static_cast<T*>(mInfo->GetOwner()), true);
+        ReflectionObject* owner = mInfo != nullptr ? mInfo->AcquireOwner() : nullptr;
+        return RefPtr<T>(static_cast<T*>(owner), false);
     }
     operator RefPtr<T>() const { return Lock(); }
 

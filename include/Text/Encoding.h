@@ -79,7 +79,8 @@ public:
     static Encoding* GetEncodingFor();
     static Encoding* GetEncoding(EncodingType type);
 
-    // Output room that any conversion of byteCount bytes fits in.
+    // Output room that any conversion of byteCount bytes fits in;
+    // zv::OverflowException when that room is more than an int can count.
     static int GetConversionRequiredByteCount(const Encoding* from, const Encoding* to, int byteCount);
 
     static ByteBuffer Convert(const void* src, int srcByteCount, const Encoding* srcEncoding,

@@ -55,22 +55,56 @@ struct Formatter<char, GenericStringRef<char>>
 class FormatArg
 {
 public:
-    FormatArg() : mFunction(nullptr) { mValue.Pointer = nullptr; }
-    FormatArg(int value) : mFunction(&FormatInt) { mValue.Int = value; }
-    FormatArg(float value) : mFunction(&FormatFloat) { mValue.Float = value; }
+    // Room for any number the formatter writes; longer results are invalid.
+    static constexpr int kTextBufferSize = 64;
+
+    FormatArg() : mFunction(nullptr), mView(nullptr) { mValue.Pointer = nullptr; }
+    FormatArg(int value) : mFunction(&FormatInt), mView(&ViewInt) { mValue.Int = value; }
+    FormatArg(float value) : mFunction(&FormatFloat), mView(&ViewFloat) { mValue.Float = value; }
     // Formatted as a float, like every floating-point argument.
-    FormatArg(double value) : mFunction(&FormatFloat) { mValue.Float = static_cast<float>(value); }
-    FormatArg(bool value) : mFunction(&FormatBool) { mValue.Bool = value; }
-    FormatArg(const char* value) : mFunction(&FormatCString) { mValue.CString = value; }
-    FormatArg(const GenericString<char>& value) : mFunction(&FormatString) { mValue.Pointer = &value; }
-    FormatArg(const GenericStringRef<char>& value) : mFunction(&FormatStringRef) { mValue.Pointer = &value; }
+    FormatArg(double value) : mFunction(&FormatFloat), mView(&ViewFloat) { mValue.Float = static_cast<float>(value); }
+    FormatArg(bool value) : mFunction(&FormatBool), mView(&ViewBool) { mValue.Bool = value; }
+    FormatArg(const char* value) : mFunction(&FormatCString), mView(&ViewCString) { mValue.CString = value; }
+    FormatArg(const GenericString<char>& value) : mFunction(&FormatString), mView(&ViewString)
+    {
+        mValue.Pointer = &value;
+    }
+    FormatArg(const GenericStringRef<char>& value) : mFunction(&FormatStringRef), mView(&ViewStringRef)
+    {
+        mValue.Pointer = &value;
+    }
 
     GenericString<char> DoFormat(const Locale& locale, const GenericStringRef<char>& letters,
                                  const GenericStringRef<char>& precision) const;
+    // The same text without a string of its own: numbers are written to
+    // the buffer, strings are referred to where they are.
+    GenericStringRef<char> View(const Locale& locale, const GenericStringRef<char>& letters,
+                                const GenericStringRef<char>& precision, char (&buffer)[kTextBufferSize]) const;
 
 private:
     using Function = GenericString<char> (*)(const FormatArg&, const Locale&, const GenericStringRef<char>&,
                                              const GenericStringRef<char>&);
+    using ViewFunction = GenericStringRef<char> (*)(const FormatArg&, const Locale&, const GenericStringRef<char>&,
+                                                    const GenericStringRef<char>&, char*);
+
+    static GenericStringRef<char> ViewInt(const FormatArg& arg, const Locale& locale,
+                                          const GenericStringRef<char>& letters,
+                                          const GenericStringRef<char>& precision, char* buffer);
+    static GenericStringRef<char> ViewFloat(const FormatArg& arg, const Locale& locale,
+                                            const GenericStringRef<char>& letters,
+                                            const GenericStringRef<char>& precision, char* buffer);
+    static GenericStringRef<char> ViewBool(const FormatArg& arg, const Locale& locale,
+                                           const GenericStringRef<char>& letters,
+                                           const GenericStringRef<char>& precision, char* buffer);
+    static GenericStringRef<char> ViewCString(const FormatArg& arg, const Locale& locale,
+                                              const GenericStringRef<char>& letters,
+                                              const GenericStringRef<char>& precision, char* buffer);
+    static GenericStringRef<char> ViewString(const FormatArg& arg, const Locale& locale,
+                                             const GenericStringRef<char>& letters,
+                                             const GenericStringRef<char>& precision, char* buffer);
+    static GenericStringRef<char> ViewStringRef(const FormatArg& arg, const Locale& locale,
+                                                const GenericStringRef<char>& letters,
+                                                const GenericStringRef<char>& precision, char* buffer);
 
     static GenericString<char> FormatInt(const FormatArg& arg, const Locale& locale,
                                          const GenericStringRef<char>& letters,
@@ -102,6 +136,7 @@ private:
 
     Value mValue;
     Function mFunction;
+    ViewFunction mView;
 };
 
 struct FormatList

@@ -3,6 +3,7 @@
 #include "Base/Assert.h"
 #include "Base/ByteBuffer.h"
 #include "Base/Common.h"
+#include "Base/Exception.h"
 #include "Text/GenericString.h"
 #include "Text/StringTraits.h"
 
@@ -94,8 +95,16 @@ private:
 template <typename TChar>
 void GenericStringBuilder<TChar>::Replace(int start, int length, const TChar* str, int strLength)
 {
-    ZV_ASSERT(start >= 0 && length >= 0 && start + length <= GetLength());
-    ZV_ASSERT(str != 0 || strLength == 0);
+    // Checked in every build: a bad range would move memory outside the text.
+    if (start < 0 || length < 0 || length > GetLength() - start) {
+        ZV_THROW(ArgumentException("Range %d+%d outside a text of %d", start, length, GetLength()));
+    }
+    if (strLength < 0) {
+        strLength = TextLength(str);
+    }
+    if (str == nullptr && strLength > 0) {
+        ZV_THROW(ArgumentException("str is null"));
+    }
     const size_t unit = sizeof(TChar);
     const size_t tailStart = static_cast<size_t>(start + length) * unit;
     const size_t tailBytes = mUsedBytes - tailStart;

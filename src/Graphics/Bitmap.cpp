@@ -255,7 +255,8 @@ Bitmap::Bitmap(void* data, const Size& size, PixelFormat format) : mSize(size), 
     mBitmapData.Attach(data, GetPixelFormatByteCount(format, size));
 }
 
-Bitmap::Bitmap(void* data, const Size& size, PixelFormat format, int pitch) : mSize(size), mFormat(format)
+Bitmap::Bitmap(void* data, const Size& size, PixelFormat format, int pitch, bool upFlow)
+    : mSize(size), mFormat(format), mUpFlow(upFlow)
 {
     CheckSize(size);
     if (pitch <= 0 || static_cast<size_t>(pitch) < MinimumRowByteCount(format, size.width)) {

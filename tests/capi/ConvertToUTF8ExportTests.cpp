@@ -24,6 +24,52 @@ TEST(ConvertToUTF8Export, AsciiLengthsAndTermination)
     EXPECT_STREQ("", empty);
 }
 
+TEST(ConvertToUTF8Export, ItsOwnResultCanBeConvertedAgain)
+{
+    const std::string longText(300, 'x');
+    const struct
+    {
+        const char* text;
+        int offset;
+        int length;
+        const char* expected;
+    } cases[] = {
+        {"abc", 0, -1, "abc"},
+        {"abcdef", 2, -1, "cdef"},
+        {"abcdef", 1, 2, "bc"},
+        {longText.c_str(), 0, -1, longText.c_str()},
+        {"abc", 3, -1, ""},
+    };
+    for (const auto& c : cases) {
+        const char* first = ZVInternal_ConvertToUTF8String(c.text, -1);
+        ASSERT_NE(nullptr, first);
+        const char* again = ZVInternal_ConvertToUTF8String(first + c.offset, c.length);
+        ASSERT_NE(nullptr, again) << c.text;
+        EXPECT_STREQ(c.expected, again) << c.text;
+    }
+}
+
+TEST(ConvertToUTF8Export, ALengthTooLargeToConvertIsAnOverflow)
+{
+    // The size is refused before a byte of the text is read.
+    EXPECT_EQ(nullptr, ZVInternal_ConvertToUTF8String("abc", 400000000));
+    EXPECT_EQ(ZV_ERR_OVERFLOW, ZVError_GetLastErrorCode());
+    EXPECT_STREQ("abc", ZVInternal_ConvertToUTF8String("abc", -1));
+}
+
+TEST(ConvertToUTF8Export, StartingTheEngineKeepsTheLastResult)
+{
+    ZVConfig_SetEngineLogEnabled(ZV_FALSE);
+    const char* before = ZVInternal_ConvertToUTF8String("kept", -1);
+    ASSERT_NE(nullptr, before);
+    ASSERT_EQ(ZV_OK, ZVEngine_Initialize());
+    EXPECT_STREQ("kept", before);
+    const char* during = ZVInternal_ConvertToUTF8String("during", -1);
+    ASSERT_EQ(ZV_OK, ZVEngine_Initialize()) << "a second start-up";
+    EXPECT_STREQ("during", during);
+    ZVEngine_Terminate();
+}
+
 TEST(ConvertToUTF8Export, ReadsTheSystemCodePage)
 {
     struct Case

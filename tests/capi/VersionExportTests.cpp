@@ -44,12 +44,35 @@ TEST(VersionExports, IsAtLeastComparesInOrder)
 
 TEST(VersionExports, NullOutPointersAreIgnored)
 {
+    // A failure recorded before stays the last error: the version functions
+    // have no result code and record nothing.
+    EXPECT_EQ(ZV_ERR_ARGUMENT, ZVObject_Release(0));
+    ZVObject_GetUserData(-1);
+    const ZVResult code = ZVError_GetLastErrorCode();
+    const char* message = nullptr;
+    ZVError_GetLastErrorMessage(&message);
     ZVVersion_GetMajor(nullptr);
     ZVVersion_GetMinor(nullptr);
     ZVVersion_GetRevision(nullptr);
     ZVVersion_GetBuild(nullptr);
     ZVVersion_GetString(nullptr);
     ZVVersion_IsAtLeast(0, 2, 0, nullptr);
+    EXPECT_EQ(code, ZVError_GetLastErrorCode());
+    const char* messageAfter = nullptr;
+    ZVError_GetLastErrorMessage(&messageAfter);
+    EXPECT_EQ(message, messageAfter);
+
+    // And the answers are the same afterwards.
+    int major = -1;
+    ZVVersion_GetMajor(&major);
+    EXPECT_EQ(0, major);
+    const char* text = nullptr;
+    ZVVersion_GetString(&text);
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(std::string("0.2.0.0"), text);
+    ZVBool result = ZV_FALSE;
+    ZVVersion_IsAtLeast(0, 2, 0, &result);
+    EXPECT_EQ(ZV_TRUE, result);
 }
 
 }  // namespace

@@ -15,6 +15,25 @@ static void Check(int condition, const char* what)
     }
 }
 
+/* The physics creation functions are reserved: success, nothing written. */
+static void CheckPhysicsEntryPoints(void)
+{
+    ZVHandle out = 77;
+    ZVVector3 vector;
+    vector.X = 1.0f;
+    vector.Y = 2.0f;
+    vector.Z = 3.0f;
+    Check(ZVPlaneCollider_Create(0.0f, 1.0f, 0.0f, &out) == ZV_OK, "plane collider");
+    Check(ZVPlaneCollider_CreateVec3(&vector, &out) == ZV_OK, "plane collider from a vector");
+    Check(ZVBoxCollider_Create(&vector, &out) == ZV_OK, "box collider");
+    Check(ZVBoxCollider_CreateXYZ(1.0f, 2.0f, 3.0f, &out) == ZV_OK, "box collider from three floats");
+    Check(ZVSphereCollider_Create(0.5f, &out) == ZV_OK, "sphere collider");
+    Check(ZVCapsuleCollider_Create(0.5f, 2.0f, &out) == ZV_OK, "capsule collider");
+    Check(ZVRigidBody_Create(out, &out) == ZV_OK, "rigid body");
+    Check(out == 77 && vector.Y == 2.0f, "nothing written");
+    ZVRigidBody_SetBindingTypeInfo(&out);
+}
+
 static void RunFrames(int count)
 {
     ZVBool goesOn = ZV_FALSE, ended = ZV_TRUE;
@@ -25,6 +44,32 @@ static void RunFrames(int count)
         Check(goesOn == ZV_TRUE, "the engine goes on");
     }
     Check(ZVEngine_IsEndRequested(&ended) == ZV_OK && ended == ZV_FALSE, "no end requested");
+    ZVEngine_Terminate();
+}
+
+/* Sounds and the game-audio channels from C, on the audio-only start-up. */
+static void RunAudio(void)
+{
+    static const unsigned char wave[48] = {
+        'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+        1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 4, 0, 0, 0};
+    ZVHandle sound = 0;
+    float volume = 0.0f;
+    ZVVector3 position;
+    position.X = 1.0f;
+    position.Y = 0.0f;
+    position.Z = 0.0f;
+    Check(ZVSound_CreateMem(wave, (int)sizeof(wave), &sound) == ZV_ERR_INVALID_OPERATION, "sound before start-up");
+    Check(ZVEngine_InitializeAudio() == ZV_OK, "audio start-up");
+    Check(ZVSound_CreateMem(wave, (int)sizeof(wave), &sound) == ZV_OK && sound != 0, "memory sound");
+    Check(ZVSound_SetVolume(sound, 2.0f) == ZV_OK && ZVSound_GetVolume(sound, &volume) == ZV_OK && volume == 1.0f,
+          "volume clamped");
+    Check(ZVSound_GetVolume(0, &volume) == ZV_ERR_ARGUMENT, "handle 0");
+    Check(ZVSound_Play(sound) == ZV_OK && ZVObject_Release(sound) == ZV_OK, "play and release");
+    Check(ZVGameAudio_PlaySE3DMem(wave, (int)sizeof(wave), &position, 10.0f, 1.0f, 1.0f) == ZV_OK, "3D effect");
+    Check(ZVGameAudio_PlaySE3D("a.wav", NULL, 1.0f, 1.0f, 1.0f) == ZV_ERR_ARGUMENT, "null position");
+    Check(ZVSoundListener_SetPositionXYZ(1.0f, 2.0f, 3.0f) == ZV_OK, "listener");
+    Check(ZVSoundListener_SetPosition(NULL) == ZV_ERR_ARGUMENT, "null listener position");
     ZVEngine_Terminate();
 }
 
@@ -53,10 +98,12 @@ int main(void)
     Check(ZVEngine_UpdateFrame(NULL) == ZV_ERR_ARGUMENT, "null frame out-pointer");
 
     ZVConfig_SetEngineLogEnabled(ZV_FALSE);
+    CheckPhysicsEntryPoints();
     RunFrames(3);
     Check(ZVEngine_IsEndRequested(&goesOn) == ZV_ERR_INVALID_OPERATION, "end flag after termination");
     RunFrames(2); /* a second start after termination */
     ZVEngine_Terminate();
+    RunAudio();
 
     if (failures == 0) {
         printf("capi_c_test: passed\n");

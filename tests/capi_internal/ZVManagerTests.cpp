@@ -79,6 +79,21 @@ TEST_F(ZVManagerTest, HandlesAreIssuedInOrderAndNeverZeroOrReused)
     EXPECT_EQ(third + 1, next);
 }
 
+TEST_F(ZVManagerTest, ANewHandleStartsWithoutUserData)
+{
+    const ZVHandle first = Register();
+    // The next slot, and one past the table's first slots, before they are
+    // issued.
+    manager.GetObjectEntry(first + 1)->UserData = 77;
+    EXPECT_EQ(77, manager.GetObjectEntry(first + 1)->UserData);
+    const ZVHandle second = Register();
+    ASSERT_EQ(first + 1, second);
+    EXPECT_EQ(0, manager.GetObjectEntry(second)->UserData);
+    manager.GetObjectEntry(second)->UserData = 5;
+    EXPECT_EQ(second, manager.AddObjectEntry(manager.GetObjectEntry(second)->Object));
+    EXPECT_EQ(5, manager.GetObjectEntry(second)->UserData) << "registering again keeps the caller's value";
+}
+
 TEST_F(ZVManagerTest, TableGrowsPastItsFirstSlotsWithStableAddresses)
 {
     const ZVHandle first = Register();

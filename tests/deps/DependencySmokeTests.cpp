@@ -3,11 +3,15 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <GL/glew.h>
+#include <BulletSoftBody/btSoftBody.h>
 #include <btBulletDynamicsCommon.h>
 #include <nettle/camellia.h>
 #include <png.h>
 #include <vorbis/codec.h>
 #include <zlib.h>
+#ifndef _WIN32
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -127,6 +131,21 @@ TEST(Dependencies, BulletSphereFallsUnderGravity)
     world.removeRigidBody(&body);
 }
 
+// The soft-body library links: its world info builds a signed-distance field.
+TEST(Dependencies, BulletSoftBodyWorldInfo)
+{
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSoftBodyWorldInfo info;
+    info.m_broadphase = &broadphase;
+    info.m_dispatcher = &dispatcher;
+    info.m_sparsesdf.Initialize(2383, 0x40000);
+    info.m_sparsesdf.Reset();
+    EXPECT_EQ(2383, info.m_sparsesdf.cells.size());
+    EXPECT_EQ(0, info.m_sparsesdf.ncells);
+}
+
 TEST(Dependencies, NettleCamellia128MatchesTheStandardVector)
 {
     // The 128-bit test vector of the Camellia standard: key and plaintext
@@ -152,5 +171,30 @@ TEST(Dependencies, GlewLinks)
     // No context here: only the library's own string table is asked.
     EXPECT_NE(nullptr, glewGetErrorString(GLEW_OK));
 }
+
+#ifndef _WIN32
+TEST(Dependencies, FontconfigMatchesAnInstalledFamily)
+{
+    // DejaVu Sans is installed with the build dependencies.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ASSERT_NE(nullptr, config);
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans"));
+    ASSERT_NE(nullptr, pattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    ASSERT_NE(nullptr, match);
+    FcChar8* family = nullptr;
+    FcChar8* file = nullptr;
+    EXPECT_EQ(FcResultMatch, FcPatternGetString(match, FC_FAMILY, 0, &family));
+    EXPECT_STREQ("DejaVu Sans", reinterpret_cast<const char*>(family));
+    ASSERT_EQ(FcResultMatch, FcPatternGetString(match, FC_FILE, 0, &file));
+    EXPECT_NE(nullptr, std::strstr(reinterpret_cast<const char*>(file), "DejaVuSans"));
+    FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+}
+#endif
 
 }  // namespace

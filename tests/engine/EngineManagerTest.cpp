@@ -1,12 +1,14 @@
 #include "Engine/EngineManager.h"
 
 #include "Animation/AnimationManager.h"
+#include "Audio/AudioManager.h"
 #include "Base/ByteBuffer.h"
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
 #include "Engine/Profiler.h"
 #include "FakeFrameClock.h"
+#include "Physics/PhysicsManager.h"
 #include "Text/Encoding.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +166,49 @@ TEST_F(EngineManagerTest, AnimationStartsWithGraphicsNotWithAudioOrPlatform)
     EXPECT_EQ(mEngine->GetAnimationManager(), nullptr);
     mEngine->InitializeGraphicsManager();
     EXPECT_NE(mEngine->GetAnimationManager(), nullptr);
+}
+
+TEST_F(EngineManagerTest, AudioStartUpHandsTheSettingsOnAndShutDownEndsIt)
+{
+    zv::detail::EngineSettings settings = QuietSettings();
+    settings.soundCacheCapacity = {-3, -1};
+    Create(settings);
+    mEngine->InitializeAudioManager();
+    zv::detail::AudioManager* audio = mEngine->GetAudioManager();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(zv::detail::AudioManager::GetInstance(nullptr), audio);
+    EXPECT_EQ(audio->GetFileManager(), mEngine->GetFileManager());
+    EXPECT_NE(audio->GetAudioDevice(), nullptr);
+    mEngine->Initialize();
+    EXPECT_EQ(mEngine->GetAudioManager(), audio);
+    mEngine = nullptr;
+    EXPECT_EQ(zv::detail::AudioManager::GetInstance(nullptr), nullptr);
+}
+
+// The world exists from start-up and is never stepped by the frame; the
+// shut-down finalises and releases it.
+TEST_F(EngineManagerTest, PhysicsManagerLivesFromStartUpToShutDown)
+{
+    Create();
+    mEngine->InitializeAudioManager();
+    EXPECT_EQ(mEngine->GetPhysicsManager(), nullptr);
+    mEngine->Initialize();
+    zv::Physics::PhysicsManager* physics = mEngine->GetPhysicsManager();
+    ASSERT_NE(physics, nullptr);
+    EXPECT_EQ(physics, zv::Physics::PhysicsManager::GetInstance(nullptr));
+    EXPECT_EQ(physics->GetSimulationType(), zv::Physics::SimulationType::Sync);
+    EXPECT_EQ(physics->GetReferenceCount(), 1);
+    mEngine->InitializePhysicsManager();
+    EXPECT_EQ(mEngine->GetPhysicsManager(), physics);
+    EXPECT_TRUE(mEngine->UpdateFrame());
+    EXPECT_EQ(physics->GetElapsedTime(), 0.0f);
+
+    mEngine = nullptr;
+    EXPECT_EQ(zv::Physics::PhysicsManager::GetInstance(nullptr), nullptr);
+    // A restarted engine's manager is the current one.
+    Create();
+    mEngine->Initialize();
+    EXPECT_EQ(mEngine->GetPhysicsManager(), zv::Physics::PhysicsManager::GetInstance(nullptr));
 }
 
 TEST_F(EngineManagerTest, FramesRunAfterAudioOnlyStartUp)

@@ -27,6 +27,7 @@ TREE = {
     "src/Platform/CMakeLists.txt": "zv_add_library(zv_platform PLATFORM_DIRS Win32 Posix PUBLIC zv_core)\n",
     "src/Input/CMakeLists.txt": "zv_add_library(zv_input PUBLIC zv_platform)\n",
     "src/Graphics/CMakeLists.txt": "zv_add_library(zv_graphics PUBLIC zv_math PRIVATE zv_platform zv::png)\n",
+    "src/Graphics/Text/CMakeLists.txt": "zv_add_library(zv_graphics_text PUBLIC zv_graphics PRIVATE zv::freetype)\n",
     "src/Scene/CMakeLists.txt": "zv_add_library(zv_scene PUBLIC zv_graphics)\n",
     "bindings/C_API/CMakeLists.txt": "add_library(zv_capi OBJECT ${capi_sources})\n"
                                      "target_link_libraries(zv_capi PUBLIC zv_engine)\n"
@@ -70,6 +71,12 @@ TREE = {
                                   '#include <png.h>\n#include <zlib.h>\n',
     "src/Graphics/Device/OpenGL/GLDriver.cpp": '#include <GL/glew.h>\n',
     "src/Graphics/Device/Null/NullDriver.cpp": '#include <GL/glew.h> // expect: platform-header third-party-header\n',
+
+    "include/Graphics/Text/Font.h": '#include "Graphics/Bitmap.h"\n',
+    "include/Graphics/Text/FontManager.h": '#include "Graphics/Text/Font.h"\n',
+    "src/Graphics/Text/FontManager.cpp": '#include "Graphics/Text/FontManager.h"\n#include <ft2build.h>\n',
+    "src/Graphics/Painter.cpp": '#include "Graphics/Text/Font.h"\n'
+                                '#include "Graphics/Text/FontManager.h" // expect: unlinked-subsystem\n',
 
     "include/Scene/Node.h": '#include "Graphics/Bitmap.h"\n',
     "src/Scene/Node.cpp": '#include "Scene/Node.h"\n#include "Math/Vector3.h"\n'

@@ -4,7 +4,9 @@
 #include "Reflection/ReflectionObject.h"
 #include "Threading/TaskScheduler.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <typeinfo>
 
 namespace zv::capi {
@@ -91,8 +93,9 @@ void ZVManager::PreInitialize()
 void ZVManager::PostInitialize()
 {
     // The handle table was set up when the library was loaded, once, so a
-    // second initialisation cannot issue a handle twice.
-    ConvertToUTF8("", 0);
+    // second initialisation cannot issue a handle twice. Making the
+    // converter converts nothing: a text handed out before stays valid.
+    EnsureUTF8Converter();
 }
 
 void ZVManager::Terminate()
@@ -123,6 +126,8 @@ ZVHandle ZVManager::AddObjectEntry(tr::ReflectionObject* object)
     }
     ObjectEntry& entry = mEntries[index];
     entry.Object = object;
+    // A value set through the slot before it was issued is no one's.
+    entry.UserData = 0;
     entry.Index = index;
     entry.RefCount = 1;
     // The slot's own index is the handle; the deque keeps its address.
@@ -198,7 +203,7 @@ ZVResult ZVManager::ProcException(const Exception* exception)
     return mLastErrorCode;
 }
 
-const char* ZVManager::ConvertToUTF8(const char* text, int length)
+void ZVManager::EnsureUTF8Converter()
 {
     if (mUTF8Converter == nullptr) {
         auto converter = std::make_unique<EncodingConverter>();
@@ -209,11 +214,25 @@ const char* ZVManager::ConvertToUTF8(const char* text, int length)
         converter->SetConversionOptions(options);
         mUTF8Converter = std::move(converter);
     }
+}
+
+const char* ZVManager::ConvertToUTF8(const char* text, int length)
+{
+    EnsureUTF8Converter();
     if (text == nullptr) {
         text = "";
         length = 0;
     } else if (length < 0) {
         length = static_cast<int>(std::strlen(text));
+    }
+    // Text inside the last result (that result itself, passed back) would
+    // be overwritten or freed by the conversion that reads it.
+    const ByteBuffer& last = mUTF8Converter->GetLastBuffer();
+    const auto begin = reinterpret_cast<uintptr_t>(last.GetConstData());
+    const auto at = reinterpret_cast<uintptr_t>(text);
+    if (begin != 0 && at >= begin && at <= begin + last.GetSize()) {
+        const std::string copy(text, static_cast<size_t>(length));
+        return reinterpret_cast<const char*>(mUTF8Converter->Convert(copy.data(), length).GetConstData());
     }
     const ByteBuffer& converted = mUTF8Converter->Convert(text, length);
     return reinterpret_cast<const char*>(converted.GetConstData());

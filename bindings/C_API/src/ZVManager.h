@@ -77,6 +77,8 @@ private:
     ZVManager();
     ~ZVManager();
 
+    void EnsureUTF8Converter();
+
     bool mInitialized = false;
     detail::EngineSettings mSettings;
     RefPtr<EngineManager> mEngine;

@@ -7,6 +7,7 @@
 #include "Threading/MutexScopedLock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -21,6 +22,8 @@ struct ExceptionLog
 {
     Mutex lock;
     char path[Exception::MaxPathLength] = {};  // guarded by lock
+    // Whether a path is set, so that a new exception asks without the lock.
+    std::atomic<bool> enabled{false};
 
     static ExceptionLog& Get()
     {
@@ -48,6 +51,14 @@ struct ExceptionLog
     }
 };
 
+// Serialises the first reading of traces, so that an exception read from
+// two threads is written once.
+Mutex& SymboliseLock()
+{
+    static Mutex* lock = new Mutex();
+    return *lock;
+}
+
 // Copies as much of the tail of `text` as fits, so that the file name of a
 // long path survives.
 void CopyPathTail(char* out, const char* text)
@@ -65,17 +76,40 @@ void CopyPathTail(char* out, const char* text)
 }  // namespace
 
 Exception::Exception() : mSourceFilePath(), mSourceFileLine(0), mStackBuffer(), mStackBufferSize(0),
-                         mSymbolText(), mMessage()
+                         mMessage()
 {
-    BackTrace& backTrace = BackTrace::GetInstance();
-    mStackBufferSize = backTrace.Backtrace(mStackBuffer, MaxStackFrames);
-    backTrace.AddressToFullSymbolString(mStackBuffer, std::min(mStackBufferSize, static_cast<int>(MaxStackFrames)),
-                                        mSymbolText, MaxSymbolTextLength);
-    ExceptionLog::Get().Write(mSymbolText);
+    // The trace text is written in full when first read.
+    mSymbolText[0] = '\0';
+    mStackBufferSize = BackTrace::GetInstance().Backtrace(mStackBuffer, MaxStackFrames);
+    ExceptionLog& log = ExceptionLog::Get();
+    if (log.enabled.load(std::memory_order_acquire)) {
+        Symbolise();
+        log.Write(mSymbolText);
+    }
+}
+
+bool Exception::HasTrace() const
+{
+    return mStackBufferSize > 0 && mStackBuffer[0] != nullptr;
+}
+
+void Exception::Symbolise() const
+{
+    if (mSymbolised.Get()) {
+        return;
+    }
+    MutexScopedLock scoped(SymboliseLock());
+    if (mSymbolised.Get()) {
+        return;
+    }
+    BackTrace::GetInstance().AddressToFullSymbolString(
+        mStackBuffer, std::min(mStackBufferSize, static_cast<int>(MaxStackFrames)), mSymbolText, MaxSymbolTextLength);
+    mSymbolised.Set(true);
 }
 
 const char* Exception::what() const noexcept
 {
+    Symbolise();
     return mSymbolText;
 }
 
@@ -96,9 +130,12 @@ void Exception::Rethrow() const
 
 Exception& Exception::SetSourcePosition(const char* filePath, int line)
 {
-    if (mSymbolText[0] == '\0') {
+    // Without a captured address the trace would be empty: the position
+    // stands in for it.
+    if (!HasTrace() && (!mSymbolised.Get() || mSymbolText[0] == '\0')) {
         std::snprintf(mSymbolText, MaxSymbolTextLength, "File:%s Line:%d", filePath != nullptr ? filePath : "",
                       line);
+        mSymbolised.Set(true);
     }
     CopyPathTail(mSourceFilePath, filePath);
     mSourceFileLine = line;
@@ -189,6 +226,7 @@ bool Exception::SetLogFilePath(const char* filePath)
     ExceptionLog& log = ExceptionLog::Get();
     MutexScopedLock scoped(log.lock);
     std::memset(log.path, 0, sizeof(log.path));
+    log.enabled.store(false, std::memory_order_release);
     if (filePath == nullptr || filePath[0] == '\0') {
         return false;
     }
@@ -198,6 +236,9 @@ bool Exception::SetLogFilePath(const char* filePath)
     }
     std::strcpy(log.path, filePath);
     FILE* file = std::fopen(log.path, "w");
+    // The path stays set even when the file cannot be made now: a later
+    // exception tries again, as before.
+    log.enabled.store(true, std::memory_order_release);
     if (file == nullptr) {
         return false;
     }

@@ -9,12 +9,34 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace zv {
 namespace {
 
 constexpr const char* ProductName = "Zarvec";
 constexpr const char* ProductVersion = "0.0.0";
+
+// A lock that is constant-initialised on every target (the engine's mutex
+// and the Windows runtime's std::mutex are not), so that the logger can be
+// used from any static initialiser. Lines are short; a waiter yields.
+class LineLock
+{
+public:
+    constexpr LineLock() = default;
+    void lock()
+    {
+        while (mHeld.exchange(true, std::memory_order_acquire)) {
+            std::this_thread::yield();
+        }
+    }
+    void unlock() { mHeld.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> mHeld{false};
+};
 
 // The one logger of the process. It is constant-initialised, so it can be
 // used from any static initialiser; its destructor writes the closing line.
@@ -24,9 +46,12 @@ public:
     constexpr LoggerInstance() = default;
     ~LoggerInstance();
 
-    char mFilePath[Logger::MaxPathLength] = {};
-    uint64_t mStartTime = 0;
-    Logger::Clock mClock = nullptr;
+    // One line at a time reaches the file, and a new path never shows half
+    // written.
+    LineLock mMutex;
+    char mFilePath[Logger::MaxPathLength] = {};  // guarded by mMutex
+    uint64_t mStartTime = 0;                     // guarded by mMutex
+    Logger::Clock mClock = nullptr;              // guarded by mMutex
 
     uint64_t Now() const { return mClock != nullptr ? mClock() : Environment::GetTickCount(); }
 };
@@ -60,6 +85,7 @@ FILE* OpenForAppending(int* error)
 
 int WriteFormattedLine(Logger::Level level, const char* text)
 {
+    std::lock_guard<LineLock> lock(gLogger.mMutex);
     if (gLogger.mFilePath[0] == '\0') {
         return 1;
     }
@@ -78,9 +104,15 @@ int WriteFormattedLine(Logger::Level level, const char* text)
     return std::fclose(file);
 }
 
+bool IsLogging()
+{
+    std::lock_guard<LineLock> lock(gLogger.mMutex);
+    return gLogger.mFilePath[0] != '\0';
+}
+
 int WriteNarrow(Logger::Level level, const char* format, va_list args)
 {
-    if (gLogger.mFilePath[0] == '\0') {
+    if (!IsLogging()) {
         return 1;
     }
     char text[Logger::MaxLineLength];
@@ -90,7 +122,7 @@ int WriteNarrow(Logger::Level level, const char* format, va_list args)
 
 int WriteWide(Logger::Level level, const WChar* format, va_list args)
 {
-    if (gLogger.mFilePath[0] == '\0') {
+    if (!IsLogging()) {
         return 1;
     }
     std::basic_string<WChar> wide;
@@ -105,6 +137,7 @@ int WriteWide(Logger::Level level, const WChar* format, va_list args)
 
 LoggerInstance::~LoggerInstance()
 {
+    std::lock_guard<LineLock> lock(mMutex);
     FILE* file = OpenForAppending(nullptr);
     if (file != nullptr) {
         WriteText(file, "============== Application Exit ============== \n");
@@ -116,6 +149,7 @@ LoggerInstance::~LoggerInstance()
 
 bool Logger::Initialize(const char* filePath)
 {
+    std::lock_guard<LineLock> lock(gLogger.mMutex);
     gLogger.mFilePath[0] = '\0';
     if (filePath == nullptr || std::strlen(filePath) >= static_cast<size_t>(MaxPathLength)) {
         return false;
@@ -186,6 +220,7 @@ const char* Logger::GetLevelString(int level)
 
 void Logger::SetClock(Clock clock)
 {
+    std::lock_guard<LineLock> lock(gLogger.mMutex);
     gLogger.mClock = clock;
 }
 

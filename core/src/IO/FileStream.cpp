@@ -66,6 +66,7 @@ void FileStream::Close()
         std::fclose(mFile);
         mFile = nullptr;
     }
+    mLastDirection = Direction::None;
 }
 
 void FileStream::OpenInternal()
@@ -107,15 +108,29 @@ int64_t FileStream::GetPosition()
     return detail::TellFile(mFile);
 }
 
+// The C runtime requires a positioning call between a write and a read
+// that follows it, and the other way round; without one the bytes land at
+// or come from the wrong place.
+void FileStream::SwitchDirection(Direction direction)
+{
+    if (mLastDirection != Direction::None && mLastDirection != direction &&
+        detail::SeekFile(mFile, 0, SEEK_CUR) != 0) {
+        ZV_THROW(IOException());
+    }
+    mLastDirection = direction;
+}
+
 size_t FileStream::Read(void* buffer, size_t byteCount)
 {
     CheckOpen();
+    SwitchDirection(Direction::Reading);
     return std::fread(buffer, 1, byteCount, mFile);
 }
 
 void FileStream::Write(const void* data, size_t byteCount)
 {
     CheckOpen();
+    SwitchDirection(Direction::Writing);
     if (std::fwrite(data, 1, byteCount, mFile) < byteCount) {
         ZV_THROW(InvalidOperationException());
     }
@@ -130,7 +145,10 @@ void FileStream::Seek(int64_t offset, SeekOrigin origin)
     } else if (origin == SeekOrigin::End) {
         cOrigin = SEEK_END;
     }
-    detail::SeekFile(mFile, offset, cOrigin);
+    if (detail::SeekFile(mFile, offset, cOrigin) != 0) {
+        ZV_THROW(IOException());
+    }
+    mLastDirection = Direction::None;
 }
 
 void FileStream::Flush()

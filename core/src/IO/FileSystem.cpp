@@ -123,9 +123,21 @@ void SetAttributeOf(const TChar* path, FileAttribute attribute)
     }
 }
 
+// Deleting or copying an empty path would act on whatever the system makes
+// of it (the current directory, the drive root): refused outright.
+template <typename TChar>
+void RequirePath(const TChar* path, const char* name)
+{
+    if (path == nullptr || path[0] == 0) {
+        ZV_THROW(ArgumentException("%s is null or empty", name));
+    }
+}
+
 template <typename TChar>
 void CopyFileAt(const TChar* sourcePath, const TChar* destPath, bool overwrite)
 {
+    RequirePath(sourcePath, "sourcePath");
+    RequirePath(destPath, "destPath");
     uint32_t error = 0;
     if (!detail::CopyFileEntry(sourcePath, destPath, !overwrite, &error)) {
         detail::ThrowSystemError(error, sourcePath);
@@ -135,6 +147,7 @@ void CopyFileAt(const TChar* sourcePath, const TChar* destPath, bool overwrite)
 template <typename TChar>
 void DeleteFileAt(const TChar* path)
 {
+    RequirePath(path, "path");
     uint32_t error = 0;
     if (!detail::DeleteFileEntry(path, &error)) {
         detail::ThrowSystemError(error, path);
@@ -158,8 +171,10 @@ ByteBuffer ReadAllBytesFrom(const TChar* path, bool namePath)
     } closer{file};
     const int64_t size = FileSystem::GetFileSize(file);
     ByteBuffer buffer(static_cast<size_t>(size > 0 ? size : 0), true);
-    if (buffer.GetSize() > 0) {
-        std::fread(buffer.GetData(), 1, buffer.GetSize(), file);
+    // A file that shrank since its size was taken would otherwise come back
+    // with a zero-filled tail.
+    if (buffer.GetSize() > 0 && std::fread(buffer.GetData(), 1, buffer.GetSize(), file) != buffer.GetSize()) {
+        ZV_THROW(IOException());
     }
     return buffer;
 }
@@ -222,9 +237,7 @@ void RemoveLinkAt(const TChar* path)
 template <typename TChar>
 void DeleteDirectoryAt(const TChar* path, bool recursive)
 {
-    if (path == nullptr) {
-        ZV_THROW(ArgumentException("path is null"));
-    }
+    RequirePath(path, "path");
     detail::FileStatus status;
     // A link is removed itself; deleting through it would empty a directory
     // outside the tree.
@@ -257,8 +270,8 @@ void DeleteDirectoryAt(const TChar* path, bool recursive)
 template <typename TChar>
 void CopyDirectoryAt(const TChar* sourcePath, const TChar* destPath, bool overwrite, bool recursive)
 {
-    ZV_ASSERT(sourcePath != nullptr && sourcePath[0] != 0);
-    ZV_ASSERT(destPath != nullptr && destPath[0] != 0);
+    RequirePath(sourcePath, "sourcePath");
+    RequirePath(destPath, "destPath");
     if (!overwrite && !ExistsDirectoryAt(sourcePath)) {
         ZV_THROW(IOException());
     }

@@ -15,6 +15,14 @@ void GenericFileFinderBase<TChar>::SetCurrentFileName(const TChar* name)
         mCurrentPath = GenericPathName<TChar>();
         return;
     }
+    // An empty directory path searches the root (the search pattern is
+    // "/*"), so its entries are joined to the root, never left relative to
+    // the current directory.
+    if (mDirectoryPath.IsEmpty()) {
+        const TChar root[] = {static_cast<TChar>('/'), 0};
+        mCurrentPath = GenericPathName<TChar>(GenericPathName<TChar>(root), name);
+        return;
+    }
     mCurrentPath = GenericPathName<TChar>(mDirectoryPath, name);
 }
 

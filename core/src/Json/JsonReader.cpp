@@ -250,11 +250,8 @@ bool JsonReader::ParseArray(int depth)
             continue;
         }
         if (ch == ']') {
-            if (!mHandler->OnEndArray(count)) {
-                return Fail(JsonParseError::HandlerStopped, GetOffset());
-            }
-            SkipWhiteSpace();
-            return true;
+            // The caller skips what follows the bracket.
+            return mHandler->OnEndArray(count) || Fail(JsonParseError::HandlerStopped, GetOffset());
         }
         return Fail(JsonParseError::BadArraySeparator, OffsetOfRead(ch));
     }
@@ -297,11 +294,8 @@ bool JsonReader::ParseObject(int depth)
             continue;
         }
         if (ch == '}') {
-            if (!mHandler->OnEndObject(count)) {
-                return Fail(JsonParseError::HandlerStopped, GetOffset());
-            }
-            SkipWhiteSpace();
-            return true;
+            // The caller skips what follows the bracket.
+            return mHandler->OnEndObject(count) || Fail(JsonParseError::HandlerStopped, GetOffset());
         }
         return Fail(JsonParseError::BadObjectSeparator, OffsetOfRead(ch));
     }

@@ -37,7 +37,10 @@ ReflectionObject::~ReflectionObject()
 {
     MutexScopedLock lock(mWeakRefMutex);
     if (mWeakRefInfo != nullptr) {
-        mWeakRefInfo->mOwner = nullptr;
+        {
+            MutexScopedLock ownerLock(mWeakRefInfo->mOwnerMutex);
+            mWeakRefInfo->mOwner = nullptr;
+        }
         mWeakRefInfo->Release();
         mWeakRefInfo = nullptr;
     }

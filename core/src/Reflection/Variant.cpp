@@ -1,6 +1,7 @@
 #include "Reflection/Variant.h"
 
 #include "Base/Assert.h"
+#include "Base/Exception.h"
 #include "Reflection/ReflectionObject.h"
 
 #include <cstring>
@@ -95,7 +96,10 @@ void Variant::SetEnumValue(int32_t value)
 
 void Variant::SetStruct(const void* data, int size, const std::type_info* type)
 {
-    ZV_ASSERT(size >= 0 && size <= MaxStructSize);
+    // Checked in every build: the payload is a fixed array.
+    if (size < 0 || size > MaxStructSize || (data == nullptr && size > 0)) {
+        ZV_THROW(ArgumentException("Struct of %d bytes", size));
+    }
     Release();
     mType = VariantType::Struct;
     std::memcpy(mPayload.structBytes, data, static_cast<size_t>(size));

@@ -17,12 +17,33 @@ public:
     {
         detail::RequireRoom(outputElementSize, inputByteSize);
         const uint8_t* bytes = static_cast<const uint8_t*>(input);
+        detail::ConversionOutput<WChar> out(output, outputElementSize);
         for (int i = 0; i < inputByteSize; ++i) {
             const uint8_t b = bytes[i];
-            output[i] = static_cast<WChar>(b < 0x80 ? b : detail::RequireFallback(mFallbackReplacementChar));
+            if (b < 0x80) {
+                out.Put(b);
+            } else {
+                PutFallbackChar(out);
+            }
         }
-        outBytesUsed = inputByteSize * 2;
+        outBytesUsed = out.GetByteCount();
         outCharsUsed = inputByteSize;
+    }
+
+private:
+    // A fallback character above U+FFFF takes a surrogate pair.
+    void PutFallbackChar(detail::ConversionOutput<WChar>& out)
+    {
+        const uint32_t fallback = static_cast<uint32_t>(detail::RequireFallback(mFallbackReplacementChar));
+        if (fallback < 0x10000) {
+            out.Put(fallback);
+            return;
+        }
+        if (fallback > 0x10FFFF) {
+            ZV_THROW(EncodingException());
+        }
+        out.Put(0xD800 + ((fallback - 0x10000) >> 10));
+        out.Put(0xDC00 + ((fallback - 0x10000) & 0x3FF));
     }
 };
 

@@ -38,6 +38,7 @@ public:
     Element* End() const { return mEnd; }
 
     void CountChar() { ++mCharCount; }
+    void CountChars(int count) { mCharCount += count; }
     int GetByteCount() const { return static_cast<int>(mPosition - mBegin) * static_cast<int>(sizeof(Element)); }
     void Report(int& outBytesUsed, int& outCharsUsed) const
     {

@@ -32,6 +32,12 @@ public:
         const uint8_t* bytes = static_cast<const uint8_t*>(input);
         detail::ConversionOutput<WChar> out(output, outputElementSize);
         for (int i = 0; i < inputByteSize; ++i) {
+            if (mPendingLead == 0) {
+                i += DecodeRun(bytes + i, inputByteSize - i, out);
+                if (i >= inputByteSize) {
+                    break;
+                }
+            }
             const uint8_t b = bytes[i];
             if (mPendingLead != 0) {
                 const uint32_t lead = mPendingLead;
@@ -72,6 +78,39 @@ public:
     }
 
 private:
+    // Mapped characters, single and double, while they fit; returns the
+    // bytes taken. Unmapped ones and a lead byte at the end of the input are
+    // left to the byte-wise path.
+    int DecodeRun(const uint8_t* bytes, int size, detail::ConversionOutput<WChar>& out)
+    {
+        WChar*& o = out.Position();
+        WChar* const end = out.End();
+        int i = 0;
+        int chars = 0;
+        while (i < size && o < end) {
+            const uint8_t b = bytes[i];
+            uint16_t unit = 0;
+            int length = 1;
+            if (mTable->IsLeadByte(b)) {
+                if (i + 1 >= size) {
+                    break;
+                }
+                unit = mTable->ToUnicode(static_cast<uint32_t>(b) << 8 | bytes[i + 1]);
+                length = 2;
+            } else {
+                unit = mTable->ToUnicode(b);
+            }
+            if (unit == 0 && b != 0) {
+                break;
+            }
+            *o++ = unit;
+            i += length;
+            ++chars;
+        }
+        out.CountChars(chars);
+        return i;
+    }
+
     const detail::DoubleByteTable* mTable;
     uint32_t mPendingLead = 0;
 };

@@ -12,7 +12,9 @@
 #include "Text/UTF8Encoding.h"
 #include "Text/Win32CodePageEncoding.h"
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace zv {
@@ -20,15 +22,26 @@ namespace zv {
 namespace {
 
 constexpr int kChunkBytes = 512;
-// Room for a chunk's characters and for a character pending from the
-// chunk before.
-constexpr int kChunkUnits = kChunkBytes + 8;
+// Room for a chunk's characters, two units a byte where a fallback
+// character above U+FFFF stands for each, and for a character pending from
+// the chunk before.
+constexpr int kChunkUnits = 2 * kChunkBytes + 8;
 
 void CheckEncoding(const Encoding* encoding)
 {
     if (encoding == nullptr) {
         ZV_THROW(ArgumentException("The encoding is null."));
     }
+}
+
+// A size for an int count or an int-sized buffer; beyond that the
+// conversion cannot be expressed.
+int CheckedSize(int64_t size)
+{
+    if (size > std::numeric_limits<int>::max()) {
+        ZV_THROW(OverflowException());
+    }
+    return static_cast<int>(size);
 }
 
 void CheckSource(const void* src, int byteCount)
@@ -145,7 +158,7 @@ int Encoding::GetConversionRequiredByteCount(const Encoding* from, const Encodin
 {
     CheckEncoding(from);
     CheckEncoding(to);
-    return (byteCount / from->GetMinByteCount() + 1) * to->GetMaxByteCount();
+    return CheckedSize((static_cast<int64_t>(byteCount) / from->GetMinByteCount() + 1) * to->GetMaxByteCount());
 }
 
 ByteBuffer Encoding::Convert(const void* src, int srcByteCount, const Encoding* srcEncoding,
@@ -169,26 +182,30 @@ ByteBuffer Encoding::Convert(const void* src, int srcByteCount, Decoder* decoder
     if (src == nullptr) {
         ZV_THROW(ArgumentException("The source is null."));
     }
-    int characters = srcByteCount / decoder->GetMinByteCount() + 1;
+    int64_t characters = static_cast<int64_t>(srcByteCount) / decoder->GetMinByteCount() + 1;
     if (options.NullTerminated) {
         ++characters;
     }
-    ByteBuffer work(static_cast<size_t>(characters) * 4 + 2, false);
-    ByteBuffer output(static_cast<size_t>(characters + 1) * encoder->GetMaxByteCount(), false);
+    const int unitRoom = CheckedSize(characters * 2 + 1);
+    ByteBuffer work(static_cast<size_t>(unitRoom) * 2, false);
     WChar* units = reinterpret_cast<WChar*>(work.GetData());
     int unitBytes = 0;
     int decodedChars = 0;
-    decoder->ConvertToUTF16(src, srcByteCount, units, characters * 2 + 1, unitBytes, decodedChars);
+    decoder->ConvertToUTF16(src, srcByteCount, units, unitRoom, unitBytes, decodedChars);
+    // Sized from the units the decoder really wrote: a fallback character
+    // above U+FFFF makes two of them from one byte, and no encoder writes
+    // more than its maximum per unit. The terminator comes on top.
+    const int zeros = options.NullTerminated ? encoder->GetMinByteCount() : 0;
+    const int outputRoom = CheckedSize((static_cast<int64_t>(unitBytes / 2) + 1) * encoder->GetMaxByteCount());
+    ByteBuffer output(static_cast<size_t>(outputRoom) + static_cast<size_t>(zeros), false);
     int bytesUsed = 0;
     int charsUsed = 0;
-    encoder->ConvertFromUTF16(units, unitBytes / 2, output.GetData(), static_cast<int>(output.GetSize()), bytesUsed,
-                              charsUsed);
+    encoder->ConvertFromUTF16(units, unitBytes / 2, output.GetData(), outputRoom, bytesUsed, charsUsed);
     // The whole text is here: a character still pending was cut off.
     if (!decoder->Completed() || !encoder->Completed()) {
         ZV_THROW(EncodingException("The text ends inside a character."));
     }
     if (options.NullTerminated) {
-        const int zeros = encoder->GetMinByteCount();
         std::memset(output.GetData() + bytesUsed, 0, static_cast<size_t>(zeros));
         bytesUsed += zeros;
     }

@@ -3,7 +3,9 @@
 #include "Base/Exception.h"
 #include "Text/ChunkedConversion.h"
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace zv {
 
@@ -48,19 +50,25 @@ const ByteBuffer& EncodingConverter::Convert(const void* data, int byteCount, En
     }
     CheckUpdateEncoderDecoder();
     const int terminator = mOptions.NullTerminated ? mDestinationEncoding->GetMinByteCount() : 0;
-    const int size =
-        Encoding::GetConversionRequiredByteCount(mSourceEncoding, mDestinationEncoding, byteCount) + terminator;
-    mOutputBuffer.Resize(static_cast<size_t>(size), false);
-    if (mOptions.NullTerminated) {
-        std::memset(mOutputBuffer.GetData(), 0, static_cast<size_t>(size));
+    const int required = Encoding::GetConversionRequiredByteCount(mSourceEncoding, mDestinationEncoding, byteCount);
+    if (required > std::numeric_limits<int>::max() - terminator) {
+        ZV_THROW(OverflowException());
     }
+    const int size = required + terminator;
+    // The reserve is a bound, not the text: only the terminator behind what
+    // was written is cleared.
+    mOutputBuffer.Resize(static_cast<size_t>(size), false);
     EncodingConversionResult result;
     if (mDecoder->CanRemain()) {
         // Room for the terminator stays behind the text.
         detail::ConvertChunked(data, byteCount, mDecoder.get(), mOutputBuffer.GetData(), size - terminator,
                                mEncoder.get(), &result);
     } else {
-        const int units = (byteCount / mSourceEncoding->GetMinByteCount() + 1) * 2;
+        const int64_t unitCount = (static_cast<int64_t>(byteCount) / mSourceEncoding->GetMinByteCount() + 1) * 2;
+        if (unitCount > std::numeric_limits<int>::max() / 2) {
+            ZV_THROW(OverflowException());
+        }
+        const int units = static_cast<int>(unitCount);
         mWorkBuffer.Resize(static_cast<size_t>(units) * 2, false);
         WChar* work = reinterpret_cast<WChar*>(mWorkBuffer.GetData());
         int unitBytes = 0;
@@ -70,6 +78,7 @@ const ByteBuffer& EncodingConverter::Convert(const void* data, int byteCount, En
                                    result.CharsUsed);
         result.UsedDefaultChar = mDecoder->UsedDefaultCharCount() > 0 || mEncoder->UsedDefaultCharCount() > 0;
     }
+    std::memset(mOutputBuffer.GetData() + result.BytesUsed, 0, static_cast<size_t>(terminator));
     mOutputBuffer.Resize(static_cast<size_t>(result.BytesUsed), false);
     mLastResult = result;
     if (outResult != nullptr) {

@@ -6,9 +6,15 @@
 #include "Text/StringRef.h"
 #include "Text/StringTraits.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <ios>
+#include <memory>
 #include <ostream>
 #include <streambuf>
+#include <type_traits>
 
 namespace zv::detail {
 
@@ -107,6 +113,132 @@ GenericString<char> FormatNumber(const Locale& locale, const GenericStringRef<ch
     return buffer.GetText();
 }
 
+// The printf conversion that writes what the stream above writes for the
+// "C" locale, or null where only the stream gives the same text.
+struct PrintfFormat
+{
+    char text[16];
+    int width = -1;
+    int precision = -1;
+    bool hex = false;
+};
+
+template <typename T>
+bool MakePrintfFormat(const GenericStringRef<char>& letters, bool hasPrecision, int digits, T value,
+                      PrintfFormat& format)
+{
+    constexpr bool isFloat = std::is_floating_point<T>::value;
+    if (isFloat && !std::isfinite(static_cast<double>(value))) {
+        // The stream pads infinities and NaNs with zeros, printf with spaces.
+        return false;
+    }
+    const char letter = letters.IsEmpty() ? '\0' : letters[0];
+    char conversion = isFloat ? 'g' : 'd';
+    bool padded = false;
+    int precision = isFloat ? 6 : -1;
+    switch (letter) {
+    case 'x':
+    case 'X':
+        if (!isFloat) {
+            conversion = letter;
+            format.hex = true;
+        } else if (letter == 'X') {
+            conversion = 'G';
+        }
+        padded = hasPrecision;
+        break;
+    case 'd':
+    case 'D':
+        padded = hasPrecision;
+        break;
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+        if (isFloat) {
+            conversion = letter == 'F' ? 'f' : letter;
+            if (hasPrecision) {
+                precision = digits;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    char* out = format.text;
+    *out++ = '%';
+    if (padded) {
+        *out++ = '0';
+        *out++ = '*';
+        const bool decimalSign = (letter == 'd' || letter == 'D') && value < 0;
+        format.width = digits + (decimalSign ? 1 : 0);
+    }
+    if (precision >= 0) {
+        *out++ = '.';
+        *out++ = '*';
+        format.precision = precision;
+    }
+    *out++ = conversion;
+    *out = '\0';
+    return true;
+}
+
+// Writes the number to the buffer with snprintf; returns its length, or -1
+// where the stream must write it.
+template <typename T>
+int PrintNumber(const GenericStringRef<char>& letters, const GenericStringRef<char>& precision, T value,
+                char* buffer)
+{
+    const bool hasPrecision = !precision.IsEmpty();
+    const int digits = hasPrecision ? ParsePrecision(precision) : 0;
+    if (digits >= kFormatBufferSize) {
+        ThrowInvalidFormat();
+    }
+    if (letters.GetLength() > 1) {
+        ThrowInvalidFormat();
+    }
+    PrintfFormat format;
+    if (!MakePrintfFormat(letters, hasPrecision, digits, value, format)) {
+        return -1;
+    }
+    using Printed = typename std::conditional<std::is_floating_point<T>::value, double,
+                                              typename std::conditional<std::is_signed<T>::value, int, unsigned>::type>::type;
+    // Hexadecimal shows the bits of a negative number, as the stream does.
+    const Printed printed = format.hex ? static_cast<Printed>(static_cast<unsigned>(value)) : static_cast<Printed>(value);
+    char text[2 * kFormatBufferSize];
+    int length = 0;
+    if (format.width >= 0 && format.precision >= 0) {
+        length = std::snprintf(text, sizeof(text), format.text, format.width, format.precision, printed);
+    } else if (format.width >= 0) {
+        length = std::snprintf(text, sizeof(text), format.text, format.width, printed);
+    } else if (format.precision >= 0) {
+        length = std::snprintf(text, sizeof(text), format.text, format.precision, printed);
+    } else {
+        length = std::snprintf(text, sizeof(text), format.text, printed);
+    }
+    // What does not fit the stream's buffer is no valid result there either.
+    if (length < 0 || length >= kFormatBufferSize) {
+        ThrowInvalidFormat();
+    }
+    std::memcpy(buffer, text, static_cast<size_t>(length));
+    return length;
+}
+
+template <typename T>
+GenericStringRef<char> ViewNumber(const Locale& locale, const GenericStringRef<char>& letters,
+                                  const GenericStringRef<char>& precision, T value, char* buffer)
+{
+    if (&locale == &Locale::GetC()) {
+        const int length = PrintNumber(letters, precision, value, buffer);
+        if (length >= 0) {
+            return GenericStringRef<char>(buffer, length);
+        }
+    }
+    const GenericString<char> text = FormatNumber(locale, letters, precision, value);
+    std::memcpy(buffer, text.c_str(), static_cast<size_t>(text.GetLength()));
+    return GenericStringRef<char>(buffer, text.GetLength());
+}
+
 bool IsDigit(char ch)
 {
     return ch >= '0' && ch <= '9';
@@ -202,26 +334,124 @@ GenericString<char> FormatArg::FormatStringRef(const FormatArg& arg, const Local
         locale, letters, precision, *static_cast<const GenericStringRef<char>*>(arg.mValue.Pointer));
 }
 
-GenericString<char> FormatComposite(const GenericStringRef<char>& format, const FormatList& args)
+GenericStringRef<char> FormatArg::View(const Locale& locale, const GenericStringRef<char>& letters,
+                                       const GenericStringRef<char>& precision,
+                                       char (&buffer)[kTextBufferSize]) const
 {
-    GenericStringBuilder<char> builder;
-    builder.AppendFormatInternal(Locale::GetC(), format, args);
-    return builder.ToString();
+    return mView(*this, locale, letters, precision, buffer);
 }
 
-}  // namespace zv::detail
+GenericStringRef<char> FormatArg::ViewInt(const FormatArg& arg, const Locale& locale,
+                                          const GenericStringRef<char>& letters,
+                                          const GenericStringRef<char>& precision, char* buffer)
+{
+    return ViewNumber(locale, letters, precision, arg.mValue.Int, buffer);
+}
 
-namespace zv {
+GenericStringRef<char> FormatArg::ViewFloat(const FormatArg& arg, const Locale& locale,
+                                            const GenericStringRef<char>& letters,
+                                            const GenericStringRef<char>& precision, char* buffer)
+{
+    return ViewNumber(locale, letters, precision, arg.mValue.Float, buffer);
+}
+
+GenericStringRef<char> FormatArg::ViewBool(const FormatArg& arg, const Locale&, const GenericStringRef<char>&,
+                                           const GenericStringRef<char>&, char*)
+{
+    return arg.mValue.Bool ? GenericStringRef<char>("True", 4) : GenericStringRef<char>("False", 5);
+}
+
+GenericStringRef<char> FormatArg::ViewCString(const FormatArg& arg, const Locale&,
+                                              const GenericStringRef<char>& letters, const GenericStringRef<char>&,
+                                              char*)
+{
+    if (!letters.IsEmpty()) {
+        ThrowInvalidFormat();
+    }
+    return arg.mValue.CString != nullptr ? GenericStringRef<char>(arg.mValue.CString) : GenericStringRef<char>("", 0);
+}
+
+GenericStringRef<char> FormatArg::ViewString(const FormatArg& arg, const Locale&, const GenericStringRef<char>&,
+                                             const GenericStringRef<char>&, char*)
+{
+    return GenericStringRef<char>(*static_cast<const GenericString<char>*>(arg.mValue.Pointer));
+}
+
+GenericStringRef<char> FormatArg::ViewStringRef(const FormatArg& arg, const Locale&, const GenericStringRef<char>&,
+                                                const GenericStringRef<char>&, char*)
+{
+    return *static_cast<const GenericStringRef<char>*>(arg.mValue.Pointer);
+}
+
+namespace {
+
+// The output of one composite format: on the stack while short, on the
+// heap only past that.
+class FormatOutput
+{
+public:
+    void Append(const char* text, int length)
+    {
+        if (length <= 0) {
+            return;
+        }
+        Reserve(length);
+        std::memcpy(mData + mLength, text, static_cast<size_t>(length));
+        mLength += length;
+    }
+    void Append(char ch, int count)
+    {
+        if (count <= 0) {
+            return;
+        }
+        Reserve(count);
+        std::memset(mData + mLength, ch, static_cast<size_t>(count));
+        mLength += count;
+    }
+    GenericString<char> ToString() const { return GenericString<char>(mData, mLength); }
+
+private:
+    void Reserve(int added)
+    {
+        const size_t needed = static_cast<size_t>(mLength) + static_cast<size_t>(added);
+        if (needed <= mCapacity) {
+            return;
+        }
+        const size_t capacity = std::max(needed, mCapacity * 2);
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        std::memcpy(grown.get(), mData, static_cast<size_t>(mLength));
+        mHeap = std::move(grown);
+        mData = mHeap.get();
+        mCapacity = capacity;
+    }
+
+    char mStack[256];
+    std::unique_ptr<char[]> mHeap;
+    char* mData = mStack;
+    size_t mCapacity = sizeof(mStack);
+    int mLength = 0;
+};
+
+}  // namespace
+
+template <typename Output>
+void ExpandComposite(Output& output, const Locale& locale, const GenericStringRef<char>& format,
+                     const FormatList& args);
+
+GenericString<char> FormatComposite(const GenericStringRef<char>& format, const FormatList& args)
+{
+    FormatOutput output;
+    ExpandComposite(output, Locale::GetC(), format, args);
+    return output.ToString();
+}
 
 // Items are {index[,width][:format]}: the index and the width are decimal,
 // a '-' before the width aligns left, and the format's trailing digits are
 // the precision.
-template <>
-void GenericStringBuilder<char>::AppendFormatInternal(const Locale& locale, const GenericStringRef<char>& format,
-                                                      const detail::FormatList& args)
+template <typename Output>
+void ExpandComposite(Output& output, const Locale& locale, const GenericStringRef<char>& format,
+                     const FormatList& args)
 {
-    using detail::IsDigit;
-    using detail::ThrowInvalidFormat;
     const char* f = format.GetBegin();
     const int n = format.GetLength();
     int i = 0;
@@ -251,22 +481,27 @@ void GenericStringBuilder<char>::AppendFormatInternal(const Locale& locale, cons
         return static_cast<int>(value);
     };
     while (i < n) {
+        // Literal text up to the next brace goes out in one piece.
+        int literal = i;
+        while (literal < n && f[literal] != '{' && f[literal] != '}') {
+            ++literal;
+        }
+        output.Append(f + i, literal - i);
+        i = literal;
+        if (i >= n) {
+            break;
+        }
         const char ch = f[i];
         if (ch == '}') {
             if (i + 1 < n && f[i + 1] == '}') {
-                Append('}');
+                output.Append('}', 1);
                 i += 2;
                 continue;
             }
             ThrowInvalidFormat();
         }
-        if (ch != '{') {
-            Append(ch);
-            ++i;
-            continue;
-        }
         if (i + 1 < n && f[i + 1] == '{') {
-            Append('{');
+            output.Append('{', 1);
             i += 2;
             continue;
         }
@@ -285,7 +520,7 @@ void GenericStringBuilder<char>::AppendFormatInternal(const Locale& locale, cons
                 leftAligned = true;
                 ++i;
             }
-            width = number(detail::kMaxWidth);
+            width = number(kMaxWidth);
             need();
         }
         skipSpaces();
@@ -310,16 +545,28 @@ void GenericStringBuilder<char>::AppendFormatInternal(const Locale& locale, cons
             ThrowInvalidFormat();
         }
         ++i;
-        const GenericString<char> text = args.Args[index].DoFormat(locale, letters, precision);
+        char buffer[FormatArg::kTextBufferSize];
+        const GenericStringRef<char> text = args.Args[index].View(locale, letters, precision, buffer);
         const int padding = width - text.GetLength();
         if (padding > 0 && !leftAligned) {
-            Append(' ', padding);
+            output.Append(' ', padding);
         }
-        Append(text.c_str(), text.GetLength());
+        output.Append(text.GetBegin(), text.GetLength());
         if (padding > 0 && leftAligned) {
-            Append(' ', padding);
+            output.Append(' ', padding);
         }
     }
+}
+
+}  // namespace zv::detail
+
+namespace zv {
+
+template <>
+void GenericStringBuilder<char>::AppendFormatInternal(const Locale& locale, const GenericStringRef<char>& format,
+                                                      const detail::FormatList& args)
+{
+    detail::ExpandComposite(*this, locale, format, args);
 }
 
 }  // namespace zv

@@ -128,7 +128,24 @@ int UTF16Encoding::GetCharacterCount(const void* bytes, int byteCount) const
     if (byteCount % 2 != 0) {
         ZV_THROW(EncodingException());
     }
-    return detail::CountCharsStrict(static_cast<const WChar*>(bytes), byteCount / 2);
+    // Read byte by byte: the text may start at an odd address.
+    const uint8_t* b = static_cast<const uint8_t*>(bytes);
+    const int units = byteCount / 2;
+    int chars = 0;
+    for (int i = 0; i < units; ++i, ++chars) {
+        const uint32_t unit = static_cast<uint32_t>(b[2 * i]) | static_cast<uint32_t>(b[2 * i + 1]) << 8;
+        if (detail::IsLowSurrogate(unit)) {
+            ZV_THROW(EncodingException());
+        }
+        if (detail::IsHighSurrogate(unit)) {
+            if (i + 1 >= units ||
+                !detail::IsLowSurrogate(static_cast<uint32_t>(b[2 * i + 2]) | static_cast<uint32_t>(b[2 * i + 3]) << 8)) {
+                ZV_THROW(EncodingException());
+            }
+            ++i;
+        }
+    }
+    return chars;
 }
 
 int UTF16Encoding::GetLeadExtraLength(const void* bytes, int byteCount) const

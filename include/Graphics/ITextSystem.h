@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Base/RefPtr.h"
+
+#include <memory>
+
+namespace zv {
+
+class FileManager;
+class Font;
+class FontManager;
+
+namespace detail {
+
+// The text parts as the graphics layer sees them. The text library builds
+// on this one, so it implements the seam and whoever makes the graphics
+// manager hands an instance over (CreateTextSystem, defined by the text
+// library).
+class ITextSystem
+{
+public:
+    virtual ~ITextSystem() = default;
+
+    // Makes the font manager over the file manager (null allowed: no font
+    // files can then be registered).
+    virtual void Initialize(FileManager* fileManager) = 0;
+    // Ends the text parts; fonts still held raise
+    // zv::InvalidOperationException when used.
+    virtual void Finalize() = 0;
+    // Null before Initialize and after Finalize.
+    virtual FontManager* GetFontManager() const = 0;
+    // A new font of the font manager, one reference for the caller.
+    virtual RefPtr<Font> MakeFont() = 0;
+};
+
+std::unique_ptr<ITextSystem> CreateTextSystem();
+
+}  // namespace detail
+}  // namespace zv

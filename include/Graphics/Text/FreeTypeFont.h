@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Base/RefPtr.h"
+#include "Graphics/Bitmap.h"
+#include "Graphics/Text/Font.h"
+#include "Graphics/Text/FontManager.h"
+
+#include <cstdint>
+
+struct FT_FaceRec_;
+struct FT_GlyphRec_;
+struct FT_SizeRec_;
+struct FT_StrokerRec_;
+
+namespace zv {
+
+// A font whose glyphs FreeType renders from TrueType/OpenType data through
+// the font manager's caches. The face and size are looked up again before
+// each use, since the cache may have discarded them since the last one.
+class FreeTypeFont : public Font
+{
+public:
+    static constexpr int DefaultSize = 16;
+    // FreeType's largest pixel size.
+    static constexpr int MaxSize = 0xFFFF;
+
+    // One reference on the manager for the font's life.
+    explicit FreeTypeFont(FontManager* manager);
+    ~FreeTypeFont() override;
+
+    // A font of the engine's font manager; zv::InvalidOperationException
+    // while there is none.
+    static RefPtr<Font> Create();
+
+    void SetName(const String& family) override;
+    const String& GetName() const override { return mFamily; }
+    void SetSize(int size) override;
+    int GetSize() const override { return mSize; }
+    void SetBold(bool enabled) override;
+    bool IsBold() const override { return mBold; }
+    void SetItalic(bool enabled) override;
+    bool IsItalic() const override { return mItalic; }
+    void SetAntiAlias(bool enabled) override;
+    bool IsAntiAlias() const override { return mAntiAlias; }
+    Font* Copy() const override;
+    int GetLineHeight() override;
+    GlyphPlacement* LookupGlyphData(UTF32 ch, int strokeSize, GlyphPlacement* previous) override;
+    GlyphBitmapSet* LookupGlyphBitmap(UTF32 ch, int strokeSize) override;
+    FontManager* GetManager() const override { return mManager.Get(); }
+
+    // The description's id: family hash + size + 100 bold + 1000 italic +
+    // 10000 anti-alias, as of the last update.
+    uint32_t GetFaceId() const { return mFaceId; }
+
+private:
+    void UpdateFont();
+    FT_FaceRec_* AcquireFace();
+    void UpdateFontMetrics(FT_FaceRec_* face);
+    void SetStrokeSize(int strokeSize);
+    int32_t GetLoadFlags() const;
+    unsigned int LookupGlyphIndex(UTF32 ch);
+    FT_GlyphRec_* LookupCachedGlyph(unsigned int glyphIndex);
+    FT_GlyphRec_* RenderCoverage(FT_GlyphRec_* cached) const;
+    FT_GlyphRec_* RenderStroke(FT_GlyphRec_* cached) const;
+    void ReleaseGlyphCopies();
+
+    RefPtr<FontManager> mManager;
+    String mFamily;
+    int mSize = DefaultSize;
+    bool mBold = false;
+    bool mItalic = false;
+    bool mAntiAlias = false;
+    int mStrokeSize = 0;
+    bool mModified = false;
+    bool mUpdated = false;
+    uint32_t mFaceId = 0;
+    void* mCacheFaceId = nullptr;
+    FT_SizeRec_* mFaceSize = nullptr;
+    int mCharmapIndex = 0;
+    FT_StrokerRec_* mStroker = nullptr;
+    int32_t mLoadFlags = 0;
+    int mLineHeight = 0;
+    GlyphPlacement mPlacement;
+    GlyphBitmapSet mBitmaps;
+    FT_GlyphRec_* mCoverageCopy = nullptr;
+    FT_GlyphRec_* mStrokeCopy = nullptr;
+    RefPtr<Bitmap> mCoverageBitmap;
+    RefPtr<Bitmap> mStrokeBitmap;
+};
+
+}  // namespace zv

@@ -1,0 +1,259 @@
+#include "Audio/AudioManager.h"
+
+#include "Audio/AudioPlayer.h"
+#include "Audio/AudioStream.h"
+#include "Audio/AudioUtils.h"
+#include "Audio/GameAudioImpl.h"
+#include "Audio/NullAudioDevice.h"
+#include "Audio/Sound.h"
+#include "Base/Exception.h"
+#include "Base/Logger.h"
+#include "Platform/ComApartment.h"
+#include "SystemAudioClock.h"
+#include "Threading/MutexScopedLock.h"
+
+#include <atomic>
+#include <exception>
+#include <utility>
+
+namespace zv::detail {
+
+namespace {
+
+std::atomic<AudioManager*> gInstance{nullptr};
+
+int NonNegative(int value)
+{
+    return value < 0 ? 0 : value;
+}
+
+// One sound's or device's failure must not end the polling of the others:
+// it is logged and the pass goes on.
+template <typename TStep>
+void Contained(const char* what, TStep&& step)
+{
+    try {
+        step();
+    } catch (const Exception& e) {
+        Logger::WriteLine(Logger::Error, "audio polling: %s failed: %s", what, e.GetMessage());
+    } catch (const std::exception& e) {
+        Logger::WriteLine(Logger::Error, "audio polling: %s failed: %s", what, e.what());
+    }
+}
+
+}  // namespace
+
+AudioManager::AudioManager(IAudioClock* clock, IAudioDeviceFactory* deviceFactory)
+    : mClock(clock),
+      mOwnedClock(clock == nullptr ? std::make_unique<SystemAudioClock>() : nullptr),
+      mDeviceFactory(deviceFactory != nullptr ? deviceFactory : &IAudioDeviceFactory::GetDefault())
+{
+    if (mClock == nullptr) {
+        mClock = mOwnedClock.get();
+    }
+}
+
+AudioManager::~AudioManager()
+{
+    // The polling thread uses this object; it must end first.
+    Finalize();
+}
+
+AudioManager* AudioManager::GetInstance(AudioManager* manager)
+{
+    return manager != nullptr ? manager : gInstance.load();
+}
+
+void AudioManager::Initialize(const ConfigData& configData)
+{
+    if (mInitialized) {
+        ZV_THROW(InvalidOperationException("the audio manager is initialised already"));
+    }
+    mFileManager = configData.fileManager;
+    if (mAudioDevice.IsNull()) {
+        mAudioDevice = mDeviceFactory->CreateMainDevice();
+    }
+    if (mMidiAudioDevice.IsNull()) {
+        mMidiAudioDevice =
+            mDeviceFactory->CreateMidiDevice(configData.directMusicMode, configData.windowHandle, configData.reverbLevel);
+    }
+    if (mAudioDevice.IsNull()) {
+        mAudioDevice = NewObject<NullAudioDevice>();
+    }
+    mCacheManager = NewObject<CacheManager>(NonNegative(configData.soundCacheCapacity),
+                                            static_cast<uint64_t>(NonNegative(configData.soundCacheMemorySize)));
+    mGameAudio = std::make_unique<GameAudioImpl>(this);
+    mEndRequested.SetFalse();
+    mPollingThread.Start(Delegate<void()>(this, &AudioManager::Thread_Polling));
+    mInitialized = true;
+
+    AudioManager* expected = nullptr;
+    gInstance.compare_exchange_strong(expected, this);
+}
+
+void AudioManager::Finalize()
+{
+    if (mInitialized) {
+        mEndRequested.SetTrue();
+        try {
+            mPollingThread.Wait();
+        } catch (const Exception& e) {
+            Logger::WriteLine(Logger::Error, "audio polling thread failed: %s", e.GetMessage());
+        }
+        mInitialized = false;
+    }
+    // Its sounds only record their last requests; they go with the lists.
+    mGameAudio.reset();
+
+    // Sounds go outside the lock: their last release takes the cache's.
+    Array<RefPtr<Sound>> adding;
+    {
+        MutexScopedLock lock(mSoundListLock);
+        adding = std::move(mAddingSoundList);
+    }
+    adding.Clear();
+    mSoundList.Clear();
+
+    if (mCacheManager) {
+        mCacheManager->Finalize();
+        mCacheManager = nullptr;
+    }
+    mMidiAudioDevice = nullptr;
+    mAudioDevice = nullptr;
+
+    AudioManager* expected = this;
+    gInstance.compare_exchange_strong(expected, nullptr);
+}
+
+void AudioManager::CheckInitialized() const
+{
+    if (!mInitialized) {
+        ZV_THROW(InvalidOperationException("the audio manager is not initialised"));
+    }
+}
+
+RefPtr<AudioStream> AudioManager::CreateAudioStream(Stream* stream, const CacheKey& key, SoundLoadingMode mode)
+{
+    CheckInitialized();
+    if (stream == nullptr) {
+        ZV_THROW(ArgumentException("stream is null"));
+    }
+    if (!key.IsNull()) {
+        if (ICacheObject* found = mCacheManager->FindObjectAddRef(key)) {
+            return RefPtr<AudioStream>(static_cast<AudioStream*>(found), false);
+        }
+    }
+    const bool isASync = mode == SoundLoadingMode::ASync;
+    // The cache charges a stream by its source's size, read here before the
+    // I/O thread may use the source.
+    const int64_t length = key.IsNull() ? 0 : stream->GetLength();
+    RefPtr<AudioStream> audioStream = NewObject<AudioStream>(this, stream);
+    audioStream->Create(isASync);
+    if (!key.IsNull()) {
+        audioStream->GetCacheObjectInfo().memorySize =
+            length > 0 && length < static_cast<int64_t>(UINT32_MAX) ? static_cast<uint32_t>(length) : 0;
+        mCacheManager->RegisterCacheObject(key, audioStream.Get());
+    }
+    return audioStream;
+}
+
+RefPtr<Sound> AudioManager::CreateSound(Stream* stream, const CacheKey& key, SoundLoadingMode mode)
+{
+    RefPtr<AudioStream> audioStream = CreateAudioStream(stream, key, mode);
+    RefPtr<Sound> sound = NewObject<Sound>();
+    sound->Initialize(this, audioStream.Get());
+    if (mode == SoundLoadingMode::Sync) {
+        sound->CreateAudioPlayerSync();
+    }
+    MutexScopedLock lock(mSoundListLock);
+    mAddingSoundList.Add(sound);
+    return sound;
+}
+
+RefPtr<Sound> AudioManager::CreateSoundFromAudioStream(AudioStream* audioStream)
+{
+    CheckInitialized();
+    if (audioStream == nullptr) {
+        ZV_THROW(ArgumentException("audioStream is null"));
+    }
+    RefPtr<Sound> sound = NewObject<Sound>();
+    sound->Initialize(this, audioStream);
+    MutexScopedLock lock(mSoundListLock);
+    mAddingSoundList.Add(sound);
+    return sound;
+}
+
+RefPtr<AudioPlayer> AudioManager::CreateAudioPlayer(AudioStream* stream, SoundPlayingMode mode, bool enable3D)
+{
+    if (stream == nullptr) {
+        ZV_THROW(ArgumentException("stream is null"));
+    }
+    const SoundPlayingMode kind = AudioUtils::GetSoundPlayingType(mode, stream->GetDecoder(), OnMemoryLimit);
+    if (kind == SoundPlayingMode::Midi) {
+        if (mMidiAudioDevice.IsNull()) {
+            ZV_THROW(InvalidOperationException("MIDI playback is not available"));
+        }
+        return mMidiAudioDevice->CreateAudioPlayer(stream, enable3D, kind);
+    }
+    if (mAudioDevice.IsNull()) {
+        ZV_THROW(InvalidOperationException("the audio manager is not initialised"));
+    }
+    return mAudioDevice->CreateAudioPlayer(stream, enable3D, kind);
+}
+
+void AudioManager::Thread_Polling()
+{
+    const bool comInitialized = ComApartment::InitializeMultithreaded();
+    uint64_t previous = mClock->GetTickCount();
+    while (mEndRequested.IsFalse()) {
+        mClock->Sleep(PollingIntervalMilliseconds);
+        {
+            MutexScopedLock lock(mSoundListLock);
+            for (const RefPtr<Sound>& sound : mAddingSoundList) {
+                mSoundList.Add(sound);
+            }
+            mAddingSoundList.Clear();
+        }
+        const uint64_t now = mClock->GetTickCount();
+        const float elapsedTime = static_cast<float>(now - previous) / 1000.0f;
+        previous = now;
+
+        PollSounds(elapsedTime);
+        UpdateDevices();
+        ReleaseUnusedSounds();
+        Contained("the game audio", [&] { mGameAudio->Polling(); });
+    }
+    if (comInitialized) {
+        ComApartment::Uninitialize();
+    }
+}
+
+void AudioManager::PollSounds(float elapsedTime)
+{
+    for (const RefPtr<Sound>& sound : mSoundList) {
+        Contained("a sound", [&] { sound->Polling(elapsedTime); });
+    }
+}
+
+void AudioManager::UpdateDevices()
+{
+    if (mAudioDevice) {
+        Contained("the main device", [&] { mAudioDevice->Update(); });
+    }
+    if (mMidiAudioDevice) {
+        Contained("the MIDI device", [&] { mMidiAudioDevice->Update(); });
+    }
+}
+
+void AudioManager::ReleaseUnusedSounds()
+{
+    for (auto it = mSoundList.begin(); it != mSoundList.end();) {
+        if ((*it)->GetReferenceCount() == 1) {
+            it = mSoundList.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace zv::detail

@@ -1,0 +1,152 @@
+#include "Audio/WaveDecoder.h"
+
+#include "Base/Assert.h"
+#include "Base/Exception.h"
+#include "IO/BinaryReader.h"
+#include "Threading/MutexScopedLock.h"
+
+#include <cstring>
+
+namespace zv::detail {
+
+namespace {
+
+constexpr uint32_t FormatChunkFieldsSize = 16;
+
+constexpr const char ShortDataMessage[] =
+    "read file size is incorrect.\nThere is a possibility that the file is corrupted.";
+
+bool IsChunk(const uint8_t (&id)[4], const char* name)
+{
+    return std::memcmp(id, name, 4) == 0;
+}
+
+// Chunk bodies are skipped by their declared size, without a pad byte.
+void SkipBytes(Stream* stream, uint32_t count)
+{
+    stream->Seek(static_cast<int64_t>(count), SeekOrigin::Current);
+}
+
+}  // namespace
+
+WaveDecoder::WaveDecoder() = default;
+
+WaveDecoder::~WaveDecoder() = default;
+
+void WaveDecoder::Create(Stream* stream)
+{
+    ZV_ASSERT(stream != nullptr);
+    if (stream == nullptr) {
+        ZV_THROW(ArgumentException("stream is null"));
+    }
+    mStream = stream;
+    mStream->Seek(0, SeekOrigin::Begin);
+
+    BinaryReader reader(stream);
+    uint8_t header[12];
+    if (reader.Read(header, sizeof(header)) != static_cast<int>(sizeof(header)) ||
+        std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WAVE", 4) != 0) {
+        ZV_THROW(InvalidFormatException());
+    }
+
+    for (;;) {
+        uint8_t id[4];
+        if (reader.Read(id, sizeof(id)) < static_cast<int>(sizeof(id))) {
+            break;
+        }
+        const uint32_t size = reader.ReadUInt32(ByteOrder::LittleEndian);
+        if (IsChunk(id, "fmt ")) {
+            mWaveFormat.wFormatTag = reader.ReadUInt16(ByteOrder::LittleEndian);
+            mWaveFormat.nChannels = reader.ReadUInt16(ByteOrder::LittleEndian);
+            mWaveFormat.nSamplesPerSec = reader.ReadUInt32(ByteOrder::LittleEndian);
+            mWaveFormat.nAvgBytesPerSec = reader.ReadUInt32(ByteOrder::LittleEndian);
+            mWaveFormat.nBlockAlign = reader.ReadUInt16(ByteOrder::LittleEndian);
+            mWaveFormat.wBitsPerSample = reader.ReadUInt16(ByteOrder::LittleEndian);
+            mWaveFormat.cbSize = 0;
+            if (size > FormatChunkFieldsSize) {
+                SkipBytes(stream, size - FormatChunkFieldsSize);
+            }
+        } else if (IsChunk(id, "data")) {
+            mDataOffset = stream->GetPosition();
+            mDataSize = size;
+            break;
+        } else {
+            SkipBytes(stream, size);
+        }
+    }
+
+    if (mDataOffset == 0) {
+        ZV_THROW(InvalidFormatException());
+    }
+    // Data before the format, or a format without channels or sample size,
+    // would divide by zero below and give players nothing to play.
+    if (mWaveFormat.nChannels == 0 || mWaveFormat.wBitsPerSample == 0) {
+        ZV_THROW(InvalidFormatException());
+    }
+    const uint64_t units = static_cast<uint64_t>(mDataSize / mWaveFormat.nChannels) * 8 / mWaveFormat.wBitsPerSample;
+    mTotalUnits = static_cast<uint32_t>(units);
+}
+
+void WaveDecoder::GetLoopState(uint32_t* begin, uint32_t* length) const
+{
+    if (begin != nullptr) {
+        *begin = 0;
+    }
+    if (length != nullptr) {
+        *length = 0;
+    }
+}
+
+void WaveDecoder::FillOnmemoryBuffer()
+{
+    MutexScopedLock lock(mLock);
+    if (mOnmemoryPCMBuffer) {
+        return;
+    }
+    if (mStream.IsNull()) {
+        ZV_THROW(InvalidOperationException("the source stream was released"));
+    }
+    // A declared size beyond the file is refused before it is allocated.
+    const int64_t length = mStream->GetLength();
+    if (mDataOffset > length || static_cast<int64_t>(mDataSize) > length - mDataOffset) {
+        ZV_THROW(InvalidOperationException(ShortDataMessage));
+    }
+    mOnmemoryPCMBuffer = std::make_unique<uint8_t[]>(mDataSize);
+
+    const int64_t position = mStream->GetPosition();
+    mStream->Seek(mDataOffset, SeekOrigin::Begin);
+    const size_t read = mStream->Read(mOnmemoryPCMBuffer.get(), mDataSize);
+    if (read < mDataSize) {
+        ZV_THROW(InvalidOperationException(ShortDataMessage));
+    }
+    mStream->Seek(position, SeekOrigin::Begin);
+    mStream = nullptr;
+}
+
+void WaveDecoder::Read(uint32_t position, void* buffer, uint32_t bufferSize, uint32_t* outReadSize,
+                       uint32_t* outWriteSize)
+{
+    MutexScopedLock lock(mLock);
+    if (mStream.IsNull()) {
+        ZV_THROW(InvalidOperationException("the source stream was released"));
+    }
+    if (outReadSize != nullptr) {
+        *outReadSize = 0;
+    }
+    if (outWriteSize != nullptr) {
+        *outWriteSize = 0;
+    }
+    if (buffer == nullptr || bufferSize == 0 || outReadSize == nullptr || outWriteSize == nullptr) {
+        return;
+    }
+    if (position >= mDataSize) {
+        return;
+    }
+    mStream->Seek(mDataOffset + position, SeekOrigin::Begin);
+    const uint32_t count = bufferSize < mDataSize - position ? bufferSize : mDataSize - position;
+    const auto read = static_cast<uint32_t>(mStream->Read(buffer, count));
+    *outReadSize = read;
+    *outWriteSize = read;
+}
+
+}  // namespace zv::detail

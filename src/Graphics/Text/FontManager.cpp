@@ -1,0 +1,329 @@
+#include "Graphics/Text/FontManager.h"
+
+#include "Base/Exception.h"
+#include "Base/Hash.h"
+#include "Base/Logger.h"
+#include "Graphics/Text/FreeTypeFont.h"
+#include "IO/FileManager.h"
+#include "IO/Stream.h"
+#include "SystemFont.h"
+#include "Text/Encoding.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_CACHE_H
+
+#include <cstdlib>
+#include <limits>
+
+namespace zv {
+namespace {
+
+// The first initialised manager; the engine's graphics layer keeps one.
+FontManager* gInstance = nullptr;
+
+struct FaceDeleter
+{
+    void operator()(FT_FaceRec_* face) const { FT_Done_Face(face); }
+};
+using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
+
+FacePtr OpenMemoryFace(FT_Library library, const ByteBuffer& bytes, FT_Long faceIndex)
+{
+    FT_Face face = nullptr;
+    const FT_Error error = FT_New_Memory_Face(library, bytes.GetConstData(), static_cast<FT_Long>(bytes.GetSize()),
+                                              faceIndex, &face);
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed FT_New_Memory_Face : %d\n", error));
+    }
+    return FacePtr(face);
+}
+
+}  // namespace
+
+FontManager::FontManager() = default;
+
+FontManager::~FontManager()
+{
+    if (gInstance == this) {
+        gInstance = nullptr;
+    }
+    Shutdown();
+}
+
+FontManager* FontManager::GetInstance()
+{
+    return gInstance;
+}
+
+void FontManager::Initialize(FileManager* fileManager)
+{
+    if (mLibrary != nullptr || mFinalized) {
+        ZV_THROW(InvalidOperationException("font manager initialised twice"));
+    }
+    mFileManager = fileManager;
+
+    mMultiByteToUTF32.SetDestinationEncoding(Encoding::GetUTF32Encoding());
+    mMultiByteToUTF32.SetSourceEncoding(Encoding::GetSystemMultiByteEncoding());
+    mWideToUTF32.SetDestinationEncoding(Encoding::GetUTF32Encoding());
+    mWideToUTF32.SetSourceEncoding(Encoding::GetUTF16Encoding());
+    mTCharToUTF32.SetDestinationEncoding(Encoding::GetUTF32Encoding());
+    mTCharToUTF32.SetSourceEncoding(Encoding::GetTCharEncoding());
+    mUTF32ToTChar.SetDestinationEncoding(Encoding::GetTCharEncoding());
+    mUTF32ToTChar.SetSourceEncoding(Encoding::GetUTF32Encoding());
+
+    FT_Error error = FT_Init_FreeType(&mLibrary);
+    if (error != 0) {
+        mLibrary = nullptr;
+        ZV_THROW(InvalidOperationException("failed initialize font library : %d\n", error));
+    }
+    // Zero limits take FreeType's defaults: 2 faces, 4 sizes, 200000 bytes.
+    error = FTC_Manager_New(mLibrary, 0, 0, 0, &FontManager::RequestFaceCallback, this, &mCacheManager);
+    if (error != 0) {
+        mCacheManager = nullptr;
+        ZV_THROW(InvalidOperationException("failed initialize font cache manager : %d\n", error));
+    }
+    error = FTC_CMapCache_New(mCacheManager, &mCharMapCache);
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed initialize font cache map : %d\n", error));
+    }
+    error = FTC_ImageCache_New(mCacheManager, &mImageCache);
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed initialize font image cache : %d\n", error));
+    }
+
+    RefPtr<FreeTypeFont> font(new FreeTypeFont(this), false);
+    font->SetName("Meiryo UI");
+    font->SetSize(12);
+    font->SetAntiAlias(true);
+    mDefaultFont = font.Get();
+    mDefaultFont->AddRef();
+    if (gInstance == nullptr) {
+        gInstance = this;
+    }
+}
+
+void FontManager::Finalize()
+{
+    if (gInstance == this) {
+        gInstance = nullptr;
+    }
+    mFinalized = true;
+    // The default font holds a reference on this manager: releasing it
+    // here breaks the cycle.
+    if (mDefaultFont != nullptr) {
+        Font* font = mDefaultFont;
+        mDefaultFont = nullptr;
+        font->Release();
+    }
+}
+
+void FontManager::Shutdown()
+{
+    if (mCacheManager != nullptr) {
+        FTC_Manager_Done(mCacheManager);
+        mCacheManager = nullptr;
+        mCharMapCache = nullptr;
+        mImageCache = nullptr;
+    }
+    if (mLibrary != nullptr) {
+        FT_Done_FreeType(mLibrary);
+        mLibrary = nullptr;
+    }
+    mRegistrations.clear();
+}
+
+void FontManager::CheckActive() const
+{
+    if (mFinalized || mLibrary == nullptr) {
+        ZV_THROW(InvalidOperationException("the font manager is not initialised or was finalised"));
+    }
+}
+
+FileManager* FontManager::GetFileManager() const
+{
+    if (mFileManager.IsNull()) {
+        ZV_THROW(InvalidOperationException("the font manager has no file manager"));
+    }
+    return mFileManager.Get();
+}
+
+void FontManager::RegisterFontFile(const String& filePath)
+{
+    CheckActive();
+    RefPtr<Stream> stream = GetFileManager()->CreateFileStream(filePath.c_str());
+    const int64_t length = stream->GetLength();
+    if (length < 0 || static_cast<uint64_t>(length) > std::numeric_limits<size_t>::max() ||
+        length > std::numeric_limits<FT_Long>::max()) {
+        ZV_THROW(InvalidFormatException());
+    }
+    ByteBuffer bytes(static_cast<size_t>(length), false);
+    size_t done = 0;
+    while (done < bytes.GetSize()) {
+        const size_t read = stream->Read(bytes.GetData() + done, bytes.GetSize() - done);
+        if (read == 0) {
+            ZV_THROW(EndOfStreamException());
+        }
+        done += read;
+    }
+    RegisterFontData(bytes.GetConstData(), bytes.GetSize());
+}
+
+void FontManager::RegisterFontData(const void* data, size_t byteCount)
+{
+    CheckActive();
+    if (data == nullptr && byteCount != 0) {
+        ZV_THROW(ArgumentException("data"));
+    }
+    if (byteCount > static_cast<size_t>(std::numeric_limits<FT_Long>::max())) {
+        ZV_THROW(ArgumentException("byteCount"));
+    }
+    // One private copy, shared by the faces of a collection.
+    const ByteBuffer bytes(data, byteCount);
+    FT_Long faceCount = 0;
+    {
+        FacePtr face = OpenMemoryFace(mLibrary, bytes, 0);
+        faceCount = face->num_faces;
+        if (faceCount == 1) {
+            RegisterFace(face.get(), bytes, 0);
+            return;
+        }
+    }
+    if (faceCount < 1) {
+        ZV_THROW(InvalidOperationException());
+    }
+    for (FT_Long index = 0; index < faceCount; ++index) {
+        FacePtr face = OpenMemoryFace(mLibrary, bytes, index);
+        RegisterFace(face.get(), bytes, static_cast<int>(index));
+    }
+}
+
+void FontManager::RegisterFace(FT_FaceRec_* face, const ByteBuffer& bytes, int faceIndex)
+{
+    if (face->family_name == nullptr || face->family_name[0] == '\0') {
+        Logger::WriteLine(Logger::Warning, "Skipped a font face without a family name. [%d]", faceIndex);
+        return;
+    }
+    const int32_t key = static_cast<int32_t>(Hash::CalcHash(face->family_name));
+    if (mRegistrations.count(key) != 0) {
+        return;
+    }
+    TTFDataEntry entry;
+    entry.data = bytes;
+    entry.faceIndex = faceIndex;
+    mRegistrations.emplace(key, std::move(entry));
+    mRegisteredFamilies.emplace_back(face->family_name);
+    Logger::WriteLine(Logger::Info, "Registered font file. [%s]", face->family_name);
+}
+
+bool FontManager::IsRegistered(const String& family) const
+{
+    return mRegistrations.count(static_cast<int32_t>(Hash::CalcHash(family.c_str()))) != 0;
+}
+
+void* FontManager::GetFaceId(const String& family, uint32_t descriptionId)
+{
+    auto key = std::make_pair(descriptionId, std::string(family.c_str()));
+    auto found = mFaceDescriptions.find(key);
+    if (found == mFaceDescriptions.end()) {
+        auto description = std::make_unique<FaceDescription>();
+        description->family = family;
+        found = mFaceDescriptions.emplace(std::move(key), std::move(description)).first;
+    }
+    return found->second.get();
+}
+
+void FontManager::RethrowRequesterFault()
+{
+    mRequesterGuard.RethrowIfAny();
+}
+
+int FontManager::RequestFaceCallback(void* faceId, FT_LibraryRec_*, void* requestData, FT_FaceRec_** face)
+{
+    auto* self = static_cast<FontManager*>(requestData);
+    const auto* description = static_cast<const FaceDescription*>(faceId);
+    int result = FT_Err_Cannot_Open_Resource;
+    // FreeType's cache frames cannot be unwound: the font raises what is
+    // stored here once the cache call has returned.
+    if (!self->mRequesterGuard.Run([&] { result = self->RequestFace(*description, face); })) {
+        return FT_Err_Cannot_Open_Resource;
+    }
+    return result;
+}
+
+int FontManager::RequestFace(const FaceDescription& description, FT_FaceRec_** face)
+{
+    const auto found = mRegistrations.find(static_cast<int32_t>(Hash::CalcHash(description.family.c_str())));
+    if (found == mRegistrations.end()) {
+        return OpenSystemFace(description, face);
+    }
+    FacePtr opened = OpenMemoryFace(mLibrary, found->second.data, found->second.faceIndex);
+    const FT_Error error = FT_Select_Charmap(opened.get(), FT_ENCODING_UNICODE);
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed FT_Select_Charmap : %d\n", error));
+    }
+    *face = opened.release();
+    return 0;
+}
+
+int FontManager::OpenSystemFace(const FaceDescription& description, FT_FaceRec_** face)
+{
+    std::unique_ptr<detail::SystemFont> font = detail::SystemFont::Open(description.family.c_str());
+    if (!font) {
+        return 1;
+    }
+    size_t size = 0;
+    int faceIndex = 0;
+    if (font->GetData(mLibrary, &size, &faceIndex) == nullptr ||
+        size > static_cast<size_t>(std::numeric_limits<unsigned long>::max())) {
+        return 1;
+    }
+    auto* stream = static_cast<FT_StreamRec*>(std::calloc(1, sizeof(FT_StreamRec)));
+    if (stream == nullptr) {
+        return FT_Err_Out_Of_Memory;
+    }
+    stream->base = nullptr;
+    stream->size = static_cast<unsigned long>(size);
+    stream->pos = 0;
+    stream->descriptor.pointer = font.release();
+    stream->read = &detail::ReadSystemFontStream;
+    stream->close = &detail::CloseSystemFontStream;
+
+    FT_Open_Args args = {};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    // FreeType closes the stream, and so the font, when the face goes or
+    // when opening fails.
+    FT_Face opened = nullptr;
+    FT_Error error = FT_Open_Face(mLibrary, &args, faceIndex, &opened);
+    if (error != 0) {
+        return error;
+    }
+    error = FT_Select_Charmap(opened, FT_ENCODING_UNICODE);
+    if (error != 0) {
+        FT_Done_Face(opened);
+        return error;
+    }
+    *face = opened;
+    return 0;
+}
+
+RefPtr<Font> Font::GetDefaultFont()
+{
+    FontManager* manager = FontManager::GetInstance();
+    if (manager == nullptr || manager->GetDefaultFont() == nullptr) {
+        ZV_THROW(InvalidOperationException("there is no font manager"));
+    }
+    return RefPtr<Font>(manager->GetDefaultFont(), true);
+}
+
+void Font::RegisterFontFile(const StringRef& filePath)
+{
+    FontManager* manager = FontManager::GetInstance();
+    if (manager == nullptr) {
+        ZV_THROW(InvalidOperationException("there is no font manager"));
+    }
+    manager->RegisterFontFile(String(filePath));
+}
+
+}  // namespace zv

@@ -1,0 +1,414 @@
+#include "Graphics/Text/FreeTypeFont.h"
+
+#include "Base/Exception.h"
+#include "Base/Hash.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_CACHE_H
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+#include FT_STROKER_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace zv {
+namespace {
+
+// 26.6 units.
+constexpr FT_Pos BoldStrength = 50;
+
+struct GlyphDeleter
+{
+    void operator()(FT_GlyphRec_* glyph) const { FT_Done_Glyph(glyph); }
+};
+using GlyphPtr = std::unique_ptr<FT_GlyphRec_, GlyphDeleter>;
+
+GlyphPtr CopyGlyph(FT_Glyph source)
+{
+    FT_Glyph copy = nullptr;
+    const FT_Error error = FT_Glyph_Copy(source, &copy);
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed FT_Glyph_Copy : %d\n", error));
+    }
+    return GlyphPtr(copy);
+}
+
+void ToBitmap(GlyphPtr& glyph, FT_Render_Mode mode)
+{
+    FT_Glyph converted = glyph.get();
+    const FT_Error error = FT_Glyph_To_Bitmap(&converted, mode, nullptr, 1);
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed FT_Glyph_To_Bitmap : %d\n", error));
+    }
+    // On success FreeType destroyed the outline and made a new glyph.
+    glyph.release();
+    glyph.reset(converted);
+}
+
+void CheckOutline(FT_Glyph glyph)
+{
+    if (glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        ZV_THROW(InvalidOperationException("glyph->format != FT_GLYPH_FORMAT_OUTLINE"));
+    }
+}
+
+// A bitmap over FreeType's pixel rows, at their pitch; a negative pitch
+// means the rows run bottom-up.
+RefPtr<Bitmap> PointBitmap(FT_Glyph glyph)
+{
+    const FT_Bitmap& source = reinterpret_cast<FT_BitmapGlyph>(glyph)->bitmap;
+    PixelFormat format;
+    switch (source.pixel_mode) {
+    case FT_PIXEL_MODE_MONO:
+        format = PixelFormat::A1;
+        break;
+    case FT_PIXEL_MODE_GRAY:
+        format = PixelFormat::A8;
+        break;
+    default:
+        ZV_THROW(InvalidOperationException("Invalid pixel format."));
+    }
+    const Size size(static_cast<int>(source.width), static_cast<int>(source.rows));
+    if (size.width == 0 || size.height == 0 || source.buffer == nullptr) {
+        return RefPtr<Bitmap>(new Bitmap(Size(size.width, 0), format), false);
+    }
+    const int pitch = std::abs(source.pitch);
+    return RefPtr<Bitmap>(new Bitmap(source.buffer, size, format, pitch, source.pitch < 0), false);
+}
+
+}  // namespace
+
+FreeTypeFont::FreeTypeFont(FontManager* manager) : mManager(manager, true)
+{
+    if (manager == nullptr) {
+        ZV_THROW(ArgumentException("manager"));
+    }
+    manager->CheckActive();
+    const FT_Error error = FT_Stroker_New(manager->GetLibraryHandle(), &mStroker);
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed FT_Stroker_New : %d\n", error));
+    }
+}
+
+FreeTypeFont::~FreeTypeFont()
+{
+    ReleaseGlyphCopies();
+    FT_Stroker_Done(mStroker);
+}
+
+RefPtr<Font> FreeTypeFont::Create()
+{
+    FontManager* manager = FontManager::GetInstance();
+    if (manager == nullptr) {
+        ZV_THROW(InvalidOperationException("there is no font manager"));
+    }
+    return RefPtr<Font>(new FreeTypeFont(manager), false);
+}
+
+void FreeTypeFont::SetName(const String& family)
+{
+    mFamily = family;
+    mModified = true;
+}
+
+void FreeTypeFont::SetSize(int size)
+{
+    if (size < 1 || size > MaxSize) {
+        ZV_THROW(ArgumentException("size %d", size));
+    }
+    mSize = size;
+    mModified = true;
+}
+
+void FreeTypeFont::SetBold(bool enabled)
+{
+    mBold = enabled;
+    mModified = true;
+}
+
+void FreeTypeFont::SetItalic(bool enabled)
+{
+    mItalic = enabled;
+    mModified = true;
+}
+
+void FreeTypeFont::SetAntiAlias(bool enabled)
+{
+    mAntiAlias = enabled;
+    mModified = true;
+}
+
+Font* FreeTypeFont::Copy() const
+{
+    auto* font = new FreeTypeFont(mManager.Get());
+    font->mFamily = mFamily;
+    font->mSize = mSize;
+    font->mBold = mBold;
+    font->mItalic = mItalic;
+    font->mAntiAlias = mAntiAlias;
+    font->mModified = true;
+    return font;
+}
+
+int FreeTypeFont::GetLineHeight()
+{
+    UpdateFont();
+    return mLineHeight;
+}
+
+int32_t FreeTypeFont::GetLoadFlags() const
+{
+    int32_t flags = (mStrokeSize > 0 || mBold) ? FT_LOAD_NO_BITMAP : FT_LOAD_RENDER;
+    if (!mAntiAlias) {
+        flags |= FT_LOAD_MONOCHROME;
+    }
+    return flags;
+}
+
+void FreeTypeFont::SetStrokeSize(int strokeSize)
+{
+    if (strokeSize != mStrokeSize) {
+        mStrokeSize = strokeSize;
+        mLoadFlags = GetLoadFlags();
+    }
+}
+
+void FreeTypeFont::UpdateFont()
+{
+    mManager->CheckActive();
+    if (!mModified && mUpdated) {
+        return;
+    }
+    mFaceId = Hash::CalcHash(mFamily.c_str()) + static_cast<uint32_t>(mSize) + 100u * (mBold ? 1u : 0u) +
+              1000u * (mItalic ? 1u : 0u) + 10000u * (mAntiAlias ? 1u : 0u);
+    mCacheFaceId = mManager->GetFaceId(mFamily, mFaceId);
+    FT_Face face = AcquireFace();
+    mCharmapIndex = FT_Get_Charmap_Index(face->charmap);
+    mLineHeight = static_cast<int>(mFaceSize->metrics.height >> 6);
+    if (!FT_IS_SCALABLE(face)) {
+        ZV_THROW(NotImplementedException());
+    }
+    UpdateFontMetrics(face);
+    ReleaseGlyphCopies();
+    mLoadFlags = GetLoadFlags();
+    mModified = false;
+    mUpdated = true;
+}
+
+FT_FaceRec_* FreeTypeFont::AcquireFace()
+{
+    FTC_Manager cache = mManager->GetFaceCacheManager();
+    FT_Face face = nullptr;
+    FT_Error error = FTC_Manager_LookupFace(cache, mCacheFaceId, &face);
+    mManager->RethrowRequesterFault();
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed FTC_Manager_LookupFace : %d\n", error));
+    }
+    // The face may be new since the last use: the slant goes with it.
+    if (mItalic) {
+        FT_Matrix shear = {0x10000, 0x5800, 0, 0x10000};
+        FT_Set_Transform(face, &shear, nullptr);
+    } else {
+        FT_Set_Transform(face, nullptr, nullptr);
+    }
+    FTC_ScalerRec scaler = {};
+    scaler.face_id = mCacheFaceId;
+    scaler.width = 0;
+    scaler.height = static_cast<FT_UInt>(mSize) * 64;
+    scaler.pixel = 0;
+    scaler.x_res = 72;
+    scaler.y_res = 72;
+    FT_Size size = nullptr;
+    error = FTC_Manager_LookupSize(cache, &scaler, &size);
+    mManager->RethrowRequesterFault();
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed FTC_Manager_LookupSize : %d\n", error));
+    }
+    mFaceSize = size;
+    return size->face;
+}
+
+void FreeTypeFont::UpdateFontMetrics(FT_FaceRec_* face)
+{
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+    if (os2 == nullptr || hhea == nullptr || face->units_per_EM == 0) {
+        ZV_THROW(InvalidFormatException());
+    }
+    const FT_Fixed yScale = mFaceSize->metrics.y_scale;
+    const auto round = [yScale](FT_Long value) { return static_cast<int>((FT_MulFix(value, yScale) + 32) >> 6); };
+    const FT_Long winSum = static_cast<FT_Long>(os2->usWinAscent) + static_cast<FT_Long>(os2->usWinDescent);
+    const int winAscent = round(os2->usWinAscent);
+    const int winDescent = round(os2->usWinDescent);
+    const int internalLeading = round(winSum - face->units_per_EM);
+    const int externalLeading =
+        std::max(0, round(static_cast<FT_Long>(hhea->Line_Gap) + (hhea->Ascender - hhea->Descender) - winSum));
+    mLineHeight = internalLeading + winAscent + winDescent + externalLeading;
+}
+
+unsigned int FreeTypeFont::LookupGlyphIndex(UTF32 ch)
+{
+    const FT_UInt index =
+        FTC_CMapCache_Lookup(mManager->GetCharMapCache(), mCacheFaceId, mCharmapIndex, static_cast<FT_UInt32>(ch));
+    mManager->RethrowRequesterFault();
+    return index;
+}
+
+FT_GlyphRec_* FreeTypeFont::LookupCachedGlyph(unsigned int glyphIndex)
+{
+    FTC_ImageTypeRec imageType = {};
+    imageType.face_id = mCacheFaceId;
+    imageType.width = 0;
+    imageType.height = static_cast<FT_UInt>(mSize);
+    imageType.flags = mLoadFlags;
+    FT_Glyph glyph = nullptr;
+    const FT_Error error = FTC_ImageCache_Lookup(mManager->GetImageCache(), &imageType, glyphIndex, &glyph, nullptr);
+    mManager->RethrowRequesterFault();
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed FTC_ImageCache_Lookup : %d\n", error));
+    }
+    if (mBold) {
+        CheckOutline(glyph);
+    }
+    return glyph;
+}
+
+FT_GlyphRec_* FreeTypeFont::RenderCoverage(FT_GlyphRec_* cached) const
+{
+    // A copy even of a ready bitmap: the cache may discard its own glyph
+    // at any later lookup, of this font or another.
+    GlyphPtr copy = CopyGlyph(cached);
+    if (copy->format != FT_GLYPH_FORMAT_BITMAP) {
+        if (mBold) {
+            CheckOutline(copy.get());
+            const FT_Error error =
+                FT_Outline_Embolden(&reinterpret_cast<FT_OutlineGlyph>(copy.get())->outline, BoldStrength);
+            if (error != 0) {
+                ZV_THROW(InvalidOperationException("failed FT_Outline_Embolden : %d\n", error));
+            }
+        }
+        ToBitmap(copy, mAntiAlias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
+    }
+    return copy.release();
+}
+
+FT_GlyphRec_* FreeTypeFont::RenderStroke(FT_GlyphRec_* cached) const
+{
+    GlyphPtr copy = CopyGlyph(cached);
+    FT_Stroker_Set(mStroker, static_cast<FT_Fixed>(mStrokeSize) * 64, FT_STROKER_LINECAP_ROUND,
+                   FT_STROKER_LINEJOIN_ROUND, 0);
+    FT_Glyph stroked = copy.get();
+    const FT_Error error = FT_Glyph_StrokeBorder(&stroked, mStroker, 0, 1);
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed FT_Glyph_StrokeBorder : %d\n", error));
+    }
+    copy.release();
+    copy.reset(stroked);
+    ToBitmap(copy, mAntiAlias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO);
+    return copy.release();
+}
+
+GlyphPlacement* FreeTypeFont::LookupGlyphData(UTF32 ch, int strokeSize, GlyphPlacement* previous)
+{
+    // A chain's later links keep the description of its first, unless the
+    // font has never been set up.
+    UpdateFont();
+    GlyphPlacement* record = previous;
+    if (record == nullptr) {
+        SetStrokeSize(strokeSize);
+        mPlacement = GlyphPlacement();
+        record = &mPlacement;
+    }
+    FT_Face face = AcquireFace();
+    const FT_UInt index = LookupGlyphIndex(ch);
+    if (previous != nullptr && FT_HAS_KERNING(face) && record->GlyphIndex != 0 && index != 0) {
+        FT_Vector kerning = {};
+        if (FT_Get_Kerning(face, static_cast<FT_UInt>(record->GlyphIndex), index, FT_KERNING_DEFAULT, &kerning) ==
+            0) {
+            record->PenX += static_cast<int>(kerning.x >> 6);
+        }
+    }
+    FT_Glyph cached = LookupCachedGlyph(index);
+
+    int left = 0;
+    int top = 0;
+    Size glyphSize;
+    if (mBold || mStrokeSize > 0) {
+        // Such glyphs load as outlines: their bitmap is what gives origin
+        // and size.
+        GlyphPtr rendered(RenderCoverage(cached));
+        const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(rendered.get());
+        left = bitmapGlyph->left;
+        top = bitmapGlyph->top;
+        glyphSize = Size(static_cast<int>(bitmapGlyph->bitmap.width), static_cast<int>(bitmapGlyph->bitmap.rows));
+    }
+    // The image lookup may have made the cache drop and reopen the face.
+    face = AcquireFace();
+    const FT_Error error = FT_Load_Glyph(face, index, mLoadFlags);
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed FTC_ImageCache_Lookup : %d\n", error));
+    }
+    const FT_GlyphSlot slot = face->glyph;
+    if (!mBold && mStrokeSize <= 0) {
+        left = slot->bitmap_left;
+        top = static_cast<int>(slot->metrics.horiBearingY >> 6);
+        glyphSize = Size(static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows));
+    }
+    record->Baseline = static_cast<int>((static_cast<int64_t>(face->height) + face->descender) *
+                                        mFaceSize->metrics.y_ppem / face->units_per_EM);
+    record->GlyphOrigin = Point(record->PenX + left, record->Baseline - top);
+    record->GlyphSize = glyphSize;
+    record->GlyphIndex = static_cast<int>(index);
+    record->PenX += static_cast<int>(slot->advance.x >> 6);
+    if (mStrokeSize <= 0) {
+        record->StrokeOrigin = Point(0, 0);
+        record->AnchorOrigin = record->GlyphOrigin;
+    } else {
+        record->StrokeOrigin = Point(record->GlyphOrigin.x - mStrokeSize, record->GlyphOrigin.y - mStrokeSize);
+        record->AnchorOrigin = record->StrokeOrigin;
+    }
+    return record;
+}
+
+GlyphBitmapSet* FreeTypeFont::LookupGlyphBitmap(UTF32 ch, int strokeSize)
+{
+    UpdateFont();
+    SetStrokeSize(strokeSize);
+    AcquireFace();
+    const FT_UInt index = LookupGlyphIndex(ch);
+    FT_Glyph cached = LookupCachedGlyph(index);
+    ReleaseGlyphCopies();
+
+    mCoverageCopy = RenderCoverage(cached);
+    mCoverageBitmap = PointBitmap(mCoverageCopy);
+    mBitmaps.CoverageBitmap = mCoverageBitmap.Get();
+    if (mStrokeSize < 1) {
+        return &mBitmaps;
+    }
+    mStrokeCopy = RenderStroke(cached);
+    mStrokeBitmap = PointBitmap(mStrokeCopy);
+    mBitmaps.StrokeBitmap = mStrokeBitmap.Get();
+    mBitmaps.StrokeOffset = mStrokeSize;
+    return &mBitmaps;
+}
+
+void FreeTypeFont::ReleaseGlyphCopies()
+{
+    mBitmaps = GlyphBitmapSet();
+    mCoverageBitmap = nullptr;
+    mStrokeBitmap = nullptr;
+    if (mCoverageCopy != nullptr) {
+        FT_Done_Glyph(mCoverageCopy);
+        mCoverageCopy = nullptr;
+    }
+    if (mStrokeCopy != nullptr) {
+        FT_Done_Glyph(mStrokeCopy);
+        mStrokeCopy = nullptr;
+    }
+}
+
+}  // namespace zv

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Audio/AudioUtils.h"
+#include "Audio/WaveDecoder.h"
+#include "Base/Exception.h"
+#include "Base/RefPtr.h"
+#include "IO/MemoryStream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The WAVE reader's entry point, shared by the libFuzzer target and the
+// replay test of the audio program. The bytes are recognised, their header
+// read, the data read in pieces from odd positions and then whole; the
+// pieces must agree with the whole. Engine exceptions are the reader's
+// answer to bad input; anything else escapes and counts as a finding.
+namespace zv::fuzz {
+
+inline void CheckWave(bool condition)
+{
+    if (!condition) {
+        __builtin_trap();
+    }
+}
+
+inline void ReadWave(const uint8_t* data, size_t size)
+{
+    RefPtr<MemoryStream> stream = MemoryStream::Create(data, size, false);
+    const detail::SourceFormat format = detail::AudioUtils::CheckFormat(stream.Get());
+    CheckWave(stream->GetPosition() == 0);
+    if (format != detail::SourceFormat::Wave) {
+        return;
+    }
+    RefPtr<detail::WaveDecoder> decoder = NewObject<detail::WaveDecoder>();
+    decoder->Create(stream.Get());
+    const uint32_t dataSize = decoder->GetSourceDataSize();
+    const detail::WaveFormatEx* waveFormat = decoder->GetWaveFormat();
+    CheckWave(waveFormat->nChannels != 0 && waveFormat->wBitsPerSample != 0);
+
+    std::vector<uint8_t> pieces;
+    uint8_t piece[37];
+    for (uint32_t position = 3; position < dataSize && pieces.size() < (1u << 16);) {
+        uint32_t read = 0;
+        uint32_t written = 0;
+        decoder->Read(position, piece, sizeof(piece), &read, &written);
+        CheckWave(read == written && read <= sizeof(piece) && read <= dataSize - position);
+        if (read == 0) {
+            break;
+        }
+        pieces.insert(pieces.end(), piece, piece + read);
+        position += read;
+    }
+
+    decoder->FillOnmemoryBuffer();
+    const uint8_t* whole = decoder->GetOnmemoryPCMBuffer();
+    CheckWave(whole != nullptr || dataSize == 0);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        CheckWave(pieces[i] == whole[3 + i]);
+    }
+}
+
+inline void FuzzWave(const uint8_t* data, size_t size)
+{
+    try {
+        ReadWave(data, size);
+    } catch (const Exception&) {
+    }
+}
+
+}  // namespace zv::fuzz

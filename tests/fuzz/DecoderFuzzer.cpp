@@ -1,0 +1,7 @@
+#include "TextFuzzEntryPoints.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    zv::fuzz::text::FuzzDecoders(data, size);
+    return 0;
+}

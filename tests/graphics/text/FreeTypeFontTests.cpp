@@ -1,0 +1,213 @@
+#include "FontFixture.h"
+#include "FreeTypeOracle.h"
+
+#include "Base/Exception.h"
+#include "Base/Hash.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using zvtest::Bytes;
+using zvtest::FontTest;
+
+class FreeTypeFontTest : public FontTest
+{
+protected:
+    void SetUp() override
+    {
+        FontTest::SetUp();
+        mSans = zvtest::DejaVuSans();
+        Register(mSans);
+    }
+    Bytes mSans;
+};
+
+TEST_F(FreeTypeFontTest, LineMetricsAndAKernedChainFollowFreeType)
+{
+    for (int size : {9, 12, 16, 33}) {
+        SCOPED_TRACE(size);
+        zvtest::FreeTypeOracle oracle(mSans, 0, size);
+        auto font = MakeFont("DejaVu Sans", size);
+        EXPECT_EQ(oracle.LineHeight(), font->GetLineHeight());
+        EXPECT_EQ(zv::Size(oracle.LineHeight(), oracle.LineHeight()), font->GetGlyphMaxSize());
+
+        const auto a = oracle.Load('A');
+        const auto v = oracle.Load('V');
+        zv::GlyphPlacement* first = font->LookupGlyphData('A', 0, nullptr);
+        EXPECT_EQ(oracle.Baseline(), first->Baseline);
+        EXPECT_EQ(zv::Point(a.left, oracle.Baseline() - a.bearingY), first->GlyphOrigin);
+        EXPECT_EQ(zv::Size(a.width, a.rows), first->GlyphSize);
+        EXPECT_EQ(first->GlyphOrigin, first->AnchorOrigin);
+        EXPECT_EQ(a.advance, first->PenX);
+
+        zv::GlyphPlacement* second = font->LookupGlyphData('V', 0, first);
+        EXPECT_EQ(first, second);
+        const int kerned = a.advance + oracle.Kerning('A', 'V');
+        if (size >= 16) {
+            EXPECT_LT(oracle.Kerning('A', 'V'), 0);
+        }
+        EXPECT_EQ(zv::Point(kerned + v.left, oracle.Baseline() - v.bearingY), second->GlyphOrigin);
+        EXPECT_EQ(kerned + v.advance, second->PenX);
+        EXPECT_EQ(int(v.index), second->GlyphIndex);
+    }
+}
+
+TEST_F(FreeTypeFontTest, FaceIdsAddTheDescription)
+{
+    const uint32_t hash = zv::Hash::CalcHash("DejaVu Sans");
+    struct Case
+    {
+        bool bold, italic, antiAlias;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {false, false, true, hash + 12 + 10000},
+        {true, false, true, hash + 12 + 10000 + 100},
+        {false, true, true, hash + 12 + 10000 + 1000},
+        {true, true, false, hash + 12 + 100 + 1000},
+    };
+    for (const Case& c : cases) {
+        auto font = MakeFont("DejaVu Sans", 12, c.bold, c.italic, c.antiAlias);
+        font->GetLineHeight();
+        EXPECT_EQ(c.expected, font->GetFaceId());
+    }
+}
+
+TEST_F(FreeTypeFontTest, StyledPlacementsMatchTheirBitmaps)
+{
+    struct Case
+    {
+        const char* name;
+        bool bold, italic;
+        int stroke;
+    };
+    const Case cases[] = {
+        {"plain", false, false, 0}, {"bold", true, false, 0}, {"italic", false, true, 0},
+        {"stroke 2", false, false, 2}, {"bold italic stroke 1", true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto font = MakeFont("DejaVu Sans", 24, c.bold, c.italic);
+        const zv::GlyphPlacement placement = *font->LookupGlyphData('R', c.stroke, nullptr);
+        zv::GlyphBitmapSet* set = font->LookupGlyphBitmap('R', c.stroke);
+        ASSERT_NE(nullptr, set->CoverageBitmap);
+        EXPECT_EQ(zv::PixelFormat(zv::PixelFormat::A8), set->CoverageBitmap->GetPixelFormat());
+        EXPECT_EQ(set->CoverageBitmap->GetSize(), placement.GlyphSize);
+        EXPECT_GT(placement.GlyphSize.width, 10);
+        EXPECT_GT(placement.GlyphOrigin.y, 0);
+        if (c.stroke == 0) {
+            EXPECT_EQ(nullptr, set->StrokeBitmap);
+            EXPECT_EQ(0, set->StrokeOffset);
+            EXPECT_EQ(zv::Point(0, 0), placement.StrokeOrigin);
+            continue;
+        }
+        ASSERT_NE(nullptr, set->StrokeBitmap);
+        EXPECT_EQ(c.stroke, set->StrokeOffset);
+        const zv::Point expected(placement.GlyphOrigin.x - c.stroke, placement.GlyphOrigin.y - c.stroke);
+        EXPECT_EQ(expected, placement.StrokeOrigin);
+        EXPECT_EQ(expected, placement.AnchorOrigin);
+        // The border grows the glyph by the stroke on each side.
+        const zv::Size stroked = set->StrokeBitmap->GetSize();
+        EXPECT_NEAR(placement.GlyphSize.width + 2 * c.stroke, stroked.width, 1);
+        EXPECT_NEAR(placement.GlyphSize.height + 2 * c.stroke, stroked.height, 1);
+    }
+    // Bold widens the same glyph.
+    EXPECT_GT(MakeFont("DejaVu Sans", 24, true)->LookupGlyphData('R', 0, nullptr)->GlyphSize.width,
+              MakeFont("DejaVu Sans", 24)->LookupGlyphData('R', 0, nullptr)->GlyphSize.width);
+}
+
+TEST_F(FreeTypeFontTest, WithoutAntiAliasCoverageIsA1ReadAtItsPitch)
+{
+    zvtest::FreeTypeOracle oracle(mSans, 0, 19);
+    const auto expected = oracle.Load('g', FT_LOAD_RENDER | FT_LOAD_MONOCHROME);
+    auto font = MakeFont("DejaVu Sans", 19, false, false, false);
+    zv::GlyphBitmapSet* set = font->LookupGlyphBitmap('g', 0);
+    const zv::Bitmap& bitmap = *set->CoverageBitmap;
+    ASSERT_EQ(zv::PixelFormat(zv::PixelFormat::A1), bitmap.GetPixelFormat());
+    ASSERT_EQ(zv::Size(expected.width, expected.rows), bitmap.GetSize());
+    EXPECT_EQ(expected.pitch, bitmap.GetPitch());
+    EXPECT_FALSE(bitmap.IsUpFlow());
+    const uint8_t* bytes = bitmap.GetBitmapBuffer().GetConstData();
+    for (int y = 0; y < expected.rows; ++y) {
+        for (int x = 0; x < expected.width; ++x) {
+            const int at = y * expected.pitch + x / 8;
+            ASSERT_EQ((expected.pixels[at] >> (7 - x % 8)) & 1, (bytes[y * bitmap.GetRowByteCount() + x / 8] >> (7 - x % 8)) & 1)
+                << x << "," << y;
+        }
+    }
+}
+
+TEST_F(FreeTypeFontTest, AGlyphWithoutInkGivesAnEmptyBitmap)
+{
+    auto font = MakeFont("DejaVu Sans", 12);
+    zv::GlyphBitmapSet* set = font->LookupGlyphBitmap(' ', 2);
+    ASSERT_NE(nullptr, set->CoverageBitmap);
+    EXPECT_EQ(0u, set->CoverageBitmap->GetByteCount());
+    EXPECT_GT(font->LookupGlyphData(' ', 0, nullptr)->PenX, 0);
+    // A character the face lacks takes its missing-glyph image.
+    EXPECT_EQ(0, font->LookupGlyphData(0x10FFFD, 0, nullptr)->GlyphIndex);
+}
+
+TEST_F(FreeTypeFontTest, FiveDescriptionsInTurnOutlastTheCacheLimits)
+{
+    // FreeType's cache holds 2 faces and 4 sizes: each round discards and
+    // reopens faces under the fonts.
+    Register(zvtest::DejaVuSerif());
+    std::vector<zv::RefPtr<zv::FreeTypeFont>> fonts = {
+        MakeFont("DejaVu Sans", 12),       MakeFont("DejaVu Serif", 13, true), MakeFont("DejaVu Sans", 14, false, true),
+        MakeFont("DejaVu Serif", 15),      MakeFont("DejaVu Sans", 16, true, true, false),
+    };
+    std::vector<int> lineHeights, pens;
+    std::vector<Bytes> firsts;
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < fonts.size(); ++i) {
+            const int lineHeight = fonts[i]->GetLineHeight();
+            const int pen = fonts[i]->LookupGlyphData('Q', 0, nullptr)->PenX;
+            zv::Bitmap* bitmap = fonts[i]->LookupGlyphBitmap('Q', int(i % 2))->CoverageBitmap;
+            const uint8_t* bytes = bitmap->GetBitmapBuffer().GetConstData();
+            Bytes copy(bytes, bytes + bitmap->GetByteCount());
+            copy.push_back(uint8_t(bitmap->GetSize().width));
+            copy.push_back(uint8_t(bitmap->GetPixelFormat()));
+            if (round == 0) {
+                lineHeights.push_back(lineHeight);
+                pens.push_back(pen);
+                firsts.push_back(copy);
+            } else {
+                EXPECT_EQ(lineHeights[i], lineHeight) << i;
+                EXPECT_EQ(pens[i], pen) << i;
+                EXPECT_EQ(firsts[i], copy) << i;
+            }
+        }
+    }
+    // An italic font reopened keeps its slant: its first round equals a
+    // fresh font of the same description.
+    auto fresh = MakeFont("DejaVu Sans", 14, false, true);
+    EXPECT_EQ(pens[2], fresh->LookupGlyphData('Q', 0, nullptr)->PenX);
+}
+
+TEST_F(FreeTypeFontTest, DescriptionSettersAndCopy)
+{
+    auto font = MakeFont("DejaVu Sans", 12);
+    EXPECT_THROW(font->SetSize(0), zv::ArgumentException);
+    EXPECT_THROW(font->SetSize(-3), zv::ArgumentException);
+    EXPECT_EQ(12, font->GetSize());
+    const int small = font->GetLineHeight();
+    font->SetSize(40);
+    EXPECT_GT(font->GetLineHeight(), small);
+
+    font->SetBold(true);
+    font->SetItalic(true);
+    zv::RefPtr<zv::Font> copy(font->Copy(), false);
+    EXPECT_STREQ("DejaVu Sans", copy->GetName().c_str());
+    EXPECT_EQ(40, copy->GetSize());
+    EXPECT_TRUE(copy->IsBold());
+    EXPECT_TRUE(copy->IsItalic());
+    EXPECT_TRUE(copy->IsAntiAlias());
+    EXPECT_EQ(mManager.Get(), copy->GetManager());
+    EXPECT_EQ(font->LookupGlyphData('x', 0, nullptr)->PenX, copy->LookupGlyphData('x', 0, nullptr)->PenX);
+}
+
+}  // namespace
