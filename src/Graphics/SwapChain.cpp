@@ -121,18 +121,16 @@ void SwapChain::PresentThreaded()
     if (thread == nullptr) {
         ZV_THROW(InvalidOperationException("The threaded swap chain has no rendering thread."));
     }
-    // A failed rendering thread never sets the flag; its failure is raised
-    // by the hand-over below.
-    const bool presented = thread->WaitForFlagOrFailure(mPresented);
-    if (!presented && !thread->HasFailure()) {
+    // A failed rendering thread never sets the flag. Its failure is raised
+    // here and the frame dropped, so nothing more is queued for it.
+    if (!thread->WaitForFlagOrFailure(mPresented)) {
+        manager->GetPrimaryRenderingCommandList()->PostExecute();
+        thread->RethrowFailure();
         ZV_THROW(InvalidOperationException("The rendering thread has ended."));
     }
-    if (presented) {
-        const Driver::DeviceState state = manager->GetGraphicsDevice()->GetDeviceState();
-        if (state != Driver::DeviceState::Enabled) {
-            thread->WaitIdle();
-            ResetIfNeeded(false);
-        }
+    if (manager->GetGraphicsDevice()->GetDeviceState() != Driver::DeviceState::Enabled) {
+        thread->WaitIdle();
+        ResetIfNeeded(false);
     }
     mPresented.SetFalse();
     manager->GetRenderer()->PresentCommandList(this);
