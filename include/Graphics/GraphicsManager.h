@@ -70,7 +70,7 @@ public:
 
     // Creates the device of the configured API (an unknown one is a
     // zv::ArgumentException before any device exists; a device without a
-    // default swap chain, such as an adopted host device, a
+    // default swap chain, or a host Direct3D 9 device, a
     // zv::NotImplementedException), then everything that draws on it. The
     // first manager to complete this becomes the default instance.
     void Initialize(const ConfigData& configData);

@@ -125,6 +125,11 @@ void GraphicsManager::CreateDevice(const ConfigData& configData)
     if (api != GraphicsAPI::DirectX9 && api != GraphicsAPI::OpenGL) {
         ZV_THROW(ArgumentException("Unknown graphics API %d.", api));
     }
+    // A caller's device presents through its owner: the viewport and the
+    // contexts would have no back buffer to draw into.
+    if (configData.d3d9Device != nullptr) {
+        ZV_THROW(NotImplementedException("A host Direct3D 9 device is not supported."));
+    }
     // OpenGL has no image loader of its own; the engine decodes.
     if (api == GraphicsAPI::OpenGL) {
         mPlatformTextureLoading = false;
@@ -136,8 +141,6 @@ void GraphicsManager::CreateDevice(const ConfigData& configData)
     if (device.IsNull()) {
         ZV_THROW(InvalidOperationException("The graphics API %d gave no device.", api));
     }
-    // An adopted host device presents through its owner: the viewport and
-    // the contexts would have no back buffer to draw into.
     if (device->GetDefaultSwapChain() == nullptr) {
         device->Finalize();
         ZV_THROW(NotImplementedException("A graphics device without a default swap chain is not supported."));

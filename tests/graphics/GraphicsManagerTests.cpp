@@ -139,6 +139,9 @@ TEST_P(RefusedInitializeTest, ADeviceWithoutADefaultSwapChainIsRefused)
     zv::GraphicsManager::ConfigData config;
     config.graphicsAPI = zv::GraphicsAPI::OpenGL;
     ExpectRefused<zv::NotImplementedException>(config, true, 1);
+    int hostDevice = 0;
+    config.d3d9Device = &hostDevice;
+    ExpectRefused<zv::NotImplementedException>(config, false, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RefusedInitializeTest, ::testing::Bool(), zvtest::ModeName);

@@ -13,6 +13,7 @@
 #include "Threading/Thread.h"
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,11 +86,12 @@ protected:
     }
 };
 
+// As the recording device writes a pointer argument.
 std::string Hex(const void* pointer)
 {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%p", pointer);
-    return text;
+    std::ostringstream out;
+    out << pointer;
+    return out.str();
 }
 
 TEST_P(PresentationTest, AFrameRecordsTheEngineOrder)
