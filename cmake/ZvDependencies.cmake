@@ -62,6 +62,13 @@ if(NOT WIN32)
 endif()
 zv_find_dependency(ogg HEADER ogg/ogg.h LIBS ogg)
 zv_find_dependency(vorbis HEADER vorbis/vorbisfile.h LIBS vorbisfile vorbis LINK zv::ogg)
+# The Vorbis encoder: tests only, to make their Ogg fixtures.
+zv_find_dependency(vorbisenc HEADER vorbis/vorbisenc.h LIBS vorbisenc LINK zv::vorbis)
+if(NOT WIN32)
+    # MP3 to PCM on Linux; Windows converts through the Audio Compression
+    # Manager.
+    zv_find_dependency(mpg123 HEADER mpg123.h LIBS mpg123)
+endif()
 # The soft-body library uses the dynamics library, so it comes first.
 zv_find_dependency(bullet HEADER btBulletDynamicsCommon.h SUFFIXES include/bullet bullet
     LIBS BulletSoftBody BulletDynamics BulletCollision LinearMath)
@@ -76,4 +83,8 @@ if(NOT WIN32)
     # The Linux window layer. X11 is called directly only to check a window
     # id before SDL sees it.
     zv_find_dependency(sdl2 HEADER SDL.h SUFFIXES include/SDL2 SDL2 LIBS SDL2 X11 DEFINES _REENTRANT)
+endif()
+if(NOT WIN32)
+    # The Linux audio output: the XAudio2 API in C, mixing through SDL.
+    zv_find_dependency(faudio HEADER FAudio.h LIBS FAudio)
 endif()

@@ -26,4 +26,8 @@
 #include <ZarvecC/ZVRigidBody.h>
 #include <ZarvecC/ZVSphereCollider.h>
 
+#include <ZarvecC/ZVGameAudio.h>
+#include <ZarvecC/ZVSound.h>
+#include <ZarvecC/ZVSoundListener.h>
+
 #endif /* ZARVECC_H */
