@@ -52,8 +52,10 @@ private:
     void PresentImmediate();
     void PresentThreaded();
     // A Lost device, or a Paused one whose earlier reset failed, is reset;
-    // threaded callers have waited for the rendering thread to go idle.
-    void ResetIfNeeded(bool leaveRenderState);
+    // threaded callers have waited for the rendering thread to go idle. In
+    // immediate mode the driver renderer leaves and re-enters its render
+    // state around the reset.
+    void ResetIfNeeded(bool immediate);
     void CreateDepthBuffer();
 
     RefPtr<Driver::ISwapChain> mDeviceObj;

@@ -136,7 +136,7 @@ void SwapChain::PresentThreaded()
     manager->GetRenderer()->PresentCommandList(this);
 }
 
-void SwapChain::ResetIfNeeded(bool leaveRenderState)
+void SwapChain::ResetIfNeeded(bool immediate)
 {
     GraphicsManager* manager = GetCheckedManager();
     Driver::IGraphicsDevice* device = manager->GetGraphicsDevice();
@@ -149,12 +149,12 @@ void SwapChain::ResetIfNeeded(bool leaveRenderState)
     // and the resume are left to do.
     if (state == Driver::DeviceState::Lost) {
         manager->PauseDevice();
-        if (leaveRenderState) {
+        if (immediate) {
             renderer->LeaveRenderState();
         }
     }
     device->ResetDevice();
-    if (leaveRenderState) {
+    if (immediate) {
         renderer->EnterRenderState();
     }
     manager->ResumeDevice();

@@ -43,6 +43,12 @@ public:
     void Execute() override { zv::Thread::Sleep(30); }
 };
 
+class FailingCommand : public zv::RenderingCommand
+{
+public:
+    void Execute() override { ZV_THROW(zv::IOException("failed upload")); }
+};
+
 class PresentationTest : public zvtest::FrontEndTest
 {
 protected:
@@ -260,6 +266,23 @@ TEST_F(ThreadedPresentTest, AFailedFrameRaisesAtTheNextPresentWithoutHanging)
     Device()->FailCall("");
     // TearDown's release runs the swap chain's destructor, which must not
     // wait for the present that never ran.
+}
+
+TEST_F(ThreadedPresentTest, AFailureRaisedByTheHandOverLeavesTheListsExchanged)
+{
+    // A failure from a list of its own: the last frame was presented, so
+    // the hand-over's push is what reports it.
+    RefPtr<zv::RenderingCommandList> upload = zv::NewObject<zv::RenderingCommandList>();
+    upload->AddCommand<FailingCommand>();
+    mManager->GetRenderingThread()->PushRender(upload.Get());
+    WaitForRenderingThread();
+    zv::RenderingCommandList* pushed = mManager->GetPrimaryRenderingCommandList();
+    zv::RenderingCommandList* spare = Chain()->GetSpareCommandList();
+    EXPECT_THROW(Chain()->Present(), zv::Exception);
+    EXPECT_EQ(mManager->GetPrimaryRenderingCommandList(), spare) << "recording goes on in a list not queued";
+    EXPECT_EQ(Chain()->GetSpareCommandList(), pushed);
+    EXPECT_TRUE(spare->GetQueuedFlag().IsFalse());
+    EXPECT_THROW(Chain()->Present(), zv::IOException) << "the next present raises the failure's own class";
 }
 
 }  // namespace
