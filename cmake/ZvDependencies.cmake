@@ -77,3 +77,7 @@ if(NOT WIN32)
     # id before SDL sees it.
     zv_find_dependency(sdl2 HEADER SDL.h SUFFIXES include/SDL2 SDL2 LIBS SDL2 X11 DEFINES _REENTRANT)
 endif()
+if(NOT WIN32)
+    # The Linux audio output: the XAudio2 API in C, mixing through SDL.
+    zv_find_dependency(faudio HEADER FAudio.h LIBS FAudio)
+endif()

@@ -25,5 +25,8 @@
 #include <ZarvecC/ZVPlaneCollider.h>
 #include <ZarvecC/ZVRigidBody.h>
 #include <ZarvecC/ZVSphereCollider.h>
+#include <ZarvecC/ZVGameAudio.h>
+#include <ZarvecC/ZVSound.h>
+#include <ZarvecC/ZVSoundListener.h>
 
 #endif /* ZARVECC_H */

@@ -28,6 +28,7 @@ namespace detail {
 
 class AudioPlayer;
 class AudioStream;
+class GameAudioImpl;
 
 // The root of the audio subsystem: the output devices, the cache of loaded
 // sources by path, the sound lists and the polling thread that drives every
@@ -76,12 +77,17 @@ public:
     // Null while the build has no MIDI back end.
     AudioDevice* GetMidiAudioDevice() const { return mMidiAudioDevice.Get(); }
     CacheManager* GetCacheManager() const { return mCacheManager.Get(); }
+    // The game-audio channels; null before Initialize and after Finalize.
+    GameAudioImpl* GetGameAudio() const { return mGameAudio.get(); }
     uint32_t GetOnMemoryLimitSize() const { return OnMemoryLimit; }
 
     // A sound over the source, with its own reference for the caller and
     // one kept by the manager until the caller lets it go. A non-null key
     // shares the loaded source with every sound of that key.
     RefPtr<Sound> CreateSound(Stream* stream, const CacheKey& key, SoundLoadingMode mode);
+    // A sound over an already loaded stream, shared with its other sounds;
+    // joins the polling as every created sound does.
+    RefPtr<Sound> CreateSoundFromAudioStream(AudioStream* audioStream);
     RefPtr<AudioStream> CreateAudioStream(Stream* stream, const CacheKey& key, SoundLoadingMode mode);
     // MIDI sources go to the MIDI device, everything else to the main one.
     // zv::InvalidOperationException for a MIDI player without a MIDI device.
@@ -101,6 +107,8 @@ private:
     RefPtr<AudioDevice> mAudioDevice;
     RefPtr<AudioDevice> mMidiAudioDevice;
     RefPtr<CacheManager> mCacheManager;
+    // Made at start-up, polled by the polling thread, deleted once it ended.
+    std::unique_ptr<GameAudioImpl> mGameAudio;
     Array<RefPtr<Sound>> mAddingSoundList;  // guarded by mSoundListLock
     Array<RefPtr<Sound>> mSoundList;        // polling thread only
     Mutex mSoundListLock;

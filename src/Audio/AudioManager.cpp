@@ -3,6 +3,7 @@
 #include "Audio/AudioPlayer.h"
 #include "Audio/AudioStream.h"
 #include "Audio/AudioUtils.h"
+#include "Audio/GameAudioImpl.h"
 #include "Audio/NullAudioDevice.h"
 #include "Audio/Sound.h"
 #include "Base/Exception.h"
@@ -81,6 +82,7 @@ void AudioManager::Initialize(const ConfigData& configData)
     }
     mCacheManager = NewObject<CacheManager>(NonNegative(configData.soundCacheCapacity),
                                             static_cast<uint64_t>(NonNegative(configData.soundCacheMemorySize)));
+    mGameAudio = std::make_unique<GameAudioImpl>(this);
     mEndRequested.SetFalse();
     mPollingThread.Start(Delegate<void()>(this, &AudioManager::Thread_Polling));
     mInitialized = true;
@@ -100,6 +102,8 @@ void AudioManager::Finalize()
         }
         mInitialized = false;
     }
+    // Its sounds only record their last requests; they go with the lists.
+    mGameAudio.reset();
 
     // Sounds go outside the lock: their last release takes the cache's.
     Array<RefPtr<Sound>> adding;
@@ -166,6 +170,19 @@ RefPtr<Sound> AudioManager::CreateSound(Stream* stream, const CacheKey& key, Sou
     return sound;
 }
 
+RefPtr<Sound> AudioManager::CreateSoundFromAudioStream(AudioStream* audioStream)
+{
+    CheckInitialized();
+    if (audioStream == nullptr) {
+        ZV_THROW(ArgumentException("audioStream is null"));
+    }
+    RefPtr<Sound> sound = NewObject<Sound>();
+    sound->Initialize(this, audioStream);
+    MutexScopedLock lock(mSoundListLock);
+    mAddingSoundList.Add(sound);
+    return sound;
+}
+
 RefPtr<AudioPlayer> AudioManager::CreateAudioPlayer(AudioStream* stream, SoundPlayingMode mode, bool enable3D)
 {
     if (stream == nullptr) {
@@ -204,7 +221,7 @@ void AudioManager::Thread_Polling()
         PollSounds(elapsedTime);
         UpdateDevices();
         ReleaseUnusedSounds();
-        // The game-audio channels are polled here once they exist.
+        Contained("the game audio", [&] { mGameAudio->Polling(); });
     }
     if (comInitialized) {
         ComApartment::Uninitialize();

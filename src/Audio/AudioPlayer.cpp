@@ -65,7 +65,9 @@ void AudioPlayer::CommitPlayingState(const AudioPlayerState& newState)
             Stop();
             break;
         case SoundPlayingState::Playing:
-            if (mAudioPlayerState.GetPlayingState() == SoundPlayingState::Paused) {
+            // A player told to pause before it ever played has nothing to
+            // resume: it starts here.
+            if (mAudioPlayerState.GetPlayingState() == SoundPlayingState::Paused && IsPlaying()) {
                 Pause(false);
             } else {
                 Play();
@@ -100,7 +102,9 @@ void AudioPlayer::CommitPlayingState(const AudioPlayerState& newState)
 
 void AudioPlayer::UpdatePlayingState()
 {
-    if (!Polling()) {
+    // One paused before it ever played keeps reading Paused until resumed.
+    const bool waitsForResume = mAudioPlayerState.GetPlayingState() == SoundPlayingState::Paused && !IsPlaying();
+    if (!Polling() && !waitsForResume) {
         mAudioPlayerState.SetPlayingState(SoundPlayingState::Stopped);
     }
 }

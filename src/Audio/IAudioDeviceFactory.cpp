@@ -1,16 +1,25 @@
 #include "Audio/IAudioDeviceFactory.h"
 
+#include "Audio/XAudio2AudioDevice.h"
+
 namespace zv::detail {
 
 namespace {
 
-// The build's back ends. The PCM device (XAudio2, FAudio) and the MIDI
-// device (DirectMusic, FluidSynth) are not part of the build yet: the main
-// device is then the silent one, and MIDI players are refused.
+// The build's back ends: the XAudio2-shaped device over the platform's
+// engine. The MIDI device (DirectMusic, FluidSynth) is not part of the
+// build yet, so MIDI players are refused.
 class DefaultAudioDeviceFactory : public IAudioDeviceFactory
 {
 public:
-    RefPtr<AudioDevice> CreateMainDevice() override { return nullptr; }
+    RefPtr<AudioDevice> CreateMainDevice() override
+    {
+        RefPtr<XAudio2AudioDevice> device = NewObject<XAudio2AudioDevice>();
+        if (!device->Initialize()) {
+            return nullptr;
+        }
+        return RefPtr<AudioDevice>(device.Get(), true);
+    }
     RefPtr<AudioDevice> CreateMidiDevice(DirectMusicMode, void*, float) override { return nullptr; }
 };
 

@@ -217,10 +217,12 @@ void Sound::Polling(float elapsedTime)
         maxDistance = mEmitterMaxDistance;
     }
 
-    mAudioPlayer->CommitPlayingState(commit);
+    // The emitter first: a Play in the commit makes the first 3D
+    // calculation, which must see this sound's position and distance.
     mAudioPlayer->SetPosition(position);
     mAudioPlayer->SetVelocity(velocity);
     mAudioPlayer->SetEmitterDistance(maxDistance);
+    mAudioPlayer->CommitPlayingState(commit);
     mAudioPlayer->UpdatePlayingState();
     mPlayedSamples.store(mAudioPlayer->GetPlayedSamples());
 

@@ -47,6 +47,32 @@ static void RunFrames(int count)
     ZVEngine_Terminate();
 }
 
+/* Sounds and the game-audio channels from C, on the audio-only start-up. */
+static void RunAudio(void)
+{
+    static const unsigned char wave[48] = {
+        'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+        1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 4, 0, 0, 0};
+    ZVHandle sound = 0;
+    float volume = 0.0f;
+    ZVVector3 position;
+    position.X = 1.0f;
+    position.Y = 0.0f;
+    position.Z = 0.0f;
+    Check(ZVSound_CreateMem(wave, (int)sizeof(wave), &sound) == ZV_ERR_INVALID_OPERATION, "sound before start-up");
+    Check(ZVEngine_InitializeAudio() == ZV_OK, "audio start-up");
+    Check(ZVSound_CreateMem(wave, (int)sizeof(wave), &sound) == ZV_OK && sound != 0, "memory sound");
+    Check(ZVSound_SetVolume(sound, 2.0f) == ZV_OK && ZVSound_GetVolume(sound, &volume) == ZV_OK && volume == 1.0f,
+          "volume clamped");
+    Check(ZVSound_GetVolume(0, &volume) == ZV_ERR_ARGUMENT, "handle 0");
+    Check(ZVSound_Play(sound) == ZV_OK && ZVObject_Release(sound) == ZV_OK, "play and release");
+    Check(ZVGameAudio_PlaySE3DMem(wave, (int)sizeof(wave), &position, 10.0f, 1.0f, 1.0f) == ZV_OK, "3D effect");
+    Check(ZVGameAudio_PlaySE3D("a.wav", NULL, 1.0f, 1.0f, 1.0f) == ZV_ERR_ARGUMENT, "null position");
+    Check(ZVSoundListener_SetPositionXYZ(1.0f, 2.0f, 3.0f) == ZV_OK, "listener");
+    Check(ZVSoundListener_SetPosition(NULL) == ZV_ERR_ARGUMENT, "null listener position");
+    ZVEngine_Terminate();
+}
+
 int main(void)
 {
     const char* text = NULL;
@@ -77,6 +103,7 @@ int main(void)
     Check(ZVEngine_IsEndRequested(&goesOn) == ZV_ERR_INVALID_OPERATION, "end flag after termination");
     RunFrames(2); /* a second start after termination */
     ZVEngine_Terminate();
+    RunAudio();
 
     if (failures == 0) {
         printf("capi_c_test: passed\n");

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ZVManager.h"
+
+#include "Audio/AudioManager.h"
+#include "Audio/GameAudioImpl.h"
+#include "Audio/Sound.h"
+#include "IO/MemoryStream.h"
+#include "ZarvecC/ZVBase.h"
+
+namespace zv::capi {
+
+// The audio manager, or null before the engine and its audio are up and
+// after termination.
+inline detail::AudioManager* FindAudioManager()
+{
+    EngineManager* engine = ZVManager::GetInstance().GetEngine();
+    return engine != nullptr ? engine->GetAudioManager() : nullptr;
+}
+
+inline detail::AudioManager& RequireAudioManager()
+{
+    detail::AudioManager* manager = FindAudioManager();
+    if (manager == nullptr || manager->GetGameAudio() == nullptr) {
+        ZV_THROW(InvalidOperationException("The audio manager is not initialized."));
+    }
+    return *manager;
+}
+
+inline detail::GameAudioImpl& RequireGameAudio()
+{
+    return *RequireAudioManager().GetGameAudio();
+}
+
+// The sound of a handle. A handle whose sound was released is an argument
+// error; one outside the table is out of range.
+inline Sound& SoundOf(ZVHandle handle)
+{
+    RequireAudioManager();
+    tr::ReflectionObject* object = ZVManager::GetInstance().GetObjectEntry(handle)->Object;
+    Sound* sound = dynamic_cast<Sound*>(object);
+    if (sound == nullptr) {
+        ZV_THROW(ArgumentException("the handle names no sound"));
+    }
+    return *sound;
+}
+
+inline bool IsBadMemory(const void* data, int dataSize)
+{
+    return data == nullptr || dataSize <= 0;
+}
+
+// A sound over the caller's bytes, loaded at once. copy: the stream owns a
+// copy; otherwise it reads the caller's memory in place.
+inline RefPtr<Sound> CreateMemorySound(const void* data, int dataSize, bool copy)
+{
+    detail::AudioManager& manager = RequireAudioManager();
+    RefPtr<MemoryStream> stream = MemoryStream::Create(data, static_cast<size_t>(dataSize), copy);
+    return Sound::Create(&manager, stream.Get(), SoundLoadingMode::Sync);
+}
+
+}  // namespace zv::capi
