@@ -2,6 +2,7 @@
 
 #include "Audio/AudioManager.h"
 #include "Audio/AudioUtils.h"
+#include "Audio/MidiDecoder.h"
 #include "Audio/WaveDecoder.h"
 #include "Base/Exception.h"
 
@@ -28,7 +29,7 @@ constexpr DecoderSlot DecoderSlots[] = {
     {SourceFormat::Wave, "WAVE", &MakeDecoder<WaveDecoder>},
     {SourceFormat::Mp3, "MP3", nullptr},
     {SourceFormat::Ogg, "Ogg Vorbis", nullptr},
-    {SourceFormat::Midi, "MIDI", nullptr},
+    {SourceFormat::Midi, "MIDI", &MakeDecoder<MidiDecoder>},
 };
 
 }  // namespace
