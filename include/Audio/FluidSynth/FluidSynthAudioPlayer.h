@@ -61,6 +61,7 @@ private:
     std::unique_ptr<IAudioSourceVoice> mVoice;
     std::vector<int16_t> mBuffers[BufferCount];
     uint32_t mNextBuffer = 0;
+    bool mSynthStarted = false;
     bool mEndSubmitted = false;
 };
 

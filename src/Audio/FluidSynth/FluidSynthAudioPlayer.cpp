@@ -84,6 +84,12 @@ void FluidSynthAudioPlayer::Play()
         ZV_THROW(InvalidOperationException("the player is not initialised"));
     }
     Stop();
+    // FluidSynth cannot clear its reverb, so each start after the first
+    // takes a fresh synthesiser: every start then sounds the same.
+    if (mSynthStarted) {
+        mSynth = std::make_unique<FluidSynthSynth>(mSoundFontPath, mSampleRate, mReverbLevel);
+    }
+    mSynthStarted = true;
     uint32_t loopTick = 0;
     uint32_t division = 0;
     mMidiDecoder->GetLoopState(&loopTick, &division);

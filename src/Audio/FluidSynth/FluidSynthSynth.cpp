@@ -76,6 +76,7 @@ int FluidSynthSynth::OnTick(void* data, int tick) noexcept
     // The song ends at its last tick, whatever the player's own status
     // says: FluidSynth keeps playing past it.
     const int total = fluid_player_get_total_ticks(self->mPlayer);
+    self->mTotalTicks = total > 0 ? static_cast<uint32_t>(total) : 0;
     if (total <= 0 || tick < total || self->mEnded) {
         return FLUID_OK;
     }
@@ -101,15 +102,6 @@ uint32_t FluidSynthSynth::GetCurrentTick() const
     }
     const int tick = fluid_player_get_current_tick(mPlayer);
     return tick > 0 ? static_cast<uint32_t>(tick) : 0;
-}
-
-uint32_t FluidSynthSynth::GetTotalTicks() const
-{
-    if (mPlayer == nullptr) {
-        return 0;
-    }
-    const int total = fluid_player_get_total_ticks(mPlayer);
-    return total > 0 ? static_cast<uint32_t>(total) : 0;
 }
 
 }  // namespace zv::detail

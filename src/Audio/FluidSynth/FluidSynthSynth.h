@@ -34,7 +34,8 @@ public:
     // True once a non-looping file has reached its last tick.
     bool HasEnded() const { return mEnded; }
     uint32_t GetCurrentTick() const;
-    uint32_t GetTotalTicks() const;
+    // Known once the file has started to play; kept after it stopped.
+    uint32_t GetTotalTicks() const { return mTotalTicks; }
 
 private:
     // Runs inside FluidSynth's rendering; it must not throw.
@@ -47,6 +48,7 @@ private:
     bool mLoop = false;
     uint32_t mLoopTick = 0;
     bool mEnded = false;
+    uint32_t mTotalTicks = 0;
 };
 
 }  // namespace zv::detail
