@@ -113,17 +113,13 @@ int main(int argc, char** argv)
     gFixture = &fixture;
     benchmark::RegisterBenchmark("ArchiveRead/zv", EngineRead)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ArchiveRead/nettle", NettleDecrypt)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double engineTime = reporter.Find("ArchiveRead/zv");
-    const double nettleTime = reporter.Find("ArchiveRead/nettle");
-    if (engineTime > 0.0 && nettleTime > 0.0) {
-        std::printf("100 MB entry in 64 KiB pieces, engine / nettle time: %.2f (%.1f MB/s vs %.1f MB/s)\n",
-                    engineTime / nettleTime, EntrySize / (1024.0 * 1024.0) / (engineTime / 1000.0),
-                    EntrySize / (1024.0 * 1024.0) / (nettleTime / 1000.0));
+    // Each repetition reads the whole 100 MB entry, so a few are enough.
+    if (!RatioReporter::RunAll(argc, argv, reporter, 5)) {
+        return 1;
     }
-    benchmark::Shutdown();
+    std::printf("\n100 MB entry in 64 KiB pieces, engine / nettle time (1.0: no overhead)\n");
+    reporter.PrintRatio("archive read", "ArchiveRead/zv", "ArchiveRead/nettle", RatioReporter::Kind::Time, 1.0);
     gFixture = nullptr;
     return 0;
 }

@@ -234,27 +234,16 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("DecodePalette/libpng", DecodeLibpng, &PalettePng)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BlendA8Mask/zv", BlendEngine)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BlendA8Mask/pixman", BlendPixman)->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const struct
-    {
-        const char* what;
-        const char* engine;
-        const char* peer;
-        const char* peerName;
-    } ratios[] = {
-        {"RGBA PNG decode", "DecodeRgba/zv", "DecodeRgba/libpng", "png_image_finish_read"},
-        {"palette PNG decode", "DecodePalette/zv", "DecodePalette/libpng", "png_image_finish_read"},
-        {"A8 mask blend", "BlendA8Mask/zv", "BlendA8Mask/pixman", "pixman OVER"},
-    };
-    for (const auto& ratio : ratios) {
-        const double engine = reporter.Find(ratio.engine);
-        const double peer = reporter.Find(ratio.peer);
-        if (engine > 0.0 && peer > 0.0) {
-            std::printf("%s, engine time / %s time: %.2f\n", ratio.what, ratio.peerName, engine / peer);
-        }
+    if (!RatioReporter::RunAll(argc, argv, reporter)) {
+        return 1;
     }
-    benchmark::Shutdown();
+    std::printf("\nengine time / peer time (below 1: the engine is faster)\n");
+    reporter.PrintRatio("RGBA PNG decode vs png_image_finish_read", "DecodeRgba/zv", "DecodeRgba/libpng",
+                        RatioReporter::Kind::Time, 1.0);
+    reporter.PrintRatio("palette PNG decode vs png_image_finish_read", "DecodePalette/zv", "DecodePalette/libpng",
+                        RatioReporter::Kind::Time, 1.0);
+    reporter.PrintRatio("A8 mask blend vs pixman OVER", "BlendA8Mask/zv", "BlendA8Mask/pixman",
+                        RatioReporter::Kind::Time, 1.0);
     return 0;
 }

@@ -201,19 +201,16 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(Iterations);
     }
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!RatioReporter::RunAll(argc, argv, reporter, 5)) {
+        return 1;
+    }
+    std::printf("\n1,000 boxes, 600 frames, engine / Bullet time (1.0: no overhead)\n");
     for (const auto& run : runs) {
         // Names carry the fixed iteration count.
-        const double engineTime = reporter.Find(std::string("Physics") + run.name + "/zv" + IterationSuffix);
-        const double bulletTime = reporter.Find(std::string("Physics") + run.name + "/bullet" + IterationSuffix);
-        if (engineTime > 0.0 && bulletTime > 0.0) {
-            std::printf("1,000 boxes, 600 frames, %s: engine / Bullet time: %.3f (%.1f ms vs %.1f ms)\n",
-                        run.impulses ? "an impulse per box per frame" : "falling", engineTime / bulletTime,
-                        engineTime, bulletTime);
-        }
+        const std::string base = std::string("Physics") + run.name;
+        reporter.PrintRatio(run.impulses ? "an impulse per box per frame" : "falling", base + "/zv" + IterationSuffix,
+                            base + "/bullet" + IterationSuffix, RatioReporter::Kind::Time, 1.0);
     }
-    benchmark::Shutdown();
     return 0;
 }

@@ -25,6 +25,7 @@
 #include <ZarvecC/ZVPlaneCollider.h>
 #include <ZarvecC/ZVRigidBody.h>
 #include <ZarvecC/ZVSphereCollider.h>
+
 #include <ZarvecC/ZVGameAudio.h>
 #include <ZarvecC/ZVSound.h>
 #include <ZarvecC/ZVSoundListener.h>

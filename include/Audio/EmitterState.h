@@ -22,9 +22,13 @@ public:
 
     explicit EmitterState(uint32_t channelCount);
 
-    Vector3 position;
-    Vector3 velocity;
-    float distance = DefaultDistance;
+    const Vector3& GetPosition() const { return mPosition; }
+    void SetPosition(const Vector3& position) { mPosition = position; }
+    const Vector3& GetVelocity() const { return mVelocity; }
+    void SetVelocity(const Vector3& velocity) { mVelocity = velocity; }
+    // The maximum audible distance in world units.
+    float GetDistance() const { return mDistance; }
+    void SetDistance(float distance) { mDistance = distance; }
 
     uint32_t GetChannelCount() const { return mEmitter.channelCount; }
     Audio3DEmitter& GetEmitter() { return mEmitter; }
@@ -34,6 +38,9 @@ public:
     const std::vector<float>& GetMatrix() const { return mMatrix; }
 
 private:
+    Vector3 mPosition;
+    Vector3 mVelocity;
+    float mDistance = DefaultDistance;
     Audio3DEmitter mEmitter;
     std::vector<float> mAzimuths;
     Audio3DResult mResult;

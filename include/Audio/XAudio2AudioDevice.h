@@ -3,6 +3,7 @@
 #include "Audio/AudioDevice.h"
 #include "Audio/IAudioVoiceEngine.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,7 +41,7 @@ public:
     // Null until initialised.
     IAudioVoiceEngine* GetVoiceEngine() const { return mEngine.get(); }
     uint32_t GetOutputChannelCount() const { return mOutputChannels; }
-    float GetDistanceFactor() const { return mDistanceFactor; }
+    float GetDistanceFactor() const { return mDistanceFactor.load(); }
     // The listener of the last Update, in the 3D library's units.
     const Audio3DListener& GetListener() const { return mListener; }
 
@@ -48,7 +49,8 @@ private:
     EngineCreator mCreator;
     std::unique_ptr<IAudioVoiceEngine> mEngine;
     uint32_t mOutputChannels = 0;
-    float mDistanceFactor = 1.0f;  // polling thread, or before it starts
+    // Set by callers, read by the polling thread.
+    std::atomic<float> mDistanceFactor{1.0f};
     Audio3DListener mListener;     // polling thread only
 };
 

@@ -116,7 +116,14 @@ private:
         {
             unsigned char bytes[MaxAlignment];
         };
-        std::unique_ptr<Block[]> blocks;
+        // Allocated through the aligned operator new: a plain new[] of an
+        // over-aligned type gets only the C library's 8 bytes on 32-bit
+        // Windows.
+        struct AlignedDelete
+        {
+            void operator()(Block* block) const { ::operator delete[](block, std::align_val_t(MaxAlignment)); }
+        };
+        std::unique_ptr<Block[], AlignedDelete> blocks;
         size_t size = 0;
 
         unsigned char* Data() const { return reinterpret_cast<unsigned char*>(blocks.get()); }

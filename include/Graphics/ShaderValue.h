@@ -34,8 +34,10 @@ public:
     void SetDeviceTexture(Driver::ITexture* texture);
     void SetString(const char* text);
 
-    // The getters read the value as the asked type without checking the
-    // stored type.
+    // The scalar getters read the value as the asked type without checking
+    // the stored type. The byte getters give null (the references a zero
+    // value) unless the value holds bytes of that size; GetString is null
+    // for anything but a string.
     ShaderVariableType GetType() const { return mType; }
     bool GetBool() const { return mValue.boolValue; }
     int GetInt() const { return mValue.intValue; }
@@ -62,6 +64,7 @@ private:
         const uint8_t* bytes;
     };
 
+    const uint8_t* GetBytes(size_t minimumBytes) const;
     void ReleaseTexture();
     // Grows the buffer to at least byteCount bytes (new bytes zeroed) and
     // points the value at it.

@@ -102,8 +102,9 @@ void XAudio2AudioDevice::Update()
     }
     mListener.front = data.direction;
     mListener.top = data.upDirection;
-    mListener.position = Scaled(data.position, mDistanceFactor);
-    mListener.velocity = Scaled(data.velocity, mDistanceFactor);
+    const float factor = mDistanceFactor.load();
+    mListener.position = Scaled(data.position, factor);
+    mListener.velocity = Scaled(data.velocity, factor);
 }
 
 void XAudio2AudioDevice::SetMetreUnitDistance(float metresPerUnit)
@@ -111,7 +112,7 @@ void XAudio2AudioDevice::SetMetreUnitDistance(float metresPerUnit)
     if (!(metresPerUnit > 0.0f) || std::isinf(metresPerUnit)) {
         ZV_THROW(ArgumentException("metresPerUnit must be a positive finite number"));
     }
-    mDistanceFactor = 1.0f / metresPerUnit;
+    mDistanceFactor.store(1.0f / metresPerUnit);
 }
 
 void XAudio2AudioDevice::CalcEmitterState(EmitterState* emitter)
@@ -119,11 +120,12 @@ void XAudio2AudioDevice::CalcEmitterState(EmitterState* emitter)
     if (emitter == nullptr || !mEngine) {
         return;
     }
+    const float factor = mDistanceFactor.load();
     Audio3DEmitter& native = emitter->GetEmitter();
-    native.position = Scaled(emitter->position, mDistanceFactor);
-    native.velocity = Scaled(emitter->velocity, mDistanceFactor);
+    native.position = Scaled(emitter->GetPosition(), factor);
+    native.velocity = Scaled(emitter->GetVelocity(), factor);
     // A distance of 0 or less, or NaN, would divide by zero in the curves.
-    const float scaler = emitter->distance * mDistanceFactor;
+    const float scaler = emitter->GetDistance() * factor;
     native.curveDistanceScaler = std::isnan(scaler) || scaler < FLT_MIN ? FLT_MIN : scaler;
     Audio3DResult& result = emitter->PrepareResult(mOutputChannels);
     mEngine->Calculate3D(mListener, native, IAudioVoiceEngine::Calculate3DFlags, &result);

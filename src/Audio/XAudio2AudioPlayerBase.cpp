@@ -92,32 +92,32 @@ uint64_t XAudio2AudioPlayerBase::GetPlayedSamples() const
 void XAudio2AudioPlayerBase::SetPosition(const Vector3& position)
 {
     if (mEmitter) {
-        mEmitter->position = position;
+        mEmitter->SetPosition(position);
     }
 }
 
 Vector3 XAudio2AudioPlayerBase::GetPosition() const
 {
-    return mEmitter ? mEmitter->position : Vector3::Zero;
+    return mEmitter ? mEmitter->GetPosition() : Vector3::Zero;
 }
 
 void XAudio2AudioPlayerBase::SetVelocity(const Vector3& velocity)
 {
     if (mEmitter) {
-        mEmitter->velocity = velocity;
+        mEmitter->SetVelocity(velocity);
     }
 }
 
 void XAudio2AudioPlayerBase::SetEmitterDistance(float distance)
 {
     if (mEmitter) {
-        mEmitter->distance = distance;
+        mEmitter->SetDistance(distance);
     }
 }
 
 float XAudio2AudioPlayerBase::GetEmitterDistance() const
 {
-    return mEmitter ? mEmitter->distance : 0.0f;
+    return mEmitter ? mEmitter->GetDistance() : 0.0f;
 }
 
 void XAudio2AudioPlayerBase::CreateVoice()

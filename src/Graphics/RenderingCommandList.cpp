@@ -26,7 +26,8 @@ size_t AlignUp(size_t value, size_t alignment)
 void RenderingCommandList::AlignedBuffer::Grow(size_t newSize, size_t usedBytes)
 {
     const size_t blockCount = newSize / MaxAlignment + (newSize % MaxAlignment != 0 ? 1 : 0);
-    std::unique_ptr<Block[]> grown(new Block[blockCount]);
+    std::unique_ptr<Block[], AlignedDelete> grown(
+        static_cast<Block*>(::operator new[](blockCount * sizeof(Block), std::align_val_t(MaxAlignment))));
     if (usedBytes > 0) {
         std::memcpy(grown.get(), blocks.get(), usedBytes);
     }

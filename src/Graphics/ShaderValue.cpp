@@ -124,8 +124,10 @@ void ShaderValue::SetBytes(ShaderVariableType type, const void* data, size_t byt
 {
     ReleaseTexture();
     mType = type;
+    const bool ownBytes = data != nullptr && data == mBuffer.GetConstData();
     MakeRoom(byteCount);
-    if (data != nullptr && byteCount > 0) {
+    // Storing the value's own bytes again changes nothing.
+    if (data != nullptr && byteCount > 0 && !ownBytes) {
         mBuffer.Copy(data, byteCount);
     }
     mValue.bytes = mBuffer.GetConstData();
@@ -139,29 +141,42 @@ void ShaderValue::MakeRoom(size_t byteCount)
     mValue.bytes = mBuffer.GetConstData();
 }
 
+const uint8_t* ShaderValue::GetBytes(size_t minimumBytes) const
+{
+    // A scalar or texture value has no bytes: its bits are no address.
+    if (!IsBufferType(mType) || mBuffer.GetSize() < minimumBytes || mBuffer.IsEmpty()) {
+        return nullptr;
+    }
+    return mValue.bytes;
+}
+
 const Vector4& ShaderValue::GetVector() const
 {
-    return *reinterpret_cast<const Vector4*>(mValue.bytes);
+    static const Vector4 Zero(0, 0, 0, 0);
+    const uint8_t* bytes = GetBytes(sizeof(Vector4));
+    return bytes != nullptr ? *reinterpret_cast<const Vector4*>(bytes) : Zero;
 }
 
 const Vector4* ShaderValue::GetVectorArray() const
 {
-    return reinterpret_cast<const Vector4*>(mValue.bytes);
+    return reinterpret_cast<const Vector4*>(GetBytes(sizeof(Vector4)));
 }
 
 const Matrix& ShaderValue::GetMatrix() const
 {
-    return *reinterpret_cast<const Matrix*>(mValue.bytes);
+    static const Matrix Zero(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const uint8_t* bytes = GetBytes(sizeof(Matrix));
+    return bytes != nullptr ? *reinterpret_cast<const Matrix*>(bytes) : Zero;
 }
 
 const Matrix* ShaderValue::GetMatrixArray() const
 {
-    return reinterpret_cast<const Matrix*>(mValue.bytes);
+    return reinterpret_cast<const Matrix*>(GetBytes(sizeof(Matrix)));
 }
 
 const char* ShaderValue::GetString() const
 {
-    return reinterpret_cast<const char*>(mValue.bytes);
+    return mType == ShaderVariableType::String ? reinterpret_cast<const char*>(GetBytes(1)) : nullptr;
 }
 
 int ShaderValue::GetArrayLength() const

@@ -177,6 +177,21 @@ TEST_F(GameAudioTest, AnEffectFromALoopingSoundPlaysTheSharedDataOnce)
     EXPECT_EQ(voice->output.size(), 1000u) << "once, whole";
 }
 
+TEST_F(GameAudioTest, AnEffectFromA3DSoundTakesOverItsPositionAndDistance)
+{
+    RefPtr<Sound> source = Track(0.5);
+    source->Set3DEnabled(true);
+    source->SetEmitterPosition(Vector3(4.0f, 0.0f, -2.0f));
+    source->SetEmitterMaxDistance(25.0f);
+    GameAudio().PlaySEFromSound(source.Get(), 1.0f, 1.0f);
+    mClock.RunPasses(3);
+    std::lock_guard<std::mutex> lock(mFactory.log.mutex);
+    ASSERT_FALSE(mFactory.log.curveDistanceScalers.empty()) << "the effect plays in 3D";
+    EXPECT_FLOAT_EQ(mFactory.log.curveDistanceScalers.front(), 25.0f);
+    EXPECT_FLOAT_EQ(mFactory.log.emitterPositions.front().X, 4.0f);
+    EXPECT_FLOAT_EQ(mFactory.log.emitterPositions.front().Z, -2.0f);
+}
+
 TEST_F(GameAudioTest, MusicStartedDuringAnEffectWaitsPausedAndStartsAtItsEnd)
 {
     RefPtr<Sound> effect = Track(0.3);

@@ -367,7 +367,7 @@ TEST(XAudio2AudioDeviceTest, OutputChannelsComeFromTheDeviceOrAreStereo)
         ASSERT_TRUE(device->Initialize()) << c.name;
         EXPECT_EQ(device->GetOutputChannelCount(), c.expected) << c.name;
         EmitterState emitter(3);
-        emitter.position = Vector3(1.0f, 0.0f, 0.0f);
+        emitter.SetPosition(Vector3(1.0f, 0.0f, 0.0f));
         device->CalcEmitterState(&emitter);
         EXPECT_EQ(emitter.GetMatrix().size(), 3u * c.expected) << c.name;
         EXPECT_EQ(emitter.GetResult().destinationChannels, c.expected) << c.name;

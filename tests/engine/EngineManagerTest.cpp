@@ -39,7 +39,9 @@ zv::detail::EngineSettings QuietSettings()
 {
     zv::detail::EngineSettings settings;
     settings.engineLogEnabled = false;
-    settings.autoCoInitialize = false;
+    // COM stays on, as by default: DirectInput and XAudio2 are COM objects,
+    // and without it they would work only while another thread happened to
+    // hold the process in the multithreaded apartment.
     return settings;
 }
 

@@ -1,4 +1,4 @@
-#include "FAudioVoiceEngine.h"
+#include "FAudio/FAudioVoiceEngine.h"
 
 #include "Base/Exception.h"
 #include "PlatformAudioVoiceEngine.h"

@@ -1,4 +1,4 @@
-#include "X3DAudioLoader.h"
+#include "XAudio2/X3DAudioLoader.h"
 
 namespace zv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "X3DAudioDeclarations.h"
+#include "XAudio2/X3DAudioDeclarations.h"
 
 #include <xaudio2.h>
 

@@ -1,4 +1,4 @@
-#include "XAudio2VoiceEngine.h"
+#include "XAudio2/XAudio2VoiceEngine.h"
 
 #include "Base/Exception.h"
 #include "PlatformAudioVoiceEngine.h"

@@ -2,7 +2,7 @@
 
 #include "Audio/IAudioVoiceEngine.h"
 #include "Native3DCalculation.h"
-#include "X3DAudioLoader.h"
+#include "XAudio2/X3DAudioLoader.h"
 
 #include <xaudio2.h>
 

@@ -2,6 +2,8 @@
 
 #include "Base/Exception.h"
 #include "Graphics/Bitmap.h"
+#include "Graphics/ShaderCompileResult.h"
+#include "RecordingShader.h"
 #include "Threading/MutexScopedLock.h"
 #include "Threading/Thread.h"
 
@@ -30,7 +32,24 @@ zv::TextureFormat FromPixelFormat(zv::PixelFormat format)
     }
 }
 
+int NextPowerOfTwo(int value)
+{
+    int result = 1;
+    while (result < value && result < (1 << 30)) {
+        result <<= 1;
+    }
+    return result;
+}
+
 }  // namespace
+
+zv::Size RecordingGraphicsDevice::GetTextureRealSize(const zv::Size& size) const
+{
+    if (!mPowerOfTwoTextures) {
+        return size;
+    }
+    return zv::Size(NextPowerOfTwo(size.width), NextPowerOfTwo(size.height));
+}
 
 RecordingGraphicsDevice::RecordingGraphicsDevice(zv::GraphicsAPI api) : NullGraphicsDevice(api) {}
 
@@ -98,6 +117,37 @@ zv::RefPtr<zv::Driver::ITexture> RecordingGraphicsDevice::CreateTexturePlatformL
     zv::Bitmap::ConvertPixelFormat(bitmap.GetBitmapBuffer().GetConstData(), bitmap.GetByteCount(),
                                    bitmap.GetPixelFormat(), pixels.data(), pixels.size(), pixelFormat);
     return MakeTexture(bitmap.GetSize(), textureFormat, pixels.data());
+}
+
+void RecordingGraphicsDevice::AddEffect(const std::string& text, const EffectDescription& description)
+{
+    mEffects[text] = description;
+}
+
+zv::RefPtr<zv::Driver::IShader> RecordingGraphicsDevice::CreateShaderImplement(const void* textData, size_t byteCount,
+                                                                               zv::ShaderCompileResult* result)
+{
+    zv::RefPtr<zv::Driver::IShader> empty = NullGraphicsDevice::CreateShaderImplement(textData, byteCount, result);
+    if (empty.IsNull()) {
+        return nullptr;
+    }
+    std::string text(static_cast<const char*>(textData), byteCount);
+    // A text read from a file arrives with its closing NUL.
+    while (!text.empty() && text.back() == '\0') {
+        text.pop_back();
+    }
+    const auto found = mEffects.find(text);
+    if (found == mEffects.end()) {
+        return empty;
+    }
+    if (!found->second.compileError.empty()) {
+        if (result != nullptr) {
+            result->Level = zv::ShaderCompileResultLevel::Error;
+            result->Message = found->second.compileError.c_str();
+        }
+        return nullptr;
+    }
+    return zv::NewObject<RecordingShader>(this, found->second);
 }
 
 }  // namespace zvtest

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "EffectDescription.h"
 #include "Graphics/Device/Null/NullGraphicsDevice.h"
 #include "Threading/Mutex.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,9 @@ struct DriverCall
 // The null device with a log: every driver call is recorded with its
 // arguments and thread. It can fail a chosen call, report Lost after a
 // present, refuses index-buffer locks as the OpenGL back end does, and
-// decodes PNG files itself as the Direct3D 9 back end does.
+// decodes PNG files itself as the Direct3D 9 back end does. Effects are
+// built from a table of texts; a text not in it gives the null device's
+// empty effect.
 class RecordingGraphicsDevice : public zv::Driver::NullGraphicsDevice
 {
 public:
@@ -34,6 +38,11 @@ public:
     void FailCall(const std::string& name);
     void SetLostAfterPresent(bool lost) { mLostAfterPresent = lost; }
     void SetRefuseIndexLocks(bool refuse) { mRefuseIndexLocks = refuse; }
+    // Normal textures are then stored at the next powers of two, as devices
+    // without non-power-of-two support do.
+    void SetPowerOfTwoTextures(bool powerOfTwo) { mPowerOfTwoTextures = powerOfTwo; }
+
+    void AddEffect(const std::string& text, const EffectDescription& description);
 
     std::vector<DriverCall> GetCalls();
     // The calls of that name, in order.
@@ -45,13 +54,18 @@ public:
 protected:
     zv::RefPtr<zv::Driver::ITexture> CreateTexturePlatformLoadingImplement(zv::Stream* stream, uint32_t mipLevels,
                                                                            zv::TextureFormat format) override;
+    zv::Size GetTextureRealSize(const zv::Size& size) const override;
+    zv::RefPtr<zv::Driver::IShader> CreateShaderImplement(const void* textData, size_t byteCount,
+                                                          zv::ShaderCompileResult* result) override;
 
 private:
     zv::Mutex mLock;
     std::vector<DriverCall> mCalls;  // guarded by mLock
     std::string mFailingCall;        // guarded by mLock
+    std::map<std::string, EffectDescription> mEffects;
     bool mLostAfterPresent = false;
     bool mRefuseIndexLocks = true;
+    bool mPowerOfTwoTextures = false;
 };
 
 }  // namespace zvtest

@@ -64,6 +64,8 @@ protected:
     void SetDeviceState(DeviceState state) { mState = state; }
     // A Normal texture over the given pixels, for subclasses that decode.
     RefPtr<ITexture> MakeTexture(const Size& size, TextureFormat format, const void* initialData);
+    // The size a normal texture of size is stored at; the size itself here.
+    virtual Size GetTextureRealSize(const Size& size) const { return size; }
 
 private:
     GraphicsAPI mApi;

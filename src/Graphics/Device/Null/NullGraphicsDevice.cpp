@@ -91,7 +91,8 @@ RefPtr<ITexture> NullGraphicsDevice::CreateTextureImplement(const Size& size, ui
 
 RefPtr<ITexture> NullGraphicsDevice::MakeTexture(const Size& size, TextureFormat format, const void* initialData)
 {
-    return NewObject<NullTexture>(this, TextureType::Normal, size, format, initialData);
+    return NewObject<NullTexture>(this, TextureType::Normal, size, format, initialData, false,
+                                  GetTextureRealSize(size));
 }
 
 RefPtr<ITexture> NullGraphicsDevice::CreateTexturePlatformLoadingImplement(Stream*, uint32_t mipLevels,

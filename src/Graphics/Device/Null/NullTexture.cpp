@@ -33,12 +33,21 @@ size_t PixelBytes(const Size& size, TextureFormat format)
 }  // namespace
 
 NullTexture::NullTexture(NullGraphicsDevice* device, TextureType type, const Size& size, TextureFormat format,
-                         const void* initialData, bool backBuffer)
-    : mDevice(device), mType(type), mSize(size), mFormat(format), mBackBuffer(backBuffer)
+                         const void* initialData, bool backBuffer, const Size& realSize)
+    : mDevice(device), mType(type), mSize(size), mRealSize(realSize), mFormat(format), mBackBuffer(backBuffer)
 {
-    mBytes.Resize(PixelBytes(size, format), true);
+    if (mRealSize.width < size.width || mRealSize.height < size.height) {
+        mRealSize = size;
+    }
+    mBytes.Resize(PixelBytes(mRealSize, format), true);
     if (initialData != nullptr && !mBytes.IsEmpty()) {
-        mBytes.Copy(initialData, mBytes.GetSize());
+        const size_t pixel = static_cast<size_t>(Utils::GetTextureFormatByteCount(format));
+        const size_t rowBytes = static_cast<size_t>(size.width) * pixel;
+        const size_t pitch = static_cast<size_t>(mRealSize.width) * pixel;
+        for (int y = 0; y < size.height; ++y) {
+            std::memcpy(mBytes.GetData() + static_cast<size_t>(y) * pitch,
+                        static_cast<const uint8_t*>(initialData) + static_cast<size_t>(y) * rowBytes, rowBytes);
+        }
     }
 }
 
@@ -77,7 +86,7 @@ void NullTexture::SetSubData(const Point& point, const void* data, size_t dataBy
     if (data == nullptr || dataBytes < rowBytes * static_cast<size_t>(dataBitmapSize.height)) {
         ZV_THROW(ArgumentException("The block holds fewer bytes than its size needs."));
     }
-    const size_t pitch = static_cast<size_t>(mSize.width) * pixel;
+    const size_t pitch = static_cast<size_t>(mRealSize.width) * pixel;
     uint8_t* target = mBytes.GetData();
     for (int y = 0; y < dataBitmapSize.height; ++y) {
         std::memcpy(target + (static_cast<size_t>(point.y + y) * pitch) + static_cast<size_t>(point.x) * pixel,
@@ -91,7 +100,7 @@ Bitmap* NullTexture::Lock()
     if (mType == TextureType::DepthBuffer) {
         ZV_THROW(InvalidOperationException("Depth buffers cannot be locked."));
     }
-    mLockedBitmap = NewObject<Bitmap>(mBytes.GetData(), mSize, Utils::TranslatePixelFormat(mFormat));
+    mLockedBitmap = NewObject<Bitmap>(mBytes.GetData(), mRealSize, Utils::TranslatePixelFormat(mFormat));
     return mLockedBitmap.Get();
 }
 
@@ -105,6 +114,7 @@ void NullTexture::Resize(const Size& size)
 {
     mBytes.Resize(PixelBytes(size, mFormat), true);
     mSize = size;
+    mRealSize = size;
 }
 
 }  // namespace Driver

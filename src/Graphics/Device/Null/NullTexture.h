@@ -13,16 +13,19 @@ class NullGraphicsDevice;
 class NullTexture : public ITexture
 {
 public:
-    // A back buffer is a render target that refuses sampler states.
+    // A back buffer is a render target that refuses sampler states. The
+    // pixels are stored realSize wide and high (at least size; empty means
+    // size), as devices that round texture sizes up keep them; initialData
+    // holds size's rows.
     NullTexture(NullGraphicsDevice* device, TextureType type, const Size& size, TextureFormat format,
-                const void* initialData, bool backBuffer = false);
+                const void* initialData, bool backBuffer = false, const Size& realSize = Size());
 
     void OnLostDevice() override;
     void OnResetDevice() override;
     TextureType GetTextureType() const override { return mType; }
     TextureFormat GetTextureFormat() const override { return mFormat; }
     const Size& GetSize() const override { return mSize; }
-    const Size& GetRealSize() const override { return mSize; }
+    const Size& GetRealSize() const override { return mRealSize; }
     void SetSamplerState(const SamplerState& state) override;
     void SetSubData(const Point& point, const void* data, size_t dataBytes, const Size& dataBitmapSize) override;
     Bitmap* Lock() override;
@@ -36,6 +39,7 @@ private:
     NullGraphicsDevice* mDevice;  // outlives its objects
     TextureType mType;
     Size mSize;
+    Size mRealSize;
     TextureFormat mFormat;
     bool mBackBuffer;
     SamplerState mSamplerState;

@@ -1,0 +1,478 @@
+// Plays through the build's real output and reads back what it mixed. On
+// Linux FAudio writes through SDL's disk driver (SDL_AUDIODRIVER=disk, one
+// file per test in SDL_DISKAUDIOFILE); under Wine XAudio2 writes through
+// ALSA's file device, set up by the test registration (a private HOME with
+// an .asoundrc, and the capture path in ZV_CAPTURE_FILE). Either way the
+// capture is float stereo at 48 kHz.
+#include "Audio/AudioManager.h"
+#include "Audio/EmitterState.h"
+#include "Audio/NullAudioDevice.h"
+#include "Audio/Sound.h"
+#include "Audio/XAudio2AudioDevice.h"
+#include "IO/FileManager.h"
+#include "IO/MemoryStream.h"
+#include "Threading/MutexScopedLock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace zv;
+using namespace zv::detail;
+
+namespace {
+
+constexpr uint32_t CaptureRate = 48000;
+constexpr double Pi = 3.14159265358979323846;
+
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes& bytes, uint16_t value)
+{
+    bytes.push_back(static_cast<uint8_t>(value));
+    bytes.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void Put32(Bytes& bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
+// One tone of a WAVE: frequency and seconds.
+struct Tone
+{
+    double frequency;
+    double seconds;
+};
+
+// A mono 16-bit WAVE of the tones one after the other, at amplitude 0.5.
+Bytes ToneWave(uint32_t rate, const std::vector<Tone>& tones)
+{
+    Bytes samples;
+    double phase = 0.0;
+    for (const Tone& tone : tones) {
+        const auto count = static_cast<uint32_t>(tone.seconds * rate);
+        for (uint32_t i = 0; i < count; ++i) {
+            Put16(samples, static_cast<uint16_t>(static_cast<int16_t>(std::lround(16384.0 * std::sin(phase)))));
+            phase += 2.0 * Pi * tone.frequency / rate;
+        }
+    }
+    Bytes bytes;
+    const char* head = "RIFF\0\0\0\0WAVEfmt ";
+    bytes.insert(bytes.end(), head, head + 16);
+    Put32(bytes, 16);
+    Put16(bytes, 1);
+    Put16(bytes, 1);
+    Put32(bytes, rate);
+    Put32(bytes, rate * 2);
+    Put16(bytes, 2);
+    Put16(bytes, 16);
+    const char* data = "data";
+    bytes.insert(bytes.end(), data, data + 4);
+    Put32(bytes, static_cast<uint32_t>(samples.size()));
+    bytes.insert(bytes.end(), samples.begin(), samples.end());
+    return bytes;
+}
+
+struct Capture
+{
+    std::vector<float> left;
+    std::vector<float> right;
+
+    // First and one past the last sample louder than the threshold.
+    std::pair<size_t, size_t> Active(float threshold = 0.02f) const
+    {
+        size_t first = left.size();
+        size_t last = 0;
+        for (size_t i = 0; i < left.size(); ++i) {
+            if (std::fabs(left[i]) > threshold || std::fabs(right[i]) > threshold) {
+                first = std::min(first, i);
+                last = i + 1;
+            }
+        }
+        return {first, std::max(first, last)};
+    }
+
+    double ActiveSeconds() const
+    {
+        const auto range = Active();
+        return static_cast<double>(range.second - range.first) / CaptureRate;
+    }
+
+    float Peak(const std::vector<float>& channel) const
+    {
+        float peak = 0.0f;
+        for (float v : channel) {
+            peak = std::max(peak, std::fabs(v));
+        }
+        return peak;
+    }
+
+    // Rising zero crossings of the louder channel per second over the
+    // active range.
+    double Frequency() const
+    {
+        const auto range = Active();
+        const std::vector<float>& channel = Peak(left) >= Peak(right) ? left : right;
+        size_t crossings = 0;
+        for (size_t i = range.first + 1; i < range.second; ++i) {
+            if (channel[i - 1] < 0.0f && channel[i] >= 0.0f) {
+                ++crossings;
+            }
+        }
+        const double seconds = static_cast<double>(range.second - range.first) / CaptureRate;
+        return seconds > 0.0 ? crossings / seconds : 0.0;
+    }
+
+    // The 10 ms windows of sound, each as high (true) or low (false) by its
+    // crossing count against the split frequency; silent windows are left
+    // out, so gaps in the output do not count.
+    std::vector<bool> Windows(double splitFrequency) const
+    {
+        const size_t window = CaptureRate / 100;
+        std::vector<bool> result;
+        const std::vector<float>& channel = Peak(left) >= Peak(right) ? left : right;
+        for (size_t start = 0; start + window <= channel.size(); start += window) {
+            size_t crossings = 0;
+            float peak = 0.0f;
+            for (size_t i = start + 1; i < start + window; ++i) {
+                peak = std::max(peak, std::fabs(channel[i]));
+                if (channel[i - 1] < 0.0f && channel[i] >= 0.0f) {
+                    ++crossings;
+                }
+            }
+            if (peak > 0.05f) {
+                result.push_back(crossings * 100.0 > splitFrequency);
+            }
+        }
+        return result;
+    }
+};
+
+class AudioCaptureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+#ifdef _WIN32
+        const char* file = std::getenv("ZV_CAPTURE_FILE");
+        ASSERT_NE(file, nullptr) << "the registration names the capture file";
+        // A Linux path, reached through Wine's drive for the root.
+        mCaptureFile = std::string("Z:") + file;
+        for (char& c : mCaptureFile) {
+            if (c == '/') {
+                c = '\\';
+            }
+        }
+#else
+        mCaptureFile = ::testing::TempDir() + "zv-capture-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
+        setenv("SDL_DISKAUDIOFILE", mCaptureFile.c_str(), 1);
+#endif
+        std::remove(mCaptureFile.c_str());
+        mFileManager = NewObject<FileManager>(FileManager::ConfigData());
+        mManager = NewObject<AudioManager>();
+        AudioManager::ConfigData data;
+        data.fileManager = mFileManager.Get();
+        mManager->Initialize(data);
+        mDevice = dynamic_cast<XAudio2AudioDevice*>(mManager->GetAudioDevice());
+        ASSERT_NE(mDevice, nullptr) << "the capture device must be there";
+    }
+
+    void TearDown() override
+    {
+        if (mManager) {
+            mManager->Finalize();
+        }
+        mManager = nullptr;
+        std::remove(mCaptureFile.c_str());
+    }
+
+    RefPtr<Sound> Load(const Bytes& bytes, SoundPlayingMode mode)
+    {
+        RefPtr<MemoryStream> stream = MemoryStream::Create(bytes.data(), bytes.size(), true);
+        RefPtr<Sound> sound = Sound::Create(mManager.Get(), stream.Get(), SoundLoadingMode::Sync);
+        sound->SetPlayingMode(mode);
+        return sound;
+    }
+
+    // Waits in real time until the sound has ended, at most the given time.
+    static void WaitUntilStopped(Sound* sound, double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        while (sound->GetPlayingState() != SoundPlayingState::Stopped && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    static void Wait(double seconds)
+    {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
+
+    // Ends the output and reads what it wrote.
+    Capture Finish()
+    {
+        Wait(0.1);
+        mManager->Finalize();
+        Capture capture;
+        FILE* file = std::fopen(mCaptureFile.c_str(), "rb");
+        EXPECT_NE(file, nullptr) << mCaptureFile;
+        if (file == nullptr) {
+            return capture;
+        }
+        float frame[2];
+        while (std::fread(frame, sizeof(float), 2, file) == 2) {
+            capture.left.push_back(frame[0]);
+            capture.right.push_back(frame[1]);
+        }
+        std::fclose(file);
+        return capture;
+    }
+
+    std::string mCaptureFile;
+    RefPtr<FileManager> mFileManager;
+    RefPtr<AudioManager> mManager;
+    XAudio2AudioDevice* mDevice = nullptr;
+    float mFullLevel = 0.0f;
+};
+
+TEST_F(AudioCaptureTest, SinesComeOutAtTheirFrequencyLengthAndLevel)
+{
+    struct Case
+    {
+        const char* name;
+        SoundPlayingMode mode;
+        float pitch;
+        float volume;
+        double frequency;
+        double seconds;
+        float peak;
+    };
+    const Case cases[] = {
+        {"on memory", SoundPlayingMode::OnMemory, 1.0f, 1.0f, 1000.0, 0.4, 0.5f},
+        {"streaming", SoundPlayingMode::Streaming, 1.0f, 1.0f, 1000.0, 0.4, 0.5f},
+        {"pitch 2", SoundPlayingMode::OnMemory, 2.0f, 1.0f, 2000.0, 0.2, 0.5f},
+        {"volume 0.5", SoundPlayingMode::OnMemory, 1.0f, 0.5f, 1000.0, 0.4, 0.25f},
+    };
+    for (const Case& c : cases) {
+        if (!mManager) {
+            SetUp();
+        }
+        RefPtr<Sound> sound = Load(ToneWave(48000, {{1000.0, 0.4}}), c.mode);
+        sound->SetPitch(c.pitch);
+        sound->SetVolume(c.volume);
+        sound->Play();
+        WaitUntilStopped(sound.Get(), 3.0);
+        EXPECT_EQ(sound->GetPlayingState(), SoundPlayingState::Stopped) << c.name;
+        sound = nullptr;
+        const Capture capture = Finish();
+        mManager = nullptr;
+        EXPECT_NEAR(capture.Frequency(), c.frequency, c.frequency * 0.02) << c.name;
+        EXPECT_NEAR(capture.ActiveSeconds(), c.seconds, 0.01) << c.name;
+        // A mono source reaches both speakers; the level is the source's
+        // times the volume, split by the mixer's panning law.
+        const float level = std::max(capture.Peak(capture.left), capture.Peak(capture.right));
+        EXPECT_GT(level, 0.0f) << c.name;
+        if (c.volume == 1.0f) {
+            mFullLevel = level;
+        } else if (mFullLevel > 0.0f) {
+            EXPECT_NEAR(level / mFullLevel, c.volume, 0.02) << c.name;
+        }
+    }
+}
+
+TEST_F(AudioCaptureTest, LoopsRepeatFromTheirBegin)
+{
+    struct Case
+    {
+        const char* name;
+        SoundPlayingMode mode;
+        double lowSeconds;  // the head before the loop
+        double highSeconds;
+        double playSeconds;
+    };
+    // The streaming loop begins in the first one-second buffer and ends in
+    // the second.
+    const Case cases[] = {
+        {"on memory", SoundPlayingMode::OnMemory, 0.3, 0.3, 1.2},
+        {"streaming", SoundPlayingMode::Streaming, 0.8, 0.8, 2.6},
+    };
+    for (const Case& c : cases) {
+        if (!mManager) {
+            SetUp();
+        }
+        const uint32_t rate = 8000;
+        RefPtr<Sound> sound = Load(ToneWave(rate, {{500.0, c.lowSeconds}, {1500.0, c.highSeconds}}), c.mode);
+        sound->SetLoopEnabled(true);
+        sound->SetLoopRange(static_cast<uint32_t>(c.lowSeconds * rate), static_cast<uint32_t>(c.highSeconds * rate));
+        sound->Play();
+        Wait(c.playSeconds);
+        EXPECT_EQ(sound->GetPlayingState(), SoundPlayingState::Playing) << c.name;
+        sound->Stop();
+        sound = nullptr;
+        const Capture capture = Finish();
+        mManager = nullptr;
+        const std::vector<bool> windows = capture.Windows(1000.0);
+        const size_t head = static_cast<size_t>(c.lowSeconds * 100);
+        ASSERT_GT(windows.size(), head + 2 * static_cast<size_t>(c.highSeconds * 100)) << c.name;
+        for (size_t i = 0; i + 1 < head; ++i) {
+            EXPECT_FALSE(windows[i]) << c.name << ": the head plays once, window " << i;
+        }
+        for (size_t i = head + 1; i < windows.size(); ++i) {
+            EXPECT_TRUE(windows[i]) << c.name << ": only the loop repeats, window " << i;
+        }
+    }
+}
+
+TEST_F(AudioCaptureTest, AnEmitterToTheRightSoundsOnTheRightOnly)
+{
+    RefPtr<Sound> sound = Load(ToneWave(48000, {{1000.0, 0.3}}), SoundPlayingMode::OnMemory);
+    // The 3D flag is read when the player is made: the sound is made 3D
+    // before it loads, through a second sound over the same data.
+    RefPtr<Sound> placed = mManager->CreateSoundFromAudioStream(sound->GetAudioStream());
+    placed->SetPlayingMode(SoundPlayingMode::OnMemory);
+    placed->Set3DEnabled(true);
+    placed->SetEmitterPosition(Vector3(5.0f, 0.0f, 0.0f));
+    placed->SetEmitterMaxDistance(50.0f);
+    placed->Play();
+    WaitUntilStopped(placed.Get(), 3.0);
+    placed = nullptr;
+    sound = nullptr;
+    const Capture capture = Finish();
+    const float right = capture.Peak(capture.right);
+    EXPECT_GT(right, 0.05f);
+    EXPECT_LT(capture.Peak(capture.left), right * 0.01f);
+}
+
+#ifndef _WIN32
+// The fade curve in real samples: only the Linux output is paced in real
+// time, so that the polling thread's fade steps land where they belong.
+TEST_F(AudioCaptureTest, AFadeFollowsItsLineInTheSamples)
+{
+    RefPtr<Sound> sound = Load(ToneWave(48000, {{1000.0, 1.5}}), SoundPlayingMode::OnMemory);
+    sound->Play();
+    Wait(0.2);
+    sound->FadeVolume(0.0f, 1.0, SoundFadeBehavior::StopPlaying);
+    WaitUntilStopped(sound.Get(), 3.0);
+    sound = nullptr;
+    const Capture capture = Finish();
+    const auto range = capture.Active(0.005f);
+    ASSERT_GT(range.second, range.first + CaptureRate);
+    // The envelope by 10 ms windows. The fade's start in the capture
+    // depends on scheduling; its slope does not: the level falls by a
+    // quarter every quarter of the fade time.
+    std::vector<float> envelope;
+    const size_t window = CaptureRate / 100;
+    for (size_t start = range.first; start + window <= range.second; start += window) {
+        float peak = 0.0f;
+        for (size_t i = start; i < start + window; ++i) {
+            peak = std::max({peak, std::fabs(capture.left[i]), std::fabs(capture.right[i])});
+        }
+        envelope.push_back(peak);
+    }
+    const float full = envelope.at(5);
+    ASSERT_GT(full, 0.1f);
+    auto secondsBelow = [&](float fraction) {
+        for (size_t i = 0; i < envelope.size(); ++i) {
+            if (envelope[i] < full * fraction) {
+                return i / 100.0;
+            }
+        }
+        return -1.0;
+    };
+    const double at75 = secondsBelow(0.75f);
+    const double at50 = secondsBelow(0.5f);
+    const double at25 = secondsBelow(0.25f);
+    ASSERT_GT(at75, 0.0);
+    EXPECT_NEAR(at50 - at75, 0.25, 0.04);
+    EXPECT_NEAR(at25 - at50, 0.25, 0.04);
+    EXPECT_NEAR(secondsBelow(0.05f) - at25, 0.2, 0.04) << "down to silence at the end";
+}
+
+
+#endif
+
+// Without an output device the manager takes the silent device. Linux: an
+// unusable SDL driver. Wine: a HOME without .asoundrc, which leaves ALSA
+// with no device; that registration sets ZV_NO_AUDIO_DEVICE.
+TEST(AudioCaptureWithoutDevice, NoOutputDeviceGivesTheSilentDevice)
+{
+#ifdef _WIN32
+    if (std::getenv("ZV_NO_AUDIO_DEVICE") == nullptr) {
+        GTEST_SKIP() << "run by the registration without an output device";
+    }
+#else
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+#endif
+    RefPtr<FileManager> fileManager = NewObject<FileManager>(FileManager::ConfigData());
+    RefPtr<AudioManager> manager = NewObject<AudioManager>();
+    AudioManager::ConfigData data;
+    data.fileManager = fileManager.Get();
+    manager->Initialize(data);
+    EXPECT_NE(dynamic_cast<NullAudioDevice*>(manager->GetAudioDevice()), nullptr);
+    manager->Finalize();
+#ifndef _WIN32
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+#endif
+}
+
+// The 3D library itself: the same table of emitters gives the same
+// matrices on both targets.
+TEST_F(AudioCaptureTest, EmitterMatricesAndDopplerFollowTheTable)
+{
+    struct Case
+    {
+        Vector3 position;
+        Vector3 velocity;
+        float left, right;  // expected gains into the two speakers
+    };
+    const Case cases[] = {
+        {Vector3(5.0f, 0.0f, 0.0f), Vector3::Zero, 0.0f, 0.5f},
+        {Vector3(-5.0f, 0.0f, 0.0f), Vector3::Zero, 0.5f, 0.0f},
+        {Vector3(0.0f, 0.0f, 0.0f), Vector3::Zero, 0.5f, 0.5f},
+        {Vector3(0.0f, 0.0f, 5.0f), Vector3::Zero, 0.25f, 0.25f},
+        {Vector3(3.0f, 0.0f, 4.0f), Vector3::Zero, 0.147584f, 0.352416f},
+        {Vector3(0.0f, 0.0f, 10.0f), Vector3::Zero, 0.0f, 0.0f},
+        {Vector3(20.0f, 0.0f, 0.0f), Vector3::Zero, 0.0f, 0.0f},
+    };
+    ASSERT_EQ(mDevice->GetOutputChannelCount(), 2u);
+    mDevice->Update();
+    for (const Case& c : cases) {
+        EmitterState emitter(1);
+        emitter.SetPosition(c.position);
+        emitter.SetVelocity(c.velocity);
+        emitter.SetDistance(10.0f);
+        mDevice->CalcEmitterState(&emitter);
+        const std::vector<float>& matrix = emitter.GetMatrix();
+        ASSERT_EQ(matrix.size(), 2u);
+        EXPECT_NEAR(matrix[0], c.left, 1e-4f) << c.position.X << " " << c.position.Z;
+        EXPECT_NEAR(matrix[1], c.right, 1e-4f) << c.position.X << " " << c.position.Z;
+        EXPECT_FLOAT_EQ(emitter.GetResult().dopplerFactor, 1.0f) << "still emitter, still listener";
+    }
+    EmitterState approaching(1);
+    approaching.SetPosition(Vector3(0.0f, 0.0f, 10.0f));
+    approaching.SetVelocity(Vector3(0.0f, 0.0f, -30.0f));
+    approaching.SetDistance(100.0f);
+    mDevice->CalcEmitterState(&approaching);
+    EXPECT_GT(approaching.GetResult().dopplerFactor, 1.05f);
+    EmitterState leaving(1);
+    leaving.SetPosition(Vector3(0.0f, 0.0f, 10.0f));
+    leaving.SetVelocity(Vector3(0.0f, 0.0f, 30.0f));
+    leaving.SetDistance(100.0f);
+    mDevice->CalcEmitterState(&leaving);
+    EXPECT_LT(leaving.GetResult().dopplerFactor, 0.95f);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Graphics/Device/IShaderPass.h"
+
+#include <string>
+
+namespace zv::Driver {
+class NullGraphicsDevice;
+}
+
+namespace zvtest {
+
+// Records "ShaderPass.Apply" with its name.
+class RecordingShaderPass : public zv::Driver::IShaderPass
+{
+public:
+    RecordingShaderPass(zv::Driver::NullGraphicsDevice* device, std::string name)
+        : mDevice(device), mName(std::move(name))
+    {
+    }
+
+    const char* GetName() const override { return mName.c_str(); }
+    int GetAnnotationCount() override { return 0; }
+    zv::Driver::IShaderVariable* GetAnnotation(int index) override;
+    void Apply() override;
+
+private:
+    zv::Driver::NullGraphicsDevice* mDevice;  // outlives its objects
+    std::string mName;
+};
+
+}  // namespace zvtest
