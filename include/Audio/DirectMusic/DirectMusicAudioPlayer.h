@@ -43,7 +43,7 @@ public:
     void OnPerformanceReady(IDirectMusicPerformance8* performance) override;
 
     // Music time of the whole file; 0 without a segment.
-    uint32_t GetTotalUnits() const;
+    uint32_t GetTotalUnits() const override;
     // Null until made.
     DirectMusicSegment* GetSegment() const { return mSegment.Get(); }
     // Music time where the next resume starts.

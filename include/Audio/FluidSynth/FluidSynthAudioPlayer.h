@@ -47,7 +47,7 @@ public:
     bool Polling() override;
 
     // Music time of the whole file; 0 before the first start.
-    uint32_t GetTotalUnits() const;
+    uint32_t GetTotalUnits() const override;
 
 private:
     void FillBuffers();

@@ -128,6 +128,9 @@ TEST_F(FluidSynthPlayerTest, AMelodyIsHeardAndEndsAtItsLastTick)
     EXPECT_GT(Peak(pcm, 0, FramesPerSecond / 2), 500);
     EXPECT_GT(Peak(pcm, FramesPerSecond / 2, FramesPerSecond), 500);
     EXPECT_EQ(1536u, player->GetTotalUnits());
+    mClock.RunPasses(1);
+    EXPECT_EQ(1536u, sound->GetTotalSamples());
+    EXPECT_EQ(768u, sound->GetSamplingRate());
 }
 
 TEST_F(FluidSynthPlayerTest, RendersAreTheSameEveryTimeAndPlayStartsAtTheBeginning)
