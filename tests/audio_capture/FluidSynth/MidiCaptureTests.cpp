@@ -18,11 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 TEST(MidiCaptureTest, AMelodyComesOutOfTheRealOutputAndEnds)
 {
-    const std::string captureFile = ::testing::TempDir() + "zv-capture-midi.raw";
+    // The process id keeps runs of other build trees on this machine apart.
+    const std::string captureFile = ::testing::TempDir() + "zv-capture-midi-" + std::to_string(getpid()) + ".raw";
     setenv("SDL_DISKAUDIOFILE", captureFile.c_str(), 1);
     std::remove(captureFile.c_str());
 
