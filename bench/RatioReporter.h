@@ -73,10 +73,6 @@ public:
         return times == nullptr ? 0.0 : *std::min_element(times->begin(), times->end());
     }
 
-    // The time of a benchmark run without repetitions (their fastest
-    // otherwise); 0 for one that did not run.
-    double Find(const std::string& name) const { return Min(name); }
-
     double Median(const std::string& name) const
     {
         const std::vector<double>* times = Times(name);

@@ -18,9 +18,8 @@ SDLNativeWindow::~SDLNativeWindow()
     }
 }
 
-// The manager is only checked, and not at all in a release build.
-void SDLNativeWindow::Initialize([[maybe_unused]] SDLWindowManager* windowManager, const String& title, int width,
-                                 int height, bool, bool resizable)
+void SDLNativeWindow::Initialize(SDLWindowManager* windowManager, const String& title, int width, int height, bool,
+                                 bool resizable)
 {
     ZV_ASSERT(windowManager != nullptr);
     SetClientSize(Size(width, height));
