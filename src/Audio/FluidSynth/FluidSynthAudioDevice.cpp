@@ -7,7 +7,7 @@
 #include "Audio/XAudio2AudioDevice.h"
 #include "Base/Exception.h"
 #include "Base/Logger.h"
-#include "FluidSynthSynth.h"
+#include "FluidSynth/FluidSynthSynth.h"
 #include "PlatformMidiAudioDevice.h"
 
 #include <fstream>

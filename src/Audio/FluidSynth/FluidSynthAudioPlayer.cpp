@@ -5,7 +5,7 @@
 #include "Audio/MidiDecoder.h"
 #include "Audio/MidiParameters.h"
 #include "Base/Exception.h"
-#include "FluidSynthSynth.h"
+#include "FluidSynth/FluidSynthSynth.h"
 
 namespace zv::detail {
 

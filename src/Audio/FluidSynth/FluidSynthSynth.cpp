@@ -1,4 +1,4 @@
-#include "FluidSynthSynth.h"
+#include "FluidSynth/FluidSynthSynth.h"
 
 #include "Audio/MidiParameters.h"
 #include "Base/Exception.h"
