@@ -1,5 +1,7 @@
 // Throughput of the engine's matrix multiply, inverse and point transform
-// against GLM on the same data; prints each zv/GLM time ratio at the end.
+// against GLM on the same data, through the C++ classes and through the C
+// exports of the shared library as a binding calls them; prints each zv/GLM
+// time ratio at the end.
 //
 // GLM stores columns where the engine stores rows and multiplies column
 // vectors, so the engine's 16 floats read as a glm::mat4 are the transpose
@@ -9,6 +11,8 @@
 
 #include "Math/Matrix.h"
 #include "Math/Vector3.h"
+#include "ZarvecC/ZVMatrix.h"
+#include "ZarvecC/ZVVector3.h"
 
 #include "RatioReporter.h"
 
@@ -18,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -33,6 +38,9 @@ struct Data
     std::vector<zv::Vector3> points;
     std::vector<glm::mat4> glmMatrices;
     std::vector<glm::vec3> glmPoints;
+    // The same bytes as the C structures.
+    std::vector<ZVMatrix> cMatrices;
+    std::vector<ZVVector3> cPoints;
 };
 
 void Elements(const zv::Matrix& m, float e[16])
@@ -82,6 +90,10 @@ const Data& GetData()
         for (const zv::Vector3& p : d.points) {
             d.glmPoints.emplace_back(p.X, p.Y, p.Z);
         }
+        d.cMatrices.resize(kCount);
+        d.cPoints.resize(kCount);
+        std::memcpy(d.cMatrices.data(), d.matrices.data(), kCount * sizeof(ZVMatrix));
+        std::memcpy(d.cPoints.data(), d.points.data(), kCount * sizeof(ZVVector3));
         return d;
     }();
     return data;
@@ -177,6 +189,56 @@ void TransformCoordGlm(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
 }
 
+// The exports check their pointers and give a result code; the loop
+// counts the codes so that none is dropped unread.
+void MultiplyExport(benchmark::State& state)
+{
+    const Data& d = GetData();
+    std::vector<ZVMatrix> out(kCount);
+    for (auto _ : state) {
+        int failed = 0;
+        for (std::size_t i = 0; i < kCount; ++i) {
+            failed += ZVMatrix_Multiply(&d.cMatrices[i], &d.cMatrices[(i + 1) % kCount], &out[i]) != ZV_OK;
+        }
+        benchmark::DoNotOptimize(failed);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
+}
+
+void InverseExport(benchmark::State& state)
+{
+    const Data& d = GetData();
+    std::vector<ZVMatrix> out(kCount);
+    for (auto _ : state) {
+        int failed = 0;
+        for (std::size_t i = 0; i < kCount; ++i) {
+            failed += ZVMatrix_Inverse(&d.cMatrices[i], &out[i]) != ZV_OK;
+        }
+        benchmark::DoNotOptimize(failed);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
+}
+
+void TransformCoordExport(benchmark::State& state)
+{
+    const Data& d = GetData();
+    std::vector<ZVVector3> out(kCount);
+    for (auto _ : state) {
+        int failed = 0;
+        for (std::size_t i = 0; i < kCount; ++i) {
+            failed += ZVVector3_TransformCoord(&d.cPoints[i], &d.cMatrices[i], &out[i]) != ZV_OK;
+        }
+        benchmark::DoNotOptimize(failed);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
+}
+
 float MaxDifference(const zv::Matrix& a, const zv::Matrix& b)
 {
     float ea[16];
@@ -217,14 +279,39 @@ struct Pair
 {
     const char* name;
     void (*zv)(benchmark::State&);
+    void (*exported)(benchmark::State&);
     void (*glm)(benchmark::State&);
 };
 
 const Pair kPairs[] = {
-    {"Multiply", MultiplyZv, MultiplyGlm},
-    {"Inverse", InverseZv, InverseGlm},
-    {"TransformCoord", TransformCoordZv, TransformCoordGlm},
+    {"Multiply", MultiplyZv, MultiplyExport, MultiplyGlm},
+    {"Inverse", InverseZv, InverseExport, InverseGlm},
+    {"TransformCoord", TransformCoordZv, TransformCoordExport, TransformCoordGlm},
 };
+
+// The exports must give what the classes give, bit for bit.
+bool ExportsAgree()
+{
+    const Data& d = GetData();
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const std::size_t j = (i + 1) % kCount;
+        ZVMatrix product;
+        ZVMatrix inverse;
+        ZVVector3 point;
+        const zv::Matrix ownProduct = d.matrices[i] * d.matrices[j];
+        const zv::Matrix ownInverse = zv::Matrix::Inverse(d.matrices[i]);
+        const zv::Vector3 ownPoint = zv::Vector3::TransformCoord(d.points[i], d.matrices[i]);
+        if (ZVMatrix_Multiply(&d.cMatrices[i], &d.cMatrices[j], &product) != ZV_OK ||
+            ZVMatrix_Inverse(&d.cMatrices[i], &inverse) != ZV_OK ||
+            ZVVector3_TransformCoord(&d.cPoints[i], &d.cMatrices[i], &point) != ZV_OK ||
+            std::memcmp(&product, &ownProduct, sizeof(product)) != 0 ||
+            std::memcmp(&inverse, &ownInverse, sizeof(inverse)) != 0 ||
+            std::memcmp(&point, &ownPoint, sizeof(point)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -232,9 +319,15 @@ int main(int argc, char** argv)
 {
     for (const Pair& pair : kPairs) {
         benchmark::RegisterBenchmark((std::string(pair.name) + "/zv").c_str(), pair.zv);
+        benchmark::RegisterBenchmark((std::string(pair.name) + "/export").c_str(), pair.exported);
         benchmark::RegisterBenchmark((std::string(pair.name) + "/glm").c_str(), pair.glm);
     }
     PrintAgreement();
+    const bool agree = ExportsAgree();
+    std::printf("C exports and C++ classes %s\n", agree ? "agree" : "DIFFER");
+    if (!agree) {
+        return 1;
+    }
     RatioReporter reporter;
     if (!RatioReporter::RunAll(argc, argv, reporter)) {
         return 1;
@@ -243,6 +336,8 @@ int main(int argc, char** argv)
     for (const Pair& pair : kPairs) {
         reporter.PrintRatio(pair.name, std::string(pair.name) + "/zv", std::string(pair.name) + "/glm",
                             RatioReporter::Kind::Time, 1.0);
+        reporter.PrintRatio(std::string(pair.name) + " through the C exports", std::string(pair.name) + "/export",
+                            std::string(pair.name) + "/glm", RatioReporter::Kind::Time, 1.3);
     }
     return 0;
 }

@@ -87,7 +87,7 @@ public:
 
     // One line: "label  min X  median Y" of own time / reference time (a
     // time ratio, below 1 is faster) or of reference time / own time (a
-    // speed ratio, above 1 is faster).
+    // speed ratio, above 1 is faster). A goal of 0 is none.
     enum class Kind { Time, Speed };
     void PrintRatio(const std::string& label, const std::string& own, const std::string& reference, Kind kind,
                     double goal) const
@@ -103,6 +103,10 @@ public:
         const bool time = kind == Kind::Time;
         const double min = time ? ownMin / refMin : refMin / ownMin;
         const double median = time ? ownMedian / refMedian : refMedian / ownMedian;
+        if (goal <= 0.0) {
+            std::printf("  %-44s %s  min %5.2f  median %5.2f\n", label.c_str(), time ? "time " : "speed", min, median);
+            return;
+        }
         std::printf("  %-44s %s  min %5.2f  median %5.2f   goal %s %.2f\n", label.c_str(), time ? "time " : "speed",
                     min, median, time ? "<=" : ">=", goal);
     }

@@ -62,6 +62,13 @@ if(NOT WIN32)
 endif()
 zv_find_dependency(ogg HEADER ogg/ogg.h LIBS ogg)
 zv_find_dependency(vorbis HEADER vorbis/vorbisfile.h LIBS vorbisfile vorbis LINK zv::ogg)
+# The Vorbis encoder: tests only, to make their Ogg fixtures.
+zv_find_dependency(vorbisenc HEADER vorbis/vorbisenc.h LIBS vorbisenc LINK zv::vorbis)
+if(NOT WIN32)
+    # MP3 to PCM on Linux; Windows converts through the Audio Compression
+    # Manager.
+    zv_find_dependency(mpg123 HEADER mpg123.h LIBS mpg123)
+endif()
 # The soft-body library uses the dynamics library, so it comes first.
 zv_find_dependency(bullet HEADER btBulletDynamicsCommon.h SUFFIXES include/bullet bullet
     LIBS BulletSoftBody BulletDynamics BulletCollision LinearMath)

@@ -21,6 +21,10 @@ namespace Details {
 class Renderer;
 }
 
+namespace detail {
+class ITextSystem;
+}
+
 namespace Driver {
 class IGraphicsDevice;
 class ITexture;
@@ -85,6 +89,10 @@ public:
     Driver::ITexture* GetDummyTexture() const { return mDummyTexture.Get(); }
     bool IsPlatformTextureLoading() const { return mPlatformTextureLoading; }
     RenderingCommandList* GetPrimaryRenderingCommandList() const;
+    // The text parts that texture text draws with; not owned, their owner
+    // clears it before they go. Null: textures cannot draw text.
+    void SetTextSystem(detail::ITextSystem* textSystem) { mTextSystem = textSystem; }
+    detail::ITextSystem* GetTextSystem() const { return mTextSystem; }
 
 private:
     void CreateDummyTexture();
@@ -101,6 +109,7 @@ private:
     std::unique_ptr<RenderingThread> mRenderingThread;
     RefPtr<Driver::ITexture> mDummyTexture;
     bool mPlatformTextureLoading = false;
+    detail::ITextSystem* mTextSystem = nullptr;
     // Set while the calling thread is attached to the device in immediate
     // mode.
     bool mThreadAttached = false;

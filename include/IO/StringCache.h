@@ -18,8 +18,7 @@ public:
     // kept. The string stays valid until the next Find.
     const String* Find(const char* text, int length);
     // Copies the text into the string; in its own body when nobody shares
-    // that body and the length is the same, as values of one shape often
-    // are, so that no new body is made.
+    // that body, so that no new body is made.
     static void Assign(String& target, const char* text, int length);
 
 private:

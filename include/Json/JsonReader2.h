@@ -8,6 +8,8 @@
 #include "Json/JsonToken.h"
 #include "Text/GenericString.h"
 
+#include <string>
+
 namespace zv {
 
 class TextReader;
@@ -42,7 +44,8 @@ public:
     // or after a failed token (see GetError).
     bool Read();
     JsonToken GetTokenType() const { return mTokenType; }
-    const String& GetValue() const { return *mCurrentValue; }
+    // Valid until the next Read.
+    const String& GetValue() const { return mCurrentValue != nullptr ? *mCurrentValue : MakeValue(); }
     const ErrorInfo& GetError() const { return mError; }
 
     // Each reads the next token and throws zv::InvalidFormatException when
@@ -75,7 +78,6 @@ private:
     struct ParserState
     {
         int state = BeforeRoot;
-        String propertyName;
         Container container = Container::None;
     };
 
@@ -90,7 +92,13 @@ private:
     bool ReadNumber();
     bool ReadLiteral();
     bool SkipWhiteSpace();
+    bool SkipWhiteSpaceSlow();
+    // The token's text is kept as a range and made a string only when
+    // asked for; a static text needs no copy from a caller's block.
     void SetValue(const char* text, int length);
+    void SetStaticValue(const char* text, int length);
+    const String& MakeValue() const;
+    bool InBuffer(const char* text) const;
     void RecordToken(JsonToken token);
     void RecordEndToken(JsonToken token, Container container);
     bool RecordError(int code);
@@ -99,13 +107,17 @@ private:
     RefPtr<detail::PositioningTextReader> mReader;
     ParserState mState;
     JsonToken mTokenType = JsonToken::None;
-    // The current token's text is a string of the cache, or mValue when it
-    // is too long to be kept there.
-    const String* mCurrentValue = &String::GetEmpty();
-    String mValue;
+    // The current token's text: in the text read in place, in mBuffer or
+    // static.
+    const char* mValueText = nullptr;
+    int mValueLength = 0;
+    // Once made, the current token's string: one of the cache, or mValue
+    // when it is too long to be kept there; null until asked for.
+    mutable const String* mCurrentValue = &String::GetEmpty();
+    mutable String mValue;
     // Names and short values repeat: their strings are shared, not made anew.
-    detail::StringCache mValueCache;
-    Array<char> mBuffer;
+    mutable detail::StringCache mValueCache;
+    std::string mBuffer;
     Stack<ParserState> mStack;
     ErrorInfo mError;
 };

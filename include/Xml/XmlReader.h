@@ -7,6 +7,7 @@
 #include "Text/StringRef.h"
 #include "Xml/XmlNodeType.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zv {
@@ -20,7 +21,8 @@ class PositioningTextReader;
 // A forward-only pull reader of a practical subset of XML: elements with
 // double-quoted attributes, text, entity references, comments, processing
 // instructions and the declaration. Names and values stay ranges in one
-// growing character buffer until asked for. Malformed text ends in a
+// growing character buffer until asked for; the buffer keeps the names of
+// the open elements and the current node only. Malformed text ends in a
 // zv::XmlException from Read whose message tells the line and column of the
 // failing character. Used by one thread at a time.
 class XmlReader
@@ -77,6 +79,9 @@ protected:
     // leave it to this reader alone: it is read ahead in blocks.
     void InitializeReader(TextReader* reader);
     void SetErrorFilePath(const String& path) { mError.filePath = path; }
+    // Bytes of the reader's own character buffer and node list, which grow
+    // with the depth and the largest node but not with the document.
+    std::size_t GetHeldByteCount() const;
 
 private:
     enum class ParseState

@@ -2,6 +2,8 @@
 
 #include "Audio/AudioManager.h"
 #include "Audio/AudioUtils.h"
+#include "Audio/Mp3Decoder.h"
+#include "Audio/OggDecoder.h"
 #include "Audio/WaveDecoder.h"
 #include "Base/Exception.h"
 
@@ -26,8 +28,8 @@ struct DecoderSlot
 
 constexpr DecoderSlot DecoderSlots[] = {
     {SourceFormat::Wave, "WAVE", &MakeDecoder<WaveDecoder>},
-    {SourceFormat::Mp3, "MP3", nullptr},
-    {SourceFormat::Ogg, "Ogg Vorbis", nullptr},
+    {SourceFormat::Mp3, "MP3", &MakeDecoder<Mp3Decoder>},
+    {SourceFormat::Ogg, "Ogg Vorbis", &MakeDecoder<OggDecoder>},
     {SourceFormat::Midi, "MIDI", nullptr},
 };
 

@@ -1,4 +1,6 @@
 #include "AudioTestSupport.h"
+#include "DecoderTestSupport.h"
+#include "Mp3Fixtures.h"
 
 #include "Audio/AudioDecoder.h"
 #include "Audio/AudioManager.h"
@@ -418,6 +420,36 @@ TEST_F(NullDeviceTest, SoundsPlayToStoppedWithoutOutput)
     EXPECT_EQ(sound->GetTotalSamples(), 100000u);
     EXPECT_EQ(sound->GetAudioPlayer()->GetPosition().X, 0.0f);
     EXPECT_EQ(sound->GetAudioStream()->GetDecoder()->GetOnmemoryPCMBuffer(), nullptr);
+}
+
+TEST_F(NullDeviceTest, OggAndMp3SoundsReportTheirFormat)
+{
+    audiotest::OggSpec spec;
+    spec.channels = 2;
+    spec.rate = 32000;
+    spec.samples = 7000;
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        uint32_t rate;
+        uint32_t minSamples;
+        uint32_t maxSamples;
+    };
+    const Case cases[] = {
+        {"Ogg", audiotest::EncodeOgg(spec), 32000, 7000, 7000},
+        // The encoder's delay and padding add whole frames.
+        {"MP3", audiotest::Mp3Fixture_tone_22k_mono(), 22050, 11025, 11025 + 3 * 576 + 2 * 576},
+    };
+    for (const Case& c : cases) {
+        RefPtr<Sound> sound = SyncSound(c.bytes);
+        EXPECT_EQ(sound->GetSamplingRate(), c.rate) << c.name;
+        EXPECT_GE(sound->GetTotalSamples(), c.minSamples) << c.name;
+        EXPECT_LE(sound->GetTotalSamples(), c.maxSamples) << c.name;
+        sound->Play();
+        mClock.RunPasses(1);
+        EXPECT_EQ(sound->GetPlayingState(), SoundPlayingState::Stopped) << c.name;
+    }
 }
 
 }  // namespace

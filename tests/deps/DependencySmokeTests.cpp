@@ -8,9 +8,11 @@
 #include <nettle/camellia.h>
 #include <png.h>
 #include <vorbis/codec.h>
+#include <vorbis/vorbisenc.h>
 #include <zlib.h>
 #ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#include <mpg123.h>
 #endif
 
 #include <gtest/gtest.h>
@@ -104,6 +106,48 @@ TEST(Dependencies, VorbisVersionString)
     ASSERT_NE(nullptr, version);
     EXPECT_NE(nullptr, std::strstr(version, "Xiph.Org libVorbis"));
 }
+
+TEST(Dependencies, VorbisEncoderWritesTheHeaders)
+{
+    vorbis_info info;
+    vorbis_info_init(&info);
+    ASSERT_EQ(0, vorbis_encode_init_vbr(&info, 2, 44100, 0.4f));
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_comment_add_tag(&comment, "LOOPSTART", "10");
+    vorbis_dsp_state dsp;
+    ASSERT_EQ(0, vorbis_analysis_init(&dsp, &info));
+    ogg_packet header;
+    ogg_packet commentHeader;
+    ogg_packet codeHeader;
+    ASSERT_EQ(0, vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader));
+    // The identification header: type 1, then "vorbis".
+    ASSERT_GE(header.bytes, 7);
+    EXPECT_EQ(1, header.packet[0]);
+    EXPECT_EQ(0, std::memcmp(header.packet + 1, "vorbis", 6));
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+}
+
+#ifndef _WIN32
+TEST(Dependencies, Mpg123FeedDecoderAsksForMore)
+{
+    int error = MPG123_OK;
+    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    ASSERT_NE(nullptr, handle) << mpg123_plain_strerror(error);
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    ASSERT_EQ(MPG123_OK, mpg123_open_feed(handle));
+    // Half a frame header is not yet a frame.
+    const unsigned char partial[] = {0xFF, 0xFB};
+    unsigned char pcm[64];
+    size_t done = 1;
+    EXPECT_EQ(MPG123_NEED_MORE, mpg123_decode(handle, partial, sizeof(partial), pcm, sizeof(pcm), &done));
+    EXPECT_EQ(0u, done);
+    EXPECT_NE(nullptr, mpg123_plain_strerror(MPG123_NEED_MORE));
+    mpg123_delete(handle);
+}
+#endif
 
 TEST(Dependencies, BulletSphereFallsUnderGravity)
 {

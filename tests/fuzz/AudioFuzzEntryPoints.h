@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Audio/AudioUtils.h"
+#include "Audio/Mp3Decoder.h"
+#include "Audio/OggDecoder.h"
 #include "Audio/WaveDecoder.h"
 #include "Base/Exception.h"
 #include "Base/RefPtr.h"
@@ -10,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-// The WAVE reader's entry point, shared by the libFuzzer target and the
-// replay test of the audio program. The bytes are recognised, their header
+// The entry points of the WAVE, Ogg Vorbis and MP3 readers, shared by the
+// libFuzzer targets and the replay tests of the audio program. The bytes are recognised, their header
 // read, the data read in pieces from odd positions and then whole; the
 // pieces must agree with the whole. Engine exceptions are the reader's
 // answer to bad input; anything else escapes and counts as a finding.
@@ -64,6 +66,83 @@ inline void FuzzWave(const uint8_t* data, size_t size)
 {
     try {
         ReadWave(data, size);
+    } catch (const Exception&) {
+    }
+}
+
+// Ogg Vorbis: the header, reads from odd positions, then the whole decode.
+// Damaged audio may end a read early, never past the buffer.
+inline void ReadOgg(const uint8_t* data, size_t size)
+{
+    RefPtr<MemoryStream> stream = MemoryStream::Create(data, size, false);
+    if (detail::AudioUtils::CheckFormat(stream.Get()) != detail::SourceFormat::Ogg) {
+        return;
+    }
+    RefPtr<detail::OggDecoder> decoder = NewObject<detail::OggDecoder>();
+    decoder->Create(stream.Get());
+    const detail::WaveFormatEx* waveFormat = decoder->GetWaveFormat();
+    CheckWave(waveFormat->nChannels != 0 && waveFormat->nBlockAlign == 2 * waveFormat->nChannels);
+    const uint32_t dataSize = decoder->GetSourceDataSize();
+    CheckWave(decoder->GetTotalUnits() == dataSize / waveFormat->nBlockAlign);
+
+    uint8_t piece[1001];
+    for (uint32_t position = 3, rounds = 0; position < dataSize && rounds < 64; ++rounds) {
+        uint32_t read = 0;
+        uint32_t written = 0;
+        decoder->Read(position, piece, sizeof(piece), &read, &written);
+        CheckWave(read == written && read <= sizeof(piece));
+        if (read == 0) {
+            break;
+        }
+        position += read;
+    }
+    decoder->FillOnmemoryBuffer();
+    CheckWave(decoder->GetOnmemoryPCMBuffer() != nullptr || dataSize == 0);
+}
+
+// MP3: the tags and first frame, a streaming pass as the player makes it,
+// then the whole conversion, which must fit its estimate.
+inline void ReadMp3(const uint8_t* data, size_t size)
+{
+    RefPtr<MemoryStream> stream = MemoryStream::Create(data, size, false);
+    if (detail::AudioUtils::CheckFormat(stream.Get()) != detail::SourceFormat::Mp3) {
+        return;
+    }
+    RefPtr<detail::Mp3Decoder> decoder = NewObject<detail::Mp3Decoder>();
+    decoder->Create(stream.Get());
+    const uint32_t dataSize = decoder->GetSourceDataSize();
+    CheckWave(decoder->GetDataOffset() + dataSize <= static_cast<int64_t>(size));
+    const uint32_t pieceSize = decoder->GetBytesPerSec();
+    CheckWave(pieceSize != 0);
+
+    std::vector<uint8_t> piece(pieceSize);
+    for (uint32_t position = 0, rounds = 0; position < dataSize && rounds < 16; ++rounds) {
+        uint32_t read = 0;
+        uint32_t written = 0;
+        decoder->Read(position, piece.data(), pieceSize, &read, &written);
+        CheckWave(written <= pieceSize && read <= dataSize - position);
+        if (read == 0 && written == 0) {
+            break;
+        }
+        position += read;
+    }
+    const uint32_t estimate = decoder->GetOnmemoryPCMBufferSize();
+    decoder->FillOnmemoryBuffer();
+    CheckWave(decoder->GetOnmemoryPCMBufferSize() <= estimate);
+}
+
+inline void FuzzOgg(const uint8_t* data, size_t size)
+{
+    try {
+        ReadOgg(data, size);
+    } catch (const Exception&) {
+    }
+}
+
+inline void FuzzMp3(const uint8_t* data, size_t size)
+{
+    try {
+        ReadMp3(data, size);
     } catch (const Exception&) {
     }
 }

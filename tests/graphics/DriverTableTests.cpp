@@ -30,10 +30,11 @@ TEST(DriverTableTest, OpenGLHasNoBackEndYet)
 }
 
 #if defined(_WIN32)
-TEST(DriverTableTest, Direct3D9HasNoBackEndYet)
+// The back end is there; a device of its own needs the main window.
+TEST(DriverTableTest, Direct3D9WithoutAMainWindowIsRefused)
 {
     EXPECT_THROW(DriverTable::CreateDevice(zv::GraphicsAPI::DirectX9, DeviceCreationParameters()),
-                 zv::NotImplementedException);
+                 zv::ArgumentException);
 }
 #else
 TEST(DriverTableTest, Direct3D9IsNotInstalledHere)

@@ -43,6 +43,22 @@ typename EngineType<C>::Type Load(const C* value)
     return result;
 }
 
+// Element by element, so that the compiler keeps the elements in
+// registers instead of copying the structure to the stack and reading it
+// back, which costs a thin export as much as its arithmetic.
+template<>
+inline Matrix Load(const ZVMatrix* value)
+{
+    return Matrix(value->m11, value->m12, value->m13, value->m14, value->m21, value->m22, value->m23, value->m24,
+                  value->m31, value->m32, value->m33, value->m34, value->m41, value->m42, value->m43, value->m44);
+}
+
+template<>
+inline Vector3 Load(const ZVVector3* value)
+{
+    return Vector3(value->X, value->Y, value->Z);
+}
+
 template<typename C>
 void Store(C* out, const typename EngineType<C>::Type& value)
 {

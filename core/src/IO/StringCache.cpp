@@ -36,8 +36,11 @@ const String* StringCache::Find(const char* text, int length)
 
 void StringCache::Assign(String& target, const char* text, int length)
 {
-    if (length > 0 && length == target.GetLength() && !target.GetCore()->IsShared()) {
-        std::memmove(target.GetData(), text, static_cast<size_t>(length));
+    // A body of its own takes a text of another length too while its storage
+    // holds it: the storage, which the string points at, stays where it is.
+    if (length > 0 && !target.GetCore()->IsShared() &&
+        target.GetCore()->GetString().capacity() >= static_cast<size_t>(length)) {
+        target.GetCore()->GetString().assign(text, static_cast<size_t>(length));
     } else {
         target.AssignCStr(text, length);
     }

@@ -8,6 +8,7 @@
 #include "Text/StringTraits.h"
 
 #include <cstring>
+#include <string>
 
 namespace zv {
 
@@ -15,16 +16,9 @@ namespace {
 
 using detail::JsonCharacters;
 
-void Append(Array<char>& buffer, const char* begin, const char* end)
+void Append(std::string& buffer, const char* begin, const char* end)
 {
-    // A caller's reader gives one character at a time.
-    if (end - begin == 1) {
-        buffer.Add(*begin);
-    } else if (begin < end) {
-        int count = buffer.GetCount();
-        buffer.Resize(count + static_cast<int>(end - begin));
-        std::memcpy(&*(buffer.begin() + count), begin, static_cast<size_t>(end - begin));
-    }
+    buffer.append(begin, static_cast<size_t>(end - begin));
 }
 
 int HexDigitValue(int ch)
@@ -59,9 +53,31 @@ JsonReader2::JsonReader2(TextReader* reader)
 
 JsonReader2::~JsonReader2() = default;
 
+// Most tokens follow the last one directly or after one space: that is
+// seen here, without a call.
+inline bool JsonReader2::SkipWhiteSpace()
+{
+    detail::PositioningTextReader* reader = mReader.Get();
+    const char* next = reader->GetNext();
+    const char* end = reader->GetEnd();
+    if (next < end && !JsonCharacters::IsWhiteSpace(*next)) {
+        return true;
+    }
+    if (next + 1 < end && !JsonCharacters::IsWhiteSpace(next[1])) {
+        reader->SetNext(next + 1);
+        return true;
+    }
+    return SkipWhiteSpaceSlow();
+}
+
 bool JsonReader2::Read()
 {
-    mBuffer.Clear();
+    // A failed read leaves the last token's value as it was, and the
+    // buffer that may hold its text is reused now.
+    if (mCurrentValue == nullptr && InBuffer(mValueText)) {
+        MakeValue();
+    }
+    mBuffer.clear();
     bool read = Dispatch();
     // A caller's reader stands right after the token.
     mReader->Commit();
@@ -81,7 +97,7 @@ bool JsonReader2::Dispatch()
     }
 }
 
-bool JsonReader2::SkipWhiteSpace()
+bool JsonReader2::SkipWhiteSpaceSlow()
 {
     for (;;) {
         const char* p = mReader->GetNext();
@@ -163,9 +179,9 @@ bool JsonReader2::ReadMember()
         return false;
     }
     // A block read from another reader goes with the next one.
-    if (!mReader->KeepsBlocks() && length > 0 && name != mBuffer.GetVector().data()) {
+    if (!mReader->KeepsBlocks() && length > 0 && !InBuffer(name)) {
         Append(mBuffer, name, name + length);
-        name = mBuffer.GetVector().data();
+        name = mBuffer.data();
     }
     if (!SkipWhiteSpace()) {
         return false;
@@ -237,8 +253,8 @@ bool JsonReader2::ReadStringInto(const char** text, int* length)
             }
         } else if (*p == '"') {
             mReader->SetNext(p + 1);
-            *text = mBuffer.GetVector().data();
-            *length = mBuffer.GetCount();
+            *text = mBuffer.data();
+            *length = static_cast<int>(mBuffer.size());
             return true;
         } else if (*p == '\\') {
             mReader->SetNext(p + 1);
@@ -268,7 +284,7 @@ bool JsonReader2::ReadEscape()
     if (mapped < 0) {
         return RecordError(JsonParseError2::BadEscape);
     }
-    mBuffer.Add(static_cast<char>(mapped));
+    mBuffer.push_back(static_cast<char>(mapped));
     return true;
 }
 
@@ -321,12 +337,12 @@ bool JsonReader2::ReadUnicodeEscape()
         unitCount = 2;
     }
     if (first == 0) {
-        mBuffer.Add('\0');
+        mBuffer.push_back('\0');
         return true;
     }
     String narrow = String::FromCString(units, unitCount);
     for (int i = 0; i < narrow.GetLength(); ++i) {
-        mBuffer.Add(narrow[i]);
+        mBuffer.push_back(narrow[i]);
     }
     return true;
 }
@@ -353,8 +369,8 @@ bool JsonReader2::ReadNumber()
                 break;
             }
         }
-        run = mBuffer.GetVector().data();
-        length = mBuffer.GetCount();
+        run = mBuffer.data();
+        length = static_cast<int>(mBuffer.size());
     }
     if (length == 0) {
         return RecordError(JsonParseError2::InvalidToken);
@@ -388,19 +404,44 @@ bool JsonReader2::ReadLiteral()
         RecordToken(JsonToken::Null);
     } else {
         const char* text = detail::JsonLiteral::GetText(kind);
-        SetValue(text, static_cast<int>(std::strlen(text)));
+        SetStaticValue(text, static_cast<int>(std::strlen(text)));
         RecordToken(JsonToken::Boolean);
     }
     return true;
 }
 
+bool JsonReader2::InBuffer(const char* text) const
+{
+    const char* data = mBuffer.data();
+    return text != nullptr && text >= data && text < data + mBuffer.size();
+}
+
 void JsonReader2::SetValue(const char* text, int length)
 {
-    mCurrentValue = mValueCache.Find(text, length);
+    // A caller's block lasts only until the next one is read.
+    if (!mReader->KeepsBlocks() && length > 0 && !InBuffer(text)) {
+        const size_t start = mBuffer.size();
+        Append(mBuffer, text, text + length);
+        text = mBuffer.data() + start;
+    }
+    SetStaticValue(text, length);
+}
+
+void JsonReader2::SetStaticValue(const char* text, int length)
+{
+    mValueText = text;
+    mValueLength = length;
+    mCurrentValue = length == 0 ? &String::GetEmpty() : nullptr;
+}
+
+const String& JsonReader2::MakeValue() const
+{
+    mCurrentValue = mValueCache.Find(mValueText, mValueLength);
     if (mCurrentValue == nullptr) {
-        detail::StringCache::Assign(mValue, text, length);
+        detail::StringCache::Assign(mValue, mValueText, mValueLength);
         mCurrentValue = &mValue;
     }
+    return *mCurrentValue;
 }
 
 void JsonReader2::RecordToken(JsonToken token)
@@ -412,12 +453,10 @@ void JsonReader2::RecordToken(JsonToken token)
         SetValue(nullptr, 0);
         mStack.Push(mState);
         mState.state = token == JsonToken::StartObject ? ObjectStart : ArrayStart;
-        mState.propertyName.Clear();
         mState.container = token == JsonToken::StartObject ? Container::Object : Container::Array;
         break;
     case JsonToken::PropertyName:
         mState.state = AfterPropertyName;
-        mState.propertyName = *mCurrentValue;
         break;
     default:
         mState.state = AfterValue;
@@ -481,19 +520,19 @@ void JsonReader2::ReadAsEndArray()
 const String& JsonReader2::ReadAsPropertyName()
 {
     ExpectToken(JsonToken::PropertyName);
-    return *mCurrentValue;
+    return GetValue();
 }
 
 const String& JsonReader2::ReadAsString()
 {
     ExpectToken(JsonToken::String);
-    return *mCurrentValue;
+    return GetValue();
 }
 
 bool JsonReader2::ReadAsBool()
 {
     ExpectToken(JsonToken::Boolean);
-    return mCurrentValue->GetLength() > 0 && (*mCurrentValue)[0] == 't';
+    return mValueLength > 0 && mValueText[0] == 't';
 }
 
 }  // namespace zv

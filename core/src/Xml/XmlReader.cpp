@@ -91,6 +91,11 @@ bool IsPredefinedEntity(const char* name, int length)
     return false;
 }
 
+int EndOfName(const XmlReader::NodeData& node)
+{
+    return node.nameStart >= 0 ? node.nameStart + node.nameLength : 0;
+}
+
 }  // namespace
 
 XmlReader::XmlReader()
@@ -122,6 +127,11 @@ void XmlReader::InitializeReader(TextReader* reader)
         new detail::PositioningTextReader(reader, detail::PositioningTextReader::InnerAccess::ReadAhead), false);
 }
 
+std::size_t XmlReader::GetHeldByteCount() const
+{
+    return static_cast<std::size_t>(mBufferCapacity) + mNodes.GetVector().capacity() * sizeof(NodeData);
+}
+
 int XmlReader::GetLineNumber() const
 {
     return mReader != nullptr ? mReader->GetLine() + 1 : 1;
@@ -151,10 +161,7 @@ bool XmlReader::ReadInternal()
     for (bool ready = false; !ready;) {
         switch (mState) {
         case ParseState::PopNode: {
-            NodeData popped = mNodes.GetVector().back();
             mNodes.RemoveAt(mNodes.GetCount() - 1);
-            int kept = mBufferLength - popped.nameLength;
-            mBufferLength = kept > 0 ? kept : 0;
             --mNodeCount;
             --mCurrentIndex;
             SetCurrent(mCurrentIndex);
@@ -187,6 +194,10 @@ bool XmlReader::ReadInternal()
             break;
         }
     }
+    // Only the open elements are left, and only their names are read again
+    // (by an end tag): the rest of the buffer is free for the next node, so
+    // that it holds the depth and one node rather than the document.
+    mBufferLength = mNodes.IsEmpty() ? 0 : EndOfName(mNodes.GetVector().back());
     int ch = mReader->PeekChar();
     bool parsed = ch >= 0 && (ch == '<' ? ParseTag() : ParseText());
     if (!parsed) {

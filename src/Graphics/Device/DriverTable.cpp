@@ -6,6 +6,10 @@
 
 #include <string>
 
+#if defined(_WIN32)
+#include "Device/DirectX9/DX9DeviceFactory.h"
+#endif
+
 namespace zv {
 namespace Driver {
 
@@ -34,7 +38,7 @@ struct DriverEntry
 
 constexpr DriverEntry DriverEntries[] = {
 #if defined(_WIN32)
-    {GraphicsAPI::DirectX9, nullptr},
+    {GraphicsAPI::DirectX9, &CreateDX9GraphicsDevice},
 #else
     {GraphicsAPI::DirectX9, &RefuseDirectX9},
 #endif

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -187,6 +190,48 @@ TEST(Exception, WideLinesKeepTheirTextInTheSystemCodePage)
     const std::string message = f.GetMessage();
     EXPECT_EQ('a', message.front());
     EXPECT_EQ("b\n", message.substr(message.size() - 2));
+}
+
+// Wide text goes to the system code page through converters that each
+// thread keeps: threads converting at once, failures among them, still get
+// every line whole, and a line the room cannot hold is cut between
+// characters.
+TEST(Exception, WideLinesConvertAlikeOnManyThreadsAndAfterFailures)
+{
+    const zv::WChar wide[] = {'c', 'a', 'f', 0x00E9, ' ', 'n', 'o', ' ', '1', 0};
+    const std::string expected = std::string(zv::StringW(wide).ToStringA().c_str()) + "\n";
+    const zv::WChar broken[] = {'x', 0xDC00, 'y', 0xD800, 0};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                zv::Exception bad;
+                bad.AppendMessage(broken);
+                zv::Exception good;
+                good.AppendMessage(wide);
+                if (expected != good.GetMessage() || std::string("x?y?\n") != bad.GetMessage()) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(0, wrong.load());
+
+    // The last character that fits ends the line, in any code page.
+    std::basic_string<zv::WChar> longLine(zv::Exception::MaxMessageLength, zv::WChar(0x00E9));
+    zv::Exception e;
+    e.AppendMessage(longLine.c_str());
+    const std::string cut = e.GetMessage();
+    const std::string one = zv::StringW(ZV_W("\u00e9")).ToStringA().c_str();
+    ASSERT_FALSE(one.empty());
+    ASSERT_EQ('\n', cut.back());
+    EXPECT_EQ(0u, (cut.size() - 1) % one.size());
+    EXPECT_EQ(0, cut.compare(0, one.size(), one));
+    EXPECT_EQ(0, cut.compare(cut.size() - 1 - one.size(), one.size(), one));
 }
 
 TEST(Exception, AppendMessageTakesTheGivenLength)

@@ -1,9 +1,11 @@
 #include "Base/Exception.h"
+#include "IO/StringReader.h"
 #include "Json/JsonReader2.h"
 #include "Text/GenericString.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,28 @@ TEST(JsonReader2, FailedReadStopsAtTheSameCharacterAgain)
     EXPECT_FALSE(reader.Read());
     EXPECT_FALSE(reader.Read());
     EXPECT_EQ(JsonParseError2::MissingValueSeparator, reader.GetError().code);
+}
+
+// The value is made only when asked for: a read that fails first leaves it
+// as the last token gave it, whether it lay in the text or was collected
+// (escapes, a caller's reader).
+TEST(JsonReader2, ValueAskedForAfterAFailedReadIsTheLastToken)
+{
+    const char* const texts[] = {"[\"plain\" 2]", "[\"a\\\"b\" 2]", "[12.5e3 2]", "[true 2]"};
+    const char* const values[] = {"plain", "a\"b", "12.5e3", "true"};
+    for (int streamed = 0; streamed < 2; ++streamed) {
+        for (size_t i = 0; i < sizeof(texts) / sizeof(texts[0]); ++i) {
+            const zv::String text(texts[i]);
+            zv::RefPtr<zv::StringReader> inner(new zv::StringReader(text), false);
+            std::unique_ptr<JsonReader2> reader =
+                streamed != 0 ? std::make_unique<JsonReader2>(inner.Get()) : std::make_unique<JsonReader2>(text);
+            ASSERT_TRUE(reader->Read());
+            ASSERT_TRUE(reader->Read()) << texts[i];
+            EXPECT_FALSE(reader->Read());
+            EXPECT_EQ(JsonParseError2::MissingValueSeparator, reader->GetError().code);
+            EXPECT_EQ(std::string(values[i]), reader->GetValue().c_str()) << texts[i] << (streamed ? " streamed" : "");
+        }
+    }
 }
 
 TEST(JsonReader2, TypedReadsFollowTheEffectMetadataShape)

@@ -1,5 +1,6 @@
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
+#include "IO/StringReader.h"
 #include "Xml/XmlException.h"
 #include "Xml/XmlFileReader.h"
 #include "Xml/XmlReader.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,71 @@ TEST(XmlReader, ResourceTextFileShape)
         }
     }
     EXPECT_EQ((std::vector<std::string>{"k1=v1", "k2="}), pairs);
+}
+
+// A document of `depth` nested levels, each with `items` children holding an
+// attribute, text with a reference, and a comment after them.
+std::string MakeDocument(int depth, int items)
+{
+    const std::string key(40, 'k');
+    const std::string words(200, 't');
+    std::string text = "<?xml version=\"1.0\"?>\n";
+    for (int level = 0; level < depth; ++level) {
+        text += "<level depth=\"" + std::to_string(level % 10) + "\">\n";
+        for (int i = 0; i < items; ++i) {
+            text += "  <item key=\"" + key + std::to_string(i % 10) + "\">" + words + " &amp; &nbsp;" + words +
+                    "</item>\n  <!-- " + words + " -->\n";
+        }
+    }
+    for (int level = 0; level < depth; ++level) {
+        text += "</level>\n";
+    }
+    return text;
+}
+
+class MeasuredXmlReader : public XmlReader
+{
+public:
+    using XmlReader::GetHeldByteCount;
+    using XmlReader::XmlReader;
+};
+
+// Reads every node, name and value of the document, in place or streamed,
+// and gives the bytes the reader held at the end (its buffers only grow).
+size_t HeldAfterReading(const std::string& text, bool streamed)
+{
+    zv::String source(text.c_str(), static_cast<int>(text.size()));
+    zv::RefPtr<zv::StringReader> inner(new zv::StringReader(source), false);
+    std::unique_ptr<MeasuredXmlReader> reader =
+        streamed ? std::make_unique<MeasuredXmlReader>(inner.Get()) : std::make_unique<MeasuredXmlReader>(source);
+    size_t nodes = 0;
+    size_t characters = 0;
+    while (reader->Read()) {
+        characters += Describe(*reader).size();
+        ++nodes;
+    }
+    EXPECT_GT(nodes, 0u);
+    EXPECT_GT(characters, 0u);
+    return reader->GetHeldByteCount();
+}
+
+TEST(XmlReader, MemoryGrowsWithDepthAndLargestNodeNotDocument)
+{
+    for (bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "streamed" : "in place");
+        // A long flat document: 100 or 4,000 records hold the same.
+        size_t shortFlat = HeldAfterReading(MakeDocument(1, 100), streamed);
+        size_t longFlat = HeldAfterReading(MakeDocument(1, 4000), streamed);
+        EXPECT_EQ(shortFlat, longFlat);
+        EXPECT_LT(longFlat, 16u * 1024u);
+        // A deep document: its content at each level adds nothing beyond
+        // the largest node.
+        std::string deepText = MakeDocument(1000, 4);
+        size_t bare = HeldAfterReading(MakeDocument(1000, 1), streamed);
+        size_t deep = HeldAfterReading(deepText, streamed);
+        EXPECT_EQ(bare, deep);
+        EXPECT_LT(deep, deepText.size() / 32);
+    }
 }
 
 // Writes its bytes to a file in the test's temporary folder and removes it

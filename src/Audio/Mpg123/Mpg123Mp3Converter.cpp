@@ -1,0 +1,142 @@
+#include "Mpg123/Mpg123Mp3Converter.h"
+
+#include "Base/Exception.h"
+
+#include <limits>
+
+#include <mpg123.h>
+
+namespace zv::detail {
+
+namespace {
+
+// Layer III frames hold 1152 samples at the MPEG-1 rates, 576 below them.
+uint32_t GetSamplesPerFrame(uint32_t sampleRate)
+{
+    return sampleRate >= 32000 ? 1152 : 576;
+}
+
+}  // namespace
+
+std::unique_ptr<Mp3Converter> Mp3Converter::Create()
+{
+    return std::make_unique<Mpg123Mp3Converter>();
+}
+
+Mpg123Mp3Converter::Mpg123Mp3Converter() = default;
+
+Mpg123Mp3Converter::~Mpg123Mp3Converter()
+{
+    if (mHandle != nullptr) {
+        mpg123_delete(mHandle);
+    }
+}
+
+void Mpg123Mp3Converter::ThrowError(int result) const
+{
+    const char* text = mHandle != nullptr && result == MPG123_ERR ? mpg123_strerror(mHandle)
+                                                                  : mpg123_plain_strerror(result);
+    ZV_THROW(InvalidOperationException("%s", text != nullptr ? text : ""));
+}
+
+void Mpg123Mp3Converter::Open(const MpegLayer3WaveFormat& source, WaveFormatEx* pcmFormat)
+{
+    if (mHandle != nullptr) {
+        mpg123_delete(mHandle);
+        mHandle = nullptr;
+    }
+    int error = MPG123_OK;
+    mHandle = mpg123_new(nullptr, &error);
+    if (mHandle == nullptr) {
+        ThrowError(error);
+    }
+    const int channels = source.wfx.nChannels == 1 ? MPG123_MONO : MPG123_STEREO;
+    // Quiet: the library would print to standard error. No gapless
+    // trimming: every frame gives its samples, like the other target.
+    int result = mpg123_param(mHandle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    if (result == MPG123_OK) {
+        result = mpg123_param(mHandle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+    }
+    if (result == MPG123_OK) {
+        result = mpg123_format_none(mHandle);
+    }
+    if (result == MPG123_OK) {
+        result = mpg123_format(mHandle, static_cast<long>(source.wfx.nSamplesPerSec), channels, MPG123_ENC_SIGNED_16);
+    }
+    if (result == MPG123_OK) {
+        result = mpg123_open_feed(mHandle);
+    }
+    if (result != MPG123_OK) {
+        ThrowError(result);
+    }
+    mSource = source;
+    mPCMFormat.wFormatTag = 1;
+    mPCMFormat.nChannels = source.wfx.nChannels;
+    mPCMFormat.nSamplesPerSec = source.wfx.nSamplesPerSec;
+    mPCMFormat.nBlockAlign = static_cast<uint16_t>(2 * source.wfx.nChannels);
+    mPCMFormat.nAvgBytesPerSec = source.wfx.nSamplesPerSec * mPCMFormat.nBlockAlign;
+    mPCMFormat.wBitsPerSample = 16;
+    mPCMFormat.cbSize = 0;
+    *pcmFormat = mPCMFormat;
+}
+
+uint32_t Mpg123Mp3Converter::GetOutputSize(uint32_t sourceSize)
+{
+    // As many frames as the shortest frame of the first one's bitrate
+    // allows, and one more for a partial frame.
+    const uint32_t shortest = mSource.nBlockSize - (mSource.fdwFlags == 1 ? 1u : 0u);
+    if (shortest == 0) {
+        return 0;
+    }
+    const uint64_t frames = sourceSize / shortest + 1;
+    const uint64_t bytes = frames * GetSamplesPerFrame(mSource.wfx.nSamplesPerSec) * mPCMFormat.nBlockAlign;
+    if (bytes > std::numeric_limits<uint32_t>::max()) {
+        ZV_THROW(InvalidFormatException("PCM size %llu does not fit 32 bits", static_cast<unsigned long long>(bytes)));
+    }
+    return static_cast<uint32_t>(bytes);
+}
+
+void Mpg123Mp3Converter::Restart()
+{
+    mpg123_close(mHandle);
+    const int result = mpg123_open_feed(mHandle);
+    if (result != MPG123_OK) {
+        ThrowError(result);
+    }
+}
+
+void Mpg123Mp3Converter::Convert(Mode mode, const uint8_t* source, uint32_t sourceSize, uint8_t* output,
+                                 uint32_t outputSize, uint32_t* sourceUsed, uint32_t* outputUsed)
+{
+    *sourceUsed = 0;
+    *outputUsed = 0;
+    if (mHandle == nullptr) {
+        ZV_THROW(InvalidOperationException("the conversion is not open"));
+    }
+    if (mode != Mode::Continue) {
+        Restart();
+    }
+    uint32_t written = 0;
+    const unsigned char* input = sourceSize != 0 ? source : nullptr;
+    size_t inputSize = sourceSize;
+    for (;;) {
+        size_t done = 0;
+        const int result = mpg123_decode(mHandle, input, inputSize, output + written, outputSize - written, &done);
+        input = nullptr;
+        inputSize = 0;
+        written += static_cast<uint32_t>(done);
+        if (result == MPG123_NEED_MORE || written == outputSize) {
+            break;
+        }
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
+            ThrowError(result);
+        }
+        if (result == MPG123_OK && done == 0) {
+            break;
+        }
+    }
+    *sourceUsed = sourceSize;
+    *outputUsed = written;
+}
+
+}  // namespace zv::detail

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Audio/Mp3Converter.h"
+
+struct mpg123_handle_struct;
+
+namespace zv::detail {
+
+// MP3 to 16-bit PCM through libmpg123's feed decoder, at the stream's own
+// rate and channel count. Every piece fed is consumed whole: what does not
+// yet make a frame, and decoded PCM beyond the output buffer, wait inside
+// the decoder for the next piece.
+class Mpg123Mp3Converter : public Mp3Converter
+{
+public:
+    Mpg123Mp3Converter();
+    ~Mpg123Mp3Converter() override;
+
+    void Open(const MpegLayer3WaveFormat& source, WaveFormatEx* pcmFormat) override;
+    uint32_t GetOutputSize(uint32_t sourceSize) override;
+    void Convert(Mode mode, const uint8_t* source, uint32_t sourceSize, uint8_t* output, uint32_t outputSize,
+                 uint32_t* sourceUsed, uint32_t* outputUsed) override;
+
+private:
+    [[noreturn]] void ThrowError(int result) const;
+    void Restart();
+
+    mpg123_handle_struct* mHandle = nullptr;
+    MpegLayer3WaveFormat mSource{};
+    WaveFormatEx mPCMFormat{};
+};
+
+}  // namespace zv::detail

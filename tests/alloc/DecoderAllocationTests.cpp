@@ -1,0 +1,104 @@
+#include "FailingAllocator.h"
+
+#include "Audio/AudioDecoder.h"
+#include "Audio/AudioStream.h"
+#include "Base/Exception.h"
+#include "Base/RefPtr.h"
+#include "IO/MemoryStream.h"
+
+#include "DecoderTestSupport.h"
+#include "Mp3Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <new>
+#include <string>
+#include <vector>
+
+// Ogg Vorbis and MP3 sources are loaded through the audio stream, read in
+// pieces and filled whole, once counting and then with each engine
+// allocation failing in turn. A run ends with the clean result or an
+// allocation failure, and gives back every block it took. The libraries'
+// own C allocations are not counted.
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string LoadOnce(const Bytes& bytes)
+{
+    zv::RefPtr<zv::MemoryStream> stream = zv::MemoryStream::Create(bytes.data(), bytes.size(), false);
+    try {
+        zv::RefPtr<zv::detail::AudioStream> audio = zv::NewObject<zv::detail::AudioStream>(nullptr, stream.Get());
+        audio->Create(false);
+        zv::detail::AudioDecoder* decoder = audio->GetDecoder();
+        std::vector<uint8_t> piece(decoder->GetBytesPerSec());
+        uint32_t read = 0;
+        uint32_t written = 0;
+        decoder->Read(0, piece.data(), static_cast<uint32_t>(piece.size()), &read, &written);
+        decoder->FillOnmemoryBuffer();
+        return "units " + std::to_string(decoder->GetTotalUnits()) + " read " + std::to_string(read) + " written " +
+               std::to_string(written) + " pcm " + std::to_string(decoder->GetOnmemoryPCMBufferSize());
+    } catch (const zv::OutOfMemoryException&) {
+        return "out of memory";
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const zv::Exception& e) {
+        return std::string("engine exception ") + e.GetMessage();
+    }
+}
+
+std::string Load(const Bytes& bytes)
+{
+    // Building the text of an engine exception may meet the failure too.
+    try {
+        return LoadOnce(bytes);
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    }
+}
+
+TEST(DecoderAllocationTest, EachFailingAllocationSurfacesAndLeavesNothing)
+{
+    audiotest::OggSpec spec;
+    spec.channels = 1;
+    spec.rate = 8000;
+    spec.samples = 4000;
+    spec.comments = {"LOOPSTART=10"};
+    Bytes damagedMp3 = audiotest::Mp3Fixture_tone_22k_mono();
+    damagedMp3.resize(damagedMp3.size() / 2);
+    const Bytes cases[] = {
+        audiotest::EncodeOgg(spec),
+        audiotest::Mp3Fixture_tone_22k_mono(),
+        audiotest::Mp3Fixture_tone_tagged(),
+        damagedMp3,
+    };
+    for (const Bytes& bytes : cases) {
+        // The first load makes the process-wide records it needs once.
+        Load(bytes);
+        std::string clean;
+        clean.reserve(256);
+        long count = 0;
+        {
+            zvtest::FailingAllocator counting(0);
+            clean.assign(Load(bytes));
+            count = counting.GetAllocationCount();
+            EXPECT_EQ(counting.GetLiveBlockDelta(), 0);
+        }
+        ASSERT_GT(count, 0);
+        EXPECT_EQ(clean.find("engine exception"), std::string::npos) << clean;
+        for (long failAt = 1; failAt <= count; ++failAt) {
+            zvtest::FailingAllocator failing(failAt);
+            const std::string result = Load(bytes);
+            if (failing.HasFailed()) {
+                EXPECT_TRUE(result == clean || result == "out of memory") << failAt << ": " << result;
+            } else {
+                EXPECT_EQ(result, clean) << failAt;
+            }
+            EXPECT_EQ(failing.GetLiveBlockDelta(), 0) << failAt;
+        }
+    }
+}
+
+}  // namespace
