@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Base/RefPtr.h"
+
 namespace zv {
 
 class Camera;
@@ -25,16 +27,17 @@ public:
     Camera* GetCurrentCamera() const { return mCurrentCamera; }
     void SetCurrentShader(MMEShader* shader) { mCurrentShader = shader; }
     MMEShader* GetCurrentShader() const { return mCurrentShader; }
-    RenderingContext* GetRenderingContext() const { return mRenderingContext; }
-    GraphicsContext* GetGraphicsContext() const { return mGraphicsContext; }
+    RenderingContext* GetRenderingContext() const { return mRenderingContext.Get(); }
+    GraphicsContext* GetGraphicsContext() const { return mGraphicsContext.Get(); }
 
 private:
     RenderingPass* mCurrentPass = nullptr;
     Camera* mCurrentCamera = nullptr;
     MMEShader* mCurrentShader = nullptr;
-    // Borrowed from the graphics manager, which outlives the scene.
-    RenderingContext* mRenderingContext;
-    GraphicsContext* mGraphicsContext;
+    // Held, so that a graphics manager finalised first leaves no dangling
+    // context behind.
+    RefPtr<RenderingContext> mRenderingContext;
+    RefPtr<GraphicsContext> mGraphicsContext;
 };
 
 }  // namespace zv

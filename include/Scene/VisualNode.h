@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Base/Array.h"
+#include "Graphics/BlendMode.h"
+#include "Graphics/CullingMode.h"
 #include "Graphics/Color.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/ToneF.h"
@@ -11,6 +13,7 @@
 
 namespace zv {
 
+class RenderingContext;
 class Shader;
 
 // The scene node that can be drawn: one material per subset plus a main
@@ -22,6 +25,15 @@ class VisualNode : public SceneNode
     ZV_SCENE_TYPE_INFO_DECLARE();
 
 public:
+    // Applied over the context's default states before the subsets draw.
+    struct RenderStateRecord
+    {
+        BlendMode blendMode = BlendMode::Alpha;
+        CullingMode cullingMode = CullingMode::Back;
+        bool depthTestEnabled = true;
+        bool depthWriteEnabled = true;
+    };
+
     VisualNode();
     ~VisualNode() override;
 
@@ -68,12 +80,21 @@ public:
     Shader* GetShader() const;
 
     MaterialList2* GetMaterialList() { return &mMaterialList; }
+    const RenderStateRecord& GetRenderStateRecord() const { return mRenderState; }
+
+    // Draws the whole node through the context's current pass, starting
+    // from the rendering context's default states, so that nothing of the
+    // node drawn before carries over. A context without a rendering context
+    // or current pass is a zv::InvalidOperationException.
+    void Render(SceneGraphRenderingContext* context);
 
 private:
     Material2* GetCheckedMainMaterial() const;
+    static RenderingContext* GetCheckedRenderingContext(SceneGraphRenderingContext* context);
 
     int mSubsetCount = 0;
     MaterialList2 mMaterialList;
+    RenderStateRecord mRenderState;
     bool mVisible = true;
     // No references: lights are not owned.
     Array<Light*> mAffectLights;

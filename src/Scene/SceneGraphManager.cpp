@@ -28,7 +28,8 @@ SceneGraphManager::SceneGraphManager(const ConfigData& configData)
     for (int id = 0; id < static_cast<int>(mUsedPassIds.size()); ++id) {
         mFreePassIds.Push(id);
     }
-    mRenderingContext = std::make_unique<SceneGraphRenderingContext>(nullptr, nullptr);
+    mRenderingContext = std::make_unique<SceneGraphRenderingContext>(configData.graphicsManager->GetRenderingContext(),
+                                                                     configData.graphicsManager->GetGraphicsContext());
 }
 
 SceneGraphManager::~SceneGraphManager()

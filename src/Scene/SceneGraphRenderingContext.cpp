@@ -1,10 +1,13 @@
 #include "Scene/SceneGraphRenderingContext.h"
 
+#include "Graphics/GraphicsContext.h"
+#include "Graphics/RenderingContext.h"
+
 namespace zv {
 
 SceneGraphRenderingContext::SceneGraphRenderingContext(RenderingContext* renderingContext,
                                                        GraphicsContext* graphicsContext)
-    : mRenderingContext(renderingContext), mGraphicsContext(graphicsContext)
+    : mRenderingContext(renderingContext, true), mGraphicsContext(graphicsContext, true)
 {
 }
 

@@ -1,6 +1,7 @@
 #include "Scene/VisualNode.h"
 
 #include "Base/Exception.h"
+#include "Graphics/RenderingContext.h"
 #include "Math/Math.h"
 #include "Scene/Light.h"
 #include "Scene/RenderingPass.h"
@@ -92,10 +93,11 @@ void VisualNode::UpdateAffectLights(Array<Light*>& lights, int maxCount)
 void VisualNode::DrawSubsetWithShader(SceneGraphRenderingContext* context, int subsetIndex, MMEShader* shader,
                                       ShaderPass* pass)
 {
-    // The effect's subset values and the shader pass join here with the
-    // effect shader and the rendering context.
+    // The effect's subset values join here with the effect shader.
     (void)shader;
-    (void)pass;
+    if (pass != nullptr) {
+        GetCheckedRenderingContext(context)->SetShaderPass(pass);
+    }
     DrawSubset(context, subsetIndex);
 }
 
@@ -113,6 +115,26 @@ void VisualNode::RenderSubsets(SceneGraphRenderingContext* context)
 }
 
 void VisualNode::DrawSubset(SceneGraphRenderingContext*, int) {}
+
+void VisualNode::Render(SceneGraphRenderingContext* context)
+{
+    RenderingContext* renderingContext = GetCheckedRenderingContext(context);
+    renderingContext->ResetStates();
+    renderingContext->SetBlendMode(mRenderState.blendMode);
+    renderingContext->SetCulling(mRenderState.cullingMode);
+    renderingContext->SetDepthTestEnabled(mRenderState.depthTestEnabled);
+    renderingContext->SetDepthWriteEnabled(mRenderState.depthWriteEnabled);
+    RenderSubsets(context);
+    // The draw count of the diagnostics joins here with the diagnostics core.
+}
+
+RenderingContext* VisualNode::GetCheckedRenderingContext(SceneGraphRenderingContext* context)
+{
+    if (context == nullptr || context->GetRenderingContext() == nullptr) {
+        ZV_THROW(InvalidOperationException("A visual node draws only through a rendering context."));
+    }
+    return context->GetRenderingContext();
+}
 
 void VisualNode::SetOpacity(float opacity) { GetCheckedMainMaterial()->SetOpacity(opacity); }
 
