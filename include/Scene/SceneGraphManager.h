@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Base/Array.h"
+#include "Base/RefObject.h"
+#include "Base/RefPtr.h"
+#include "Base/Stack.h"
+#include "Text/GenericString.h"
+
+#include <bitset>
+#include <map>
+#include <memory>
+#include <unordered_set>
+
+namespace zv {
+
+class Camera;
+class EngineDiagCore;
+class FileManager;
+class GraphicsManager;
+class MMEShader;
+class RenderingPass;
+class SceneGraphRenderingContext;
+class SceneNode;
+class Texture2D;
+class Viewport;
+
+namespace Physics {
+class PhysicsManager;
+}
+
+namespace detail {
+class EffectManager;
+class ModelManager;
+}  // namespace detail
+
+// The scene side of the engine: it hands out rendering-pass identifiers,
+// keeps the registries of effect shaders, cameras and nodes by name, and
+// owns the rendering context that every scene graph renders through. The
+// registries hold no references; each registered object leaves when it is
+// destroyed, and a manager that goes first detaches the nodes it still
+// knows. Caller's thread only.
+class SceneGraphManager : public RefObject
+{
+public:
+    struct ConfigData
+    {
+        EngineDiagCore* diagnostics = nullptr;
+        FileManager* fileManager = nullptr;
+        Physics::PhysicsManager* physicsManager = nullptr;
+        GraphicsManager* graphicsManager = nullptr;
+        detail::EffectManager* effectManager = nullptr;
+        detail::ModelManager* modelManager = nullptr;
+        Viewport* mainViewport = nullptr;
+    };
+
+    // Without a graphics manager: zv::ArgumentException.
+    explicit SceneGraphManager(const ConfigData& configData);
+    ~SceneGraphManager() override;
+    SceneGraphManager(const SceneGraphManager&) = delete;
+    SceneGraphManager& operator=(const SceneGraphManager&) = delete;
+
+    // The pass receives the top free identifier, 31 first. Null:
+    // zv::ArgumentException; no identifier free:
+    // zv::InvalidOperationException with nothing changed.
+    void AddRenderingPass(RenderingPass* pass);
+    // Gives the pass's identifier back; one outside 0 to 31 or already free
+    // is ignored, so that no identifier is handed out twice.
+    void RemoveRenderingPass(RenderingPass* pass);
+    int GetFreeRenderingPassIdCount() const { return mFreePassIds.GetCount(); }
+
+    // Null: zv::ArgumentException.
+    void AddShader(MMEShader* shader);
+    // Removes the first occurrence; a shader not listed is ignored.
+    void RemoveShader(MMEShader* shader);
+    const Array<MMEShader*>& GetShaders() const { return mShaders; }
+    // Every camera appends itself when initialised and removes itself when
+    // destroyed.
+    Array<Camera*>& GetCameras() { return mCameras; }
+
+    // The first node registered under the name, or null.
+    SceneNode* FindNodeFirst(const String& name) const;
+    // Called by a node before its name changes; an empty old name only
+    // inserts, an empty new name only removes.
+    void OnNodeRename(SceneNode* node, const String& oldName, const String& newName);
+    // A node initialised with this manager, and its leaving; a node still
+    // attached when the manager goes loses its manager.
+    void AttachNode(SceneNode* node);
+    void DetachNode(SceneNode* node);
+
+    SceneGraphRenderingContext* GetRenderingContext() const { return mRenderingContext.get(); }
+    EngineDiagCore* GetDiagnostics() const { return mDiagnostics; }
+    FileManager* GetFileManager() const { return mFileManager.Get(); }
+    Physics::PhysicsManager* GetPhysicsManager() const { return mPhysicsManager; }
+    GraphicsManager* GetGraphicsManager() const { return mGraphicsManager.Get(); }
+    detail::EffectManager* GetEffectManager() const { return mEffectManager; }
+    detail::ModelManager* GetModelManager() const { return mModelManager; }
+    Texture2D* GetDefaultTexture() const { return mDefaultTexture.Get(); }
+    Viewport* GetMainViewport() const { return mMainViewport; }
+
+private:
+    using NodeNameMap = std::multimap<String, SceneNode*>;
+
+    EngineDiagCore* mDiagnostics;
+    RefPtr<FileManager> mFileManager;
+    // Borrowed: the physics layer is not linked by the scene.
+    Physics::PhysicsManager* mPhysicsManager;
+    RefPtr<GraphicsManager> mGraphicsManager;
+    detail::EffectManager* mEffectManager;
+    detail::ModelManager* mModelManager;
+    RefPtr<Texture2D> mDefaultTexture;
+    std::unique_ptr<SceneGraphRenderingContext> mRenderingContext;
+    Stack<int> mFreePassIds;
+    // Set for each identifier handed out and not yet given back.
+    std::bitset<32> mUsedPassIds;
+    NodeNameMap mNodeNames;
+    std::unordered_set<SceneNode*> mAttachedNodes;
+    Array<MMEShader*> mShaders;
+    Array<Camera*> mCameras;
+    Viewport* mMainViewport;
+};
+
+}  // namespace zv

@@ -1,0 +1,119 @@
+#include "Scene/SceneGraphManager.h"
+
+#include "Base/Exception.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/Texture2D.h"
+#include "IO/FileManager.h"
+#include "Scene/RenderingPass.h"
+#include "Scene/SceneGraphRenderingContext.h"
+#include "Scene/SceneNode.h"
+
+#include <vector>
+
+namespace zv {
+
+SceneGraphManager::SceneGraphManager(const ConfigData& configData)
+    : mDiagnostics(configData.diagnostics),
+      mFileManager(configData.fileManager, true),
+      mPhysicsManager(configData.physicsManager),
+      mGraphicsManager(configData.graphicsManager, true),
+      mEffectManager(configData.effectManager),
+      mModelManager(configData.modelManager),
+      mMainViewport(configData.mainViewport)
+{
+    if (configData.graphicsManager == nullptr) {
+        ZV_THROW(ArgumentException());
+    }
+    mFreePassIds.Reserve(static_cast<int>(mUsedPassIds.size()));
+    for (int id = 0; id < static_cast<int>(mUsedPassIds.size()); ++id) {
+        mFreePassIds.Push(id);
+    }
+    mRenderingContext = std::make_unique<SceneGraphRenderingContext>(configData.graphicsManager->GetRenderingContext(),
+                                                                     configData.graphicsManager->GetGraphicsContext());
+}
+
+SceneGraphManager::~SceneGraphManager()
+{
+    for (SceneNode* node : mAttachedNodes) {
+        node->OnManagerDestroyed();
+    }
+}
+
+void SceneGraphManager::AddRenderingPass(RenderingPass* pass)
+{
+    if (pass == nullptr) {
+        ZV_THROW(ArgumentException());
+    }
+    if (mFreePassIds.IsEmpty()) {
+        ZV_THROW(InvalidOperationException("All %d rendering-pass identifiers are in use.",
+                                           static_cast<int>(mUsedPassIds.size())));
+    }
+    int id = 0;
+    mFreePassIds.Pop(&id);
+    mUsedPassIds.set(static_cast<size_t>(id));
+    pass->mPassId = id;
+}
+
+void SceneGraphManager::RemoveRenderingPass(RenderingPass* pass)
+{
+    if (pass == nullptr) {
+        return;
+    }
+    int id = pass->mPassId;
+    if (id < 0 || id >= static_cast<int>(mUsedPassIds.size()) || !mUsedPassIds.test(static_cast<size_t>(id))) {
+        return;
+    }
+    mUsedPassIds.reset(static_cast<size_t>(id));
+    mFreePassIds.Push(id);
+    pass->mPassId = -1;
+}
+
+void SceneGraphManager::AddShader(MMEShader* shader)
+{
+    if (shader == nullptr) {
+        ZV_THROW(ArgumentException());
+    }
+    mShaders.Add(shader);
+}
+
+void SceneGraphManager::RemoveShader(MMEShader* shader) { mShaders.Remove(shader); }
+
+SceneNode* SceneGraphManager::FindNodeFirst(const String& name) const
+{
+    auto found = mNodeNames.find(name);
+    return found != mNodeNames.end() ? found->second : nullptr;
+}
+
+void SceneGraphManager::OnNodeRename(SceneNode* node, const String& oldName, const String& newName)
+{
+    if (!oldName.IsEmpty()) {
+        auto range = mNodeNames.equal_range(oldName);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second == node) {
+                mNodeNames.erase(it);
+                break;
+            }
+        }
+    }
+    if (!newName.IsEmpty()) {
+        // Inserted after the equal keys already there: the first registered
+        // stays the answer.
+        mNodeNames.emplace(newName, node);
+    }
+}
+
+void SceneGraphManager::AttachNode(SceneNode* node)
+{
+    if (mAttachedNodes.insert(node).second && !node->GetName().IsEmpty()) {
+        OnNodeRename(node, String(), node->GetName());
+    }
+}
+
+void SceneGraphManager::DetachNode(SceneNode* node)
+{
+    if (mAttachedNodes.erase(node) != 0 && !node->GetName().IsEmpty()) {
+        OnNodeRename(node, node->GetName(), String());
+    }
+}
+
+}  // namespace zv

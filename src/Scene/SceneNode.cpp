@@ -1,0 +1,167 @@
+#include "Scene/SceneNode.h"
+
+#include "Base/Exception.h"
+#include "Scene/SceneGraph.h"
+#include "Scene/SceneGraphManager.h"
+
+namespace zv {
+
+ZV_SCENE_TYPE_INFO_IMPLEMENT(SceneNode, tr::ReflectionObject);
+
+SceneNode::SceneNode() : mChildren(NewObject<SceneNodeRefList>()) {}
+
+SceneNode::~SceneNode()
+{
+    if (mManager != nullptr) {
+        mManager->DetachNode(this);
+    }
+    // A child that someone else still holds outlives this node: it must not
+    // keep a link to it.
+    for (int i = 0; i < mChildren->GetCount(); ++i) {
+        mChildren->GetAt(i)->mParent = nullptr;
+    }
+}
+
+void SceneNode::UpdateFrame(float) {}
+
+void SceneNode::UpdateTransformHierarchy(SceneNode* parent, float elapsedTime)
+{
+    if (mTransformModified) {
+        RebuildLocalMatrix();
+    }
+    mGlobalMatrix = parent != nullptr ? mLocalMatrix * parent->mGlobalMatrix : mLocalMatrix;
+    UpdateFrame(elapsedTime);
+
+    int i = 0;
+    while (i < mChildren->GetCount()) {
+        SceneNode* child = mChildren->GetAt(i);
+        child->UpdateTransformHierarchy(this, elapsedTime);
+        if (child->mAutoRemove && child->GetReferenceCount() == 1) {
+            // Only this list holds it: removing deletes it, and the next
+            // sibling moves into this index.
+            mChildren->RemoveAt(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void SceneNode::CollectRenderingNodes(Camera* camera, Array<VisualNode*>* renderingNodes, Array<Light*>* lights)
+{
+    for (int i = 0; i < mChildren->GetCount(); ++i) {
+        mChildren->GetAt(i)->CollectRenderingNodes(camera, renderingNodes, lights);
+    }
+}
+
+void SceneNode::UpdateAffectLights(Array<Light*>&, int) {}
+
+void SceneNode::DrawSubsetWithShader(SceneGraphRenderingContext*, int, MMEShader*, ShaderPass*) {}
+
+void SceneNode::OnOwnerSceneGraphChanged(SceneGraph*, SceneGraph*) {}
+
+const Matrix& SceneNode::GetFrameMatrix(const String&) const { return Matrix::Identity; }
+
+float SceneNode::GetMorphValue(const String&) const { return 0.0f; }
+
+void SceneNode::Initialize(SceneGraph* owner)
+{
+    if (owner == nullptr) {
+        ZV_THROW(ArgumentException());
+    }
+    SceneGraphManager* manager = owner->GetManager();
+    if (manager != mManager) {
+        if (mManager != nullptr) {
+            mManager->DetachNode(this);
+        }
+        mManager = manager;
+        if (mManager != nullptr) {
+            mManager->AttachNode(this);
+        }
+    }
+    SetOwnerSceneGraph(owner);
+}
+
+void SceneNode::SetOwnerSceneGraph(SceneGraph* owner)
+{
+    SceneGraph* previous = mOwner;
+    mOwner = owner;
+    if (owner != previous) {
+        OnOwnerSceneGraphChanged(owner, previous);
+    }
+}
+
+void SceneNode::AddChild(SceneNode* child)
+{
+    if (child == nullptr) {
+        ZV_THROW(ArgumentException());
+    }
+    if (child->mParent != nullptr) {
+        ZV_THROW(InvalidOperationException());
+    }
+    // The node itself or one of its ancestors would close a cycle.
+    for (const SceneNode* node = this; node != nullptr; node = node->mParent) {
+        if (node == child) {
+            ZV_THROW(InvalidOperationException());
+        }
+    }
+    mChildren->Add(child);
+    child->mParent = this;
+    child->SetOwnerSceneGraph(mOwner);
+}
+
+void SceneNode::SetName(const String& name)
+{
+    if (name == mName) {
+        return;
+    }
+    if (mManager != nullptr) {
+        mManager->OnNodeRename(this, mName, name);
+    }
+    mName = name;
+}
+
+void SceneNode::SetPosition(const Vector3& position)
+{
+    mTransform.Translation = position;
+    mTransformModified = true;
+}
+
+void SceneNode::SetScale(const Vector3& scale)
+{
+    mTransform.Scale = scale;
+    mTransformModified = true;
+}
+
+void SceneNode::SetRotation(const Quaternion& rotation)
+{
+    mTransform.Rotation = rotation;
+    mTransformModified = true;
+}
+
+void SceneNode::SetCenter(const Vector3& center)
+{
+    mCenter = center;
+    mTransformModified = true;
+}
+
+SceneNode::RenderingPassClientData& SceneNode::GetRenderingPassClientData(int passId)
+{
+    if (passId < 0 || passId >= MaxRenderingPassCount) {
+        ZV_THROW(OutOfRangeException());
+    }
+    return mRenderingPassClientData[passId];
+}
+
+void SceneNode::RebuildLocalMatrix()
+{
+    // Row vectors: a point is moved to the pivot, scaled, rotated, then
+    // placed at the translation.
+    mLocalMatrix = Matrix::Identity;
+    mLocalMatrix.Translate(-mCenter.X, -mCenter.Y, -mCenter.Z);
+    mLocalMatrix.Scale(mTransform.Scale);
+    mLocalMatrix.RotateQuaternion(mTransform.Rotation);
+    mLocalMatrix.Translate(mTransform.Translation);
+    mTransformModified = false;
+}
+
+}  // namespace zv

@@ -1,0 +1,171 @@
+#include "Scene/VisualNode.h"
+
+#include "Base/Exception.h"
+#include "Graphics/RenderingContext.h"
+#include "Math/Math.h"
+#include "Scene/Light.h"
+#include "Scene/RenderingPass.h"
+#include "Scene/SceneGraphRenderingContext.h"
+
+#include <algorithm>
+
+namespace zv {
+
+ZV_SCENE_TYPE_INFO_IMPLEMENT(VisualNode, SceneNode);
+
+namespace {
+
+// Colours keep 8-bit precision: each channel goes through a byte, after a
+// clamp so that values outside 0 to 1 saturate instead of wrapping.
+ColorF ThroughBytes(const ColorF& color)
+{
+    ColorF clamped(Math::Clamp(color.r, 0.0f, 1.0f), Math::Clamp(color.g, 0.0f, 1.0f),
+                   Math::Clamp(color.b, 0.0f, 1.0f), Math::Clamp(color.a, 0.0f, 1.0f));
+    return ColorF(clamped.ToColor());
+}
+
+float SquaredDistance(const Vector3& a, const Vector3& b)
+{
+    float x = a.X - b.X;
+    float y = a.Y - b.Y;
+    float z = a.Z - b.Z;
+    return x * x + y * y + z * z;
+}
+
+}  // namespace
+
+VisualNode::VisualNode() = default;
+
+VisualNode::~VisualNode() = default;
+
+void VisualNode::Initialize(SceneGraph* owner, int subsetCount)
+{
+    if (subsetCount < 0) {
+        ZV_THROW(ArgumentException("A negative subset count: %d.", subsetCount));
+    }
+    SceneNode::Initialize(owner);
+    mMaterialList.Initialize(subsetCount, true);
+    mSubsetCount = subsetCount;
+}
+
+void VisualNode::UpdateTransformHierarchy(SceneNode* parent, float elapsedTime)
+{
+    mMaterialList.UpdateMaterialInstances();
+    SceneNode::UpdateTransformHierarchy(parent, elapsedTime);
+}
+
+void VisualNode::CollectRenderingNodes(Camera* camera, Array<VisualNode*>* renderingNodes, Array<Light*>* lights)
+{
+    if (!IsVisible()) {
+        return;
+    }
+    if (renderingNodes != nullptr) {
+        renderingNodes->Add(this);
+    }
+    SceneNode::CollectRenderingNodes(camera, renderingNodes, lights);
+}
+
+void VisualNode::UpdateAffectLights(Array<Light*>& lights, int maxCount)
+{
+    if (maxCount < 0) {
+        ZV_THROW(ArgumentException("A negative light count: %d.", maxCount));
+    }
+    if (lights.Contains(nullptr)) {
+        ZV_THROW(ArgumentException("The light list holds a null light."));
+    }
+    const Vector3& position = GetMatrix().GetPosition();
+    for (Light* light : lights) {
+        light->SetDistance(SquaredDistance(light->GetMatrix().GetPosition(), position));
+    }
+    std::stable_sort(lights.begin(), lights.end(), [](const Light* a, const Light* b) {
+        if (a->GetPriority() != b->GetPriority()) {
+            return a->GetPriority() < b->GetPriority();
+        }
+        return a->GetDistance() < b->GetDistance();
+    });
+    mAffectLights.Resize(maxCount);
+    int taken = std::min(lights.GetCount(), maxCount);
+    for (int i = 0; i < maxCount; ++i) {
+        mAffectLights.GetAt(i) = i < taken ? lights.GetAt(i) : nullptr;
+    }
+}
+
+void VisualNode::DrawSubsetWithShader(SceneGraphRenderingContext* context, int subsetIndex, MMEShader* shader,
+                                      ShaderPass* pass)
+{
+    // The effect's subset values join here with the effect shader.
+    (void)shader;
+    if (pass != nullptr) {
+        GetCheckedRenderingContext(context)->SetShaderPass(pass);
+    }
+    DrawSubset(context, subsetIndex);
+}
+
+void VisualNode::OnPrepareShader(MMEShader*) {}
+
+void VisualNode::RenderSubsets(SceneGraphRenderingContext* context)
+{
+    if (context == nullptr || context->GetCurrentPass() == nullptr) {
+        ZV_THROW(InvalidOperationException("A visual node renders only through a current rendering pass."));
+    }
+    RenderingPass* pass = context->GetCurrentPass();
+    for (int i = 0; i < mSubsetCount; ++i) {
+        pass->RenderSubset(context, this, i);
+    }
+}
+
+void VisualNode::DrawSubset(SceneGraphRenderingContext*, int) {}
+
+void VisualNode::Render(SceneGraphRenderingContext* context)
+{
+    RenderingContext* renderingContext = GetCheckedRenderingContext(context);
+    renderingContext->ResetStates();
+    renderingContext->SetBlendMode(mRenderState.blendMode);
+    renderingContext->SetCulling(mRenderState.cullingMode);
+    renderingContext->SetDepthTestEnabled(mRenderState.depthTestEnabled);
+    renderingContext->SetDepthWriteEnabled(mRenderState.depthWriteEnabled);
+    RenderSubsets(context);
+    // The draw count of the diagnostics joins here with the diagnostics core.
+}
+
+RenderingContext* VisualNode::GetCheckedRenderingContext(SceneGraphRenderingContext* context)
+{
+    if (context == nullptr || context->GetRenderingContext() == nullptr) {
+        ZV_THROW(InvalidOperationException("A visual node draws only through a rendering context."));
+    }
+    return context->GetRenderingContext();
+}
+
+void VisualNode::SetOpacity(float opacity) { GetCheckedMainMaterial()->SetOpacity(opacity); }
+
+void VisualNode::SetColorScale(const ColorF& color, int)
+{
+    GetCheckedMainMaterial()->SetColorScale(ThroughBytes(color));
+}
+
+void VisualNode::SetColorScale(float r, float g, float b, float a) { SetColorScale(ColorF(r, g, b, a), -1); }
+
+// Already of 8-bit precision: a second trip through bytes would truncate
+// n / 255 to n - 1 for many n.
+void VisualNode::SetColorScale(const Color& color) { GetCheckedMainMaterial()->SetColorScale(ColorF(color)); }
+
+void VisualNode::SetColorScale(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { SetColorScale(Color(r, g, b, a)); }
+
+void VisualNode::SetBlendColor(const ColorF& color) { GetCheckedMainMaterial()->SetBlendColor(ThroughBytes(color)); }
+
+void VisualNode::SetTone(const ToneF& tone) { GetCheckedMainMaterial()->SetTone(tone); }
+
+void VisualNode::SetShader(Shader* shader) { GetCheckedMainMaterial()->SetShader(shader); }
+
+Shader* VisualNode::GetShader() const { return GetCheckedMainMaterial()->GetShader(); }
+
+Material2* VisualNode::GetCheckedMainMaterial() const
+{
+    Material2* main = mMaterialList.GetMainMaterial();
+    if (main == nullptr) {
+        ZV_THROW(InvalidOperationException("The visual node has no main material before Initialize."));
+    }
+    return main;
+}
+
+}  // namespace zv
