@@ -1,3 +1,4 @@
+#include "../core/IOTestSupport.h"
 #include "../fuzz/PngChunks.h"
 #include "AllocationLoop.h"
 
@@ -6,17 +7,13 @@
 #include "Graphics/Bitmap.h"
 #include "IO/FileSystem.h"
 #include "IO/MemoryStream.h"
-#include "IO/PathTraits.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <new>
 #include <ostream>
 #include <string>
-#include <system_error>
 
 // The PNG reader and writer with the first, the second, ... allocation
 // failing, until a run makes no failing allocation. libpng allocates
@@ -89,13 +86,8 @@ protected:
         mPng = BuildPng(c.image);
         mPng.resize(mPng.size() - c.cut);
         mStream = zv::MemoryStream::Create(mPng.data(), mPng.size(), false);
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        mDirectory = std::filesystem::temp_directory_path() /
-                     (std::string("zvalloc-png-") + c.name + "-" + std::to_string(stamp));
-        std::filesystem::create_directories(mDirectory);
-        const std::string separator(1, static_cast<char>(zv::PathTraits::DirectorySeparatorChar));
-        mFilePath = mDirectory.string() + separator + "image.png";
-        mSavePath = mDirectory.string() + separator + "saved.png";
+        mFilePath = mDirectory.Path("image.png");
+        mSavePath = mDirectory.Path("saved.png");
         zv::FileSystem::WriteAllBytes(mFilePath.c_str(), mPng.data(), mPng.size());
         if (c.source == Source::Save) {
             mDecoded = zv::NewObject<zv::Bitmap>(mStream.Get());
@@ -106,8 +98,6 @@ protected:
     {
         mDecoded = nullptr;
         mStream = nullptr;
-        std::error_code error;
-        std::filesystem::remove_all(mDirectory, error);
     }
 
     // Appends without allocating into a string with room reserved.
@@ -149,7 +139,7 @@ protected:
     std::string mPng;
     zv::RefPtr<zv::MemoryStream> mStream;
     zv::RefPtr<zv::Bitmap> mDecoded;
-    std::filesystem::path mDirectory;
+    zvtest::TempDirectory mDirectory{"zvalloc-png-"};
     std::string mFilePath;
     std::string mSavePath;
 };
