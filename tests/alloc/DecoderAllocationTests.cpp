@@ -1,4 +1,4 @@
-#include "FailingAllocator.h"
+#include "AllocationLoop.h"
 
 #include "Audio/AudioDecoder.h"
 #include "Audio/AudioStream.h"
@@ -26,11 +26,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string LoadOnce(const Bytes& bytes)
+// The outcome of one load, as text.
+std::string Load(const Bytes& bytes)
 {
-    zv::RefPtr<zv::MemoryStream> stream = zv::MemoryStream::Create(bytes.data(), bytes.size(), false);
-    try {
-        zv::RefPtr<zv::detail::AudioStream> audio = zv::NewObject<zv::detail::AudioStream>(nullptr, stream.Get());
+    return zvtest::LoadOutcome(bytes.data(), bytes.size(), [](zv::MemoryStream* stream) {
+        zv::RefPtr<zv::detail::AudioStream> audio = zv::NewObject<zv::detail::AudioStream>(nullptr, stream);
         audio->Create(false);
         zv::detail::AudioDecoder* decoder = audio->GetDecoder();
         std::vector<uint8_t> piece(decoder->GetBytesPerSec());
@@ -40,23 +40,7 @@ std::string LoadOnce(const Bytes& bytes)
         decoder->FillOnmemoryBuffer();
         return "units " + std::to_string(decoder->GetTotalUnits()) + " read " + std::to_string(read) + " written " +
                std::to_string(written) + " pcm " + std::to_string(decoder->GetOnmemoryPCMBufferSize());
-    } catch (const zv::OutOfMemoryException&) {
-        return "out of memory";
-    } catch (const std::bad_alloc&) {
-        return "out of memory";
-    } catch (const zv::Exception& e) {
-        return std::string("engine exception ") + e.GetMessage();
-    }
-}
-
-std::string Load(const Bytes& bytes)
-{
-    // Building the text of an engine exception may meet the failure too.
-    try {
-        return LoadOnce(bytes);
-    } catch (const std::bad_alloc&) {
-        return "out of memory";
-    }
+    });
 }
 
 TEST(DecoderAllocationTest, EachFailingAllocationSurfacesAndLeavesNothing)
@@ -75,29 +59,11 @@ TEST(DecoderAllocationTest, EachFailingAllocationSurfacesAndLeavesNothing)
         damagedMp3,
     };
     for (const Bytes& bytes : cases) {
-        // The first load makes the process-wide records it needs once.
-        Load(bytes);
-        std::string clean;
-        clean.reserve(256);
-        long count = 0;
-        {
-            zvtest::FailingAllocator counting(0);
-            clean.assign(Load(bytes));
-            count = counting.GetAllocationCount();
-            EXPECT_EQ(counting.GetLiveBlockDelta(), 0);
-        }
-        ASSERT_GT(count, 0);
-        EXPECT_EQ(clean.find("engine exception"), std::string::npos) << clean;
-        for (long failAt = 1; failAt <= count; ++failAt) {
-            zvtest::FailingAllocator failing(failAt);
-            const std::string result = Load(bytes);
-            if (failing.HasFailed()) {
-                EXPECT_TRUE(result == clean || result == "out of memory") << failAt << ": " << result;
-            } else {
-                EXPECT_EQ(result, clean) << failAt;
-            }
-            EXPECT_EQ(failing.GetLiveBlockDelta(), 0) << failAt;
-        }
+        const auto load = [&bytes] { return Load(bytes); };
+        const zvtest::CleanLoad clean = zvtest::CountCleanLoad(load);
+        ASSERT_GT(clean.allocations, 0);
+        EXPECT_EQ(clean.result.find("engine exception"), std::string::npos) << clean.result;
+        zvtest::ExpectEachFailingLoad(load, clean);
     }
 }
 

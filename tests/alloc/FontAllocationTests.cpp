@@ -1,5 +1,5 @@
 #include "../graphics/text/FontTestSupport.h"
-#include "FailingAllocator.h"
+#include "AllocationLoop.h"
 
 #include "Base/Exception.h"
 #include "Base/RefPtr.h"
@@ -49,23 +49,6 @@ const FontCase kCases[] = {
     {"BoldStroked", Fixture::Single, "DejaVu Sans", true, 2},
     {"CollectionSecondFace", Fixture::Collection, "DejaVu Serif", false, 1},
     {"SystemFont", Fixture::SystemFont, "DejaVu Sans", false, 0},
-};
-
-enum class Outcome
-{
-    Completed,
-    OutOfMemory,
-    Unexpected,
-};
-
-struct RunResult
-{
-    Outcome outcome = Outcome::Completed;
-    std::string digest;
-    std::string error;
-    long allocations = 0;
-    long liveBlockDelta = 0;
-    bool failed = false;
 };
 
 class FontAllocationTest : public ::testing::TestWithParam<FontCase>
@@ -131,30 +114,9 @@ protected:
         Describe(set->StrokeBitmap, digest);
     }
 
-    RunResult Run(long failAt)
+    zvtest::RunResult Run(long failAt)
     {
-        RunResult result;
-        result.digest.reserve(1 << 16);
-        {
-            zvtest::FailingAllocator failing(failAt);
-            try {
-                Exercise(result.digest);
-            } catch (const std::bad_alloc&) {
-                result.outcome = Outcome::OutOfMemory;
-            } catch (const zv::OutOfMemoryException&) {
-                result.outcome = Outcome::OutOfMemory;
-            } catch (const zv::Exception& e) {
-                result.outcome = Outcome::Unexpected;
-                result.error = e.GetMessage();
-            } catch (...) {
-                result.outcome = Outcome::Unexpected;
-                result.error = "an exception of unknown type";
-            }
-            result.allocations = failing.GetAllocationCount();
-            result.failed = failing.HasFailed();
-            result.liveBlockDelta = failing.GetLiveBlockDelta();
-        }
-        return result;
+        return zvtest::RunFailingAt(failAt, [this](std::string& digest) { Exercise(digest); });
     }
 
     zvtest::Bytes mBytes;
@@ -162,35 +124,8 @@ protected:
 
 TEST_P(FontAllocationTest, EachFailingAllocationSurfacesAndLeavesNothing)
 {
-    // The first run and the first exception build the lazily made shared
-    // objects (encodings, back-trace tables), which stay for the process.
-    Run(0);
-    try {
-        ZV_THROW(zv::OutOfMemoryException());
-    } catch (const zv::OutOfMemoryException&) {
-    }
-    const RunResult clean = Run(0);
-    ASSERT_EQ(Outcome::Completed, clean.outcome) << clean.error;
-    ASSERT_GT(clean.allocations, 0);
-    EXPECT_EQ(0, clean.liveBlockDelta);
-    const long limit = clean.allocations * 4 + 64;
-    long runs = 0;
-    for (long failAt = 1; failAt <= limit; ++failAt) {
-        const RunResult run = Run(failAt);
-        ++runs;
-        SCOPED_TRACE("allocation " + std::to_string(failAt) + " of " + std::to_string(clean.allocations));
-        EXPECT_NE(Outcome::Unexpected, run.outcome) << run.error;
-        if (run.outcome == Outcome::Completed) {
-            EXPECT_TRUE(run.digest == clean.digest) << "a run with a failed allocation reported a wrong result";
-        } else if (run.outcome == Outcome::OutOfMemory) {
-            EXPECT_TRUE(run.failed) << "out of memory without a failed allocation";
-        }
-        EXPECT_EQ(0, run.liveBlockDelta) << "blocks left behind";
-        if (::testing::Test::HasFailure() || !run.failed) {
-            break;
-        }
-    }
-    EXPECT_LT(runs, limit) << "runs kept failing allocations";
+    zvtest::RunResult clean;
+    zvtest::ExpectEachFailingRun([this](long failAt) { return Run(failAt); }, [] {}, clean);
 }
 
 INSTANTIATE_TEST_SUITE_P(alloc, FontAllocationTest, ::testing::ValuesIn(kCases),

@@ -1,4 +1,4 @@
-#include "FailingAllocator.h"
+#include "AllocationLoop.h"
 
 #include "../audio/MidiBuilder.h"
 
@@ -24,34 +24,18 @@ namespace {
 using audiotest::Bytes;
 using audiotest::MidiBuilder;
 
-std::string LoadOnce(const Bytes& bytes)
+// The outcome of one load, as text.
+std::string Load(const Bytes& bytes)
 {
-    zv::RefPtr<zv::MemoryStream> stream = zv::MemoryStream::Create(bytes.data(), bytes.size(), false);
-    try {
-        zv::RefPtr<zv::detail::AudioStream> audio = zv::NewObject<zv::detail::AudioStream>(nullptr, stream.Get());
+    return zvtest::LoadOutcome(bytes.data(), bytes.size(), [](zv::MemoryStream* stream) {
+        zv::RefPtr<zv::detail::AudioStream> audio = zv::NewObject<zv::detail::AudioStream>(nullptr, stream);
         audio->Create(false);
         auto* decoder = static_cast<zv::detail::MidiDecoder*>(audio->GetDecoder());
         decoder->FillOnmemoryBuffer();
         return "loop " + std::to_string(decoder->GetLoopTick()) + " volumes " +
                std::to_string(decoder->GetVolumeEntries().GetCount()) + " size " +
                std::to_string(decoder->GetSourceDataSize());
-    } catch (const zv::OutOfMemoryException&) {
-        return "out of memory";
-    } catch (const std::bad_alloc&) {
-        return "out of memory";
-    } catch (const zv::Exception& e) {
-        return std::string("engine exception ") + e.GetMessage();
-    }
-}
-
-std::string Load(const Bytes& bytes)
-{
-    // Building the text of an engine exception may meet the failure too.
-    try {
-        return LoadOnce(bytes);
-    } catch (const std::bad_alloc&) {
-        return "out of memory";
-    }
+    });
 }
 
 TEST(MidiAllocationTest, EachFailingAllocationSurfacesAndLeavesNothing)
@@ -68,27 +52,10 @@ TEST(MidiAllocationTest, EachFailingAllocationSurfacesAndLeavesNothing)
         MidiBuilder().Track().Event(0, {0xFF, 0x51, 0x04, 0, 0, 0, 0}).EndOfTrack().Get(),
     };
     for (const Bytes& bytes : cases) {
-        Load(bytes);
-        std::string clean;
-        clean.reserve(256);
-        long count = 0;
-        {
-            zvtest::FailingAllocator counting(0);
-            clean.assign(Load(bytes));
-            count = counting.GetAllocationCount();
-            EXPECT_EQ(counting.GetLiveBlockDelta(), 0);
-        }
-        ASSERT_GT(count, 0);
-        for (long failAt = 1; failAt <= count; ++failAt) {
-            zvtest::FailingAllocator failing(failAt);
-            const std::string result = Load(bytes);
-            if (failing.HasFailed()) {
-                EXPECT_TRUE(result == clean || result == "out of memory") << failAt << ": " << result;
-            } else {
-                EXPECT_EQ(result, clean) << failAt;
-            }
-            EXPECT_EQ(failing.GetLiveBlockDelta(), 0) << failAt;
-        }
+        const auto load = [&bytes] { return Load(bytes); };
+        const zvtest::CleanLoad clean = zvtest::CountCleanLoad(load);
+        ASSERT_GT(clean.allocations, 0);
+        zvtest::ExpectEachFailingLoad(load, clean);
     }
 }
 

@@ -1,22 +1,19 @@
+#include "../core/IOTestSupport.h"
 #include "../fuzz/PngChunks.h"
-#include "FailingAllocator.h"
+#include "AllocationLoop.h"
 
 #include "Base/Exception.h"
 #include "Base/RefPtr.h"
 #include "Graphics/Bitmap.h"
 #include "IO/FileSystem.h"
 #include "IO/MemoryStream.h"
-#include "IO/PathTraits.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <new>
 #include <ostream>
 #include <string>
-#include <system_error>
 
 // The PNG reader and writer with the first, the second, ... allocation
 // failing, until a run makes no failing allocation. libpng allocates
@@ -80,23 +77,6 @@ const PngCase kCases[] = {
     {"Save", Source::Save, Image(9, 7, 8, 6), 0},
 };
 
-enum class Outcome
-{
-    Completed,
-    OutOfMemory,
-    Unexpected,
-};
-
-struct RunResult
-{
-    Outcome outcome = Outcome::Completed;
-    std::string digest;
-    std::string error;
-    long allocations = 0;
-    long liveBlockDelta = 0;
-    bool failed = false;
-};
-
 class PngAllocationTest : public ::testing::TestWithParam<PngCase>
 {
 protected:
@@ -106,13 +86,8 @@ protected:
         mPng = BuildPng(c.image);
         mPng.resize(mPng.size() - c.cut);
         mStream = zv::MemoryStream::Create(mPng.data(), mPng.size(), false);
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        mDirectory = std::filesystem::temp_directory_path() /
-                     (std::string("zvalloc-png-") + c.name + "-" + std::to_string(stamp));
-        std::filesystem::create_directories(mDirectory);
-        const std::string separator(1, static_cast<char>(zv::PathTraits::DirectorySeparatorChar));
-        mFilePath = mDirectory.string() + separator + "image.png";
-        mSavePath = mDirectory.string() + separator + "saved.png";
+        mFilePath = mDirectory.Path("image.png");
+        mSavePath = mDirectory.Path("saved.png");
         zv::FileSystem::WriteAllBytes(mFilePath.c_str(), mPng.data(), mPng.size());
         if (c.source == Source::Save) {
             mDecoded = zv::NewObject<zv::Bitmap>(mStream.Get());
@@ -123,8 +98,6 @@ protected:
     {
         mDecoded = nullptr;
         mStream = nullptr;
-        std::error_code error;
-        std::filesystem::remove_all(mDirectory, error);
     }
 
     // Appends without allocating into a string with room reserved.
@@ -137,17 +110,13 @@ protected:
         out.append(reinterpret_cast<const char*>(bitmap.GetBitmapBuffer().GetConstData()), bitmap.GetByteCount());
     }
 
-    // Nothing is allocated on the test's behalf while the failure is armed:
-    // the digest has its room reserved, and the decoded bitmap is described
-    // and released before the blocks are counted.
-    RunResult Run(long failAt)
+    // The decoded bitmap is described and released before the blocks are
+    // counted.
+    zvtest::RunResult Run(long failAt)
     {
-        RunResult result;
-        result.digest.reserve(1 << 16);
         mStream->Seek(0, zv::SeekOrigin::Begin);
         const PngCase& c = GetParam();
-        {
-            zvtest::FailingAllocator failing(failAt);
+        zvtest::RunResult result = zvtest::RunFailingAt(failAt, [&](std::string& digest) {
             try {
                 if (c.source == Source::Save) {
                     mDecoded->Save(mSavePath.c_str());
@@ -155,26 +124,13 @@ protected:
                     zv::RefPtr<zv::Bitmap> bitmap = c.source == Source::File
                                                         ? zv::NewObject<zv::Bitmap>(mFilePath.c_str())
                                                         : zv::NewObject<zv::Bitmap>(mStream.Get());
-                    Describe(*bitmap, result.digest);
+                    Describe(*bitmap, digest);
                 }
-            } catch (const std::bad_alloc&) {
-                result.outcome = Outcome::OutOfMemory;
-            } catch (const zv::OutOfMemoryException&) {
-                result.outcome = Outcome::OutOfMemory;
             } catch (const zv::InvalidFormatException&) {
-                result.digest.append("InvalidFormatException");
-            } catch (const zv::Exception& e) {
-                result.outcome = Outcome::Unexpected;
-                result.error = e.GetMessage();
-            } catch (...) {
-                result.outcome = Outcome::Unexpected;
-                result.error = "an exception of unknown type";
+                digest.append("InvalidFormatException");
             }
-            result.allocations = failing.GetAllocationCount();
-            result.failed = failing.HasFailed();
-            result.liveBlockDelta = failing.GetLiveBlockDelta();
-        }
-        if (result.outcome == Outcome::Completed && c.source == Source::Save) {
+        });
+        if (result.outcome == zvtest::Outcome::Completed && c.source == Source::Save) {
             Describe(*zv::NewObject<zv::Bitmap>(mSavePath.c_str()), result.digest);
         }
         return result;
@@ -183,45 +139,19 @@ protected:
     std::string mPng;
     zv::RefPtr<zv::MemoryStream> mStream;
     zv::RefPtr<zv::Bitmap> mDecoded;
-    std::filesystem::path mDirectory;
+    zvtest::TempDirectory mDirectory{"zvalloc-png-"};
     std::string mFilePath;
     std::string mSavePath;
 };
 
 TEST_P(PngAllocationTest, EachFailingAllocationSurfacesAndLeavesNothing)
 {
-    // The first run and the first exception build the lazily made shared
-    // objects (back-trace symbol tables among them), which stay for the
-    // process and are no run's to give back.
-    Run(0);
-    try {
-        ZV_THROW(zv::OutOfMemoryException());
-    } catch (const zv::OutOfMemoryException&) {
+    zvtest::RunResult clean;
+    zvtest::ExpectEachFailingRun([this](long failAt) { return Run(failAt); },
+                                 [this] { EXPECT_EQ(1, mStream->GetReferenceCount()); }, clean);
+    if (!HasFatalFailure()) {
+        RecordProperty("allocations", static_cast<int>(clean.allocations));
     }
-    const RunResult clean = Run(0);
-    ASSERT_EQ(Outcome::Completed, clean.outcome) << clean.error;
-    ASSERT_GT(clean.allocations, 0);
-    EXPECT_EQ(0, clean.liveBlockDelta);
-    const long limit = clean.allocations * 4 + 64;
-    long runs = 0;
-    for (long failAt = 1; failAt <= limit; ++failAt) {
-        const RunResult run = Run(failAt);
-        ++runs;
-        SCOPED_TRACE("allocation " + std::to_string(failAt) + " of " + std::to_string(clean.allocations));
-        EXPECT_NE(Outcome::Unexpected, run.outcome) << run.error;
-        if (run.outcome == Outcome::Completed) {
-            EXPECT_TRUE(run.digest == clean.digest) << "a run with a failed allocation reported a wrong result";
-        } else if (run.outcome == Outcome::OutOfMemory) {
-            EXPECT_TRUE(run.failed) << "out of memory without a failed allocation";
-        }
-        EXPECT_EQ(0, run.liveBlockDelta) << "blocks left behind";
-        EXPECT_EQ(1, mStream->GetReferenceCount());
-        if (::testing::Test::HasFailure() || !run.failed) {
-            break;
-        }
-    }
-    EXPECT_LT(runs, limit) << "runs kept failing allocations";
-    RecordProperty("allocations", static_cast<int>(clean.allocations));
 }
 
 INSTANTIATE_TEST_SUITE_P(alloc, PngAllocationTest, ::testing::ValuesIn(kCases),

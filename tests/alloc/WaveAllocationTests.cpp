@@ -1,4 +1,4 @@
-#include "FailingAllocator.h"
+#include "AllocationLoop.h"
 
 #include "Audio/AudioDecoder.h"
 #include "Audio/AudioStream.h"
@@ -51,11 +51,10 @@ Bytes Wave(bool listChunk, bool dataFirst, uint32_t dataSize, uint32_t declaredS
 }
 
 // The outcome of one load, as text.
-std::string LoadOnce(const Bytes& bytes)
+std::string Load(const Bytes& bytes)
 {
-    zv::RefPtr<zv::MemoryStream> stream = zv::MemoryStream::Create(bytes.data(), bytes.size(), false);
-    try {
-        zv::RefPtr<zv::detail::AudioStream> audio = zv::NewObject<zv::detail::AudioStream>(nullptr, stream.Get());
+    return zvtest::LoadOutcome(bytes.data(), bytes.size(), [](zv::MemoryStream* stream) {
+        zv::RefPtr<zv::detail::AudioStream> audio = zv::NewObject<zv::detail::AudioStream>(nullptr, stream);
         audio->Create(false);
         zv::detail::AudioDecoder* decoder = audio->GetDecoder();
         uint8_t piece[64];
@@ -64,23 +63,7 @@ std::string LoadOnce(const Bytes& bytes)
         decoder->Read(10, piece, sizeof(piece), &read, &written);
         decoder->FillOnmemoryBuffer();
         return "units " + std::to_string(decoder->GetTotalUnits()) + " read " + std::to_string(read);
-    } catch (const zv::OutOfMemoryException&) {
-        return "out of memory";
-    } catch (const std::bad_alloc&) {
-        return "out of memory";
-    } catch (const zv::Exception& e) {
-        return std::string("engine exception ") + e.GetMessage();
-    }
-}
-
-std::string Load(const Bytes& bytes)
-{
-    // Building the text of an engine exception may meet the failure too.
-    try {
-        return LoadOnce(bytes);
-    } catch (const std::bad_alloc&) {
-        return "out of memory";
-    }
+    });
 }
 
 TEST(WaveAllocationTest, EachFailingAllocationSurfacesAndLeavesNothing)
@@ -92,28 +75,10 @@ TEST(WaveAllocationTest, EachFailingAllocationSurfacesAndLeavesNothing)
         Wave(false, false, 400, 0xFFFFFF00u),
     };
     for (const Bytes& bytes : cases) {
-        // The first load makes the process-wide records it needs once.
-        Load(bytes);
-        std::string clean;
-        clean.reserve(256);
-        long count = 0;
-        {
-            zvtest::FailingAllocator counting(0);
-            clean.assign(Load(bytes));
-            count = counting.GetAllocationCount();
-            EXPECT_EQ(counting.GetLiveBlockDelta(), 0);
-        }
-        ASSERT_GT(count, 0);
-        for (long failAt = 1; failAt <= count; ++failAt) {
-            zvtest::FailingAllocator failing(failAt);
-            const std::string result = Load(bytes);
-            if (failing.HasFailed()) {
-                EXPECT_TRUE(result == clean || result == "out of memory") << failAt << ": " << result;
-            } else {
-                EXPECT_EQ(result, clean) << failAt;
-            }
-            EXPECT_EQ(failing.GetLiveBlockDelta(), 0) << failAt;
-        }
+        const auto load = [&bytes] { return Load(bytes); };
+        const zvtest::CleanLoad clean = zvtest::CountCleanLoad(load);
+        ASSERT_GT(clean.allocations, 0);
+        zvtest::ExpectEachFailingLoad(load, clean);
     }
 }
 

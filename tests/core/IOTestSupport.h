@@ -23,12 +23,13 @@ namespace zvtest {
 class TempDirectory
 {
 public:
-    TempDirectory()
+    // prefix tells the test program that left a directory behind.
+    explicit TempDirectory(const char* prefix = "zvio-")
     {
         static std::atomic<int> counter{0};
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         mPath = std::filesystem::temp_directory_path() /
-                ("zvio-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+                (prefix + std::to_string(stamp) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(mPath);
     }
     ~TempDirectory()
@@ -43,6 +44,8 @@ public:
     // separator.
     std::string Path() const { return mPath.string(); }
     std::string Path(const std::string& name) const { return (mPath / name).string(); }
+    // name uses '/'; the result has the platform's separators throughout.
+    std::string PreferredPath(const std::string& name) const { return (mPath / name).make_preferred().string(); }
 
 private:
     std::filesystem::path mPath;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../core/IOTestSupport.h"
 #include "ArchiveWriter.h"
 
 #include "Base/RefPtr.h"
@@ -9,13 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace iotest {
@@ -23,30 +21,16 @@ namespace iotest {
 using Bytes = std::vector<uint8_t>;
 using Name = zvpack::ArchiveWriter::Name;
 
-// A fresh ASCII-named directory below the system's temporary folder,
-// removed with everything in it at the end.
-class TempDirectory
+// The shared temporary directory, which also writes the files a test
+// packs or opens.
+class TempDirectory : public zvtest::TempDirectory
 {
 public:
-    TempDirectory()
-    {
-        static std::atomic<int> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        mPath = std::filesystem::temp_directory_path() /
-                ("zvarc-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-        std::filesystem::create_directories(mPath);
-    }
-    ~TempDirectory()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(mPath, error);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
+    TempDirectory() : zvtest::TempDirectory("zvarc-") {}
 
-    std::string Path() const { return mPath.string(); }
+    std::string Path() const { return zvtest::TempDirectory::Path(); }
     // name uses '/'; the result has the platform's separators.
-    std::string Path(const std::string& name) const { return (mPath / name).make_preferred().string(); }
+    std::string Path(const std::string& name) const { return PreferredPath(name); }
 
     // Writes a plain file, making its directories. Names may hold text of
     // the system code page, so the engine's own file functions write them.
@@ -61,9 +45,6 @@ public:
         zv::FileSystem::CreateDirectory(path.substr(0, slash).c_str());
         zv::FileSystem::WriteAllBytes(path.c_str(), bytes.data(), bytes.size());
     }
-
-private:
-    std::filesystem::path mPath;
 };
 
 // An ASCII name as UTF-16.
