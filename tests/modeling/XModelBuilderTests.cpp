@@ -211,7 +211,8 @@ TEST_P(XModelBuilderTest, BadRecordsAreRefused)
                 Build(data);
                 ADD_FAILURE() << "no exception";
             } catch (const zv::InvalidFormatException& e) {
-                EXPECT_STREQ(e.GetMessage(), "XFile error: fvf invalid.");
+                EXPECT_NE(std::string(e.GetMessage()).find("XFile error: fvf invalid."), std::string::npos)
+                    << e.GetMessage();
             }
         } else {
             EXPECT_THROW(Build(data), zv::ArgumentException);

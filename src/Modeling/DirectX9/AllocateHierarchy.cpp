@@ -97,8 +97,11 @@ HRESULT AllocateHierarchy::CreateFrame(const char* name, D3DXFRAME** newFrame)
         mStoredException = std::make_exception_ptr(OutOfMemoryException());
         return E_OUTOFMEMORY;
     }
-    std::memset(static_cast<D3DXFRAME*>(frame), 0, sizeof(D3DXFRAME));
+    frame->Name = nullptr;
     D3DXMatrixIdentity(&frame->TransformationMatrix);
+    frame->pMeshContainer = nullptr;
+    frame->pFrameSibling = nullptr;
+    frame->pFrameFirstChild = nullptr;
     try {
         mFrames.push_back(frame);
         frame->Name = CopyName(name);
@@ -125,7 +128,7 @@ HRESULT AllocateHierarchy::CreateMeshContainer(const char* name, const D3DXMESHD
     DerivedD3DXMeshContainer* container = nullptr;
     try {
         container = new DerivedD3DXMeshContainer();
-        std::memset(static_cast<D3DXMESHCONTAINER*>(container), 0, sizeof(D3DXMESHCONTAINER));
+        *static_cast<D3DXMESHCONTAINER*>(container) = D3DXMESHCONTAINER();
         mMeshContainers.push_back(container);
         if (mMeshContainerHook) {
             mMeshContainerHook();
