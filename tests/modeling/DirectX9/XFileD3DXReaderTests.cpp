@@ -4,6 +4,7 @@
 #include "DirectX9/AllocateHierarchy.h"
 #include "DirectX9/DX9TestSupport.h"
 #include "DirectX9/XFileD3DXReader.h"
+#include "XFileLoader.h"
 #include "XMeshData.h"
 
 #include "Device/DirectX9/DX9Module.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <typeinfo>
@@ -24,6 +26,29 @@
 namespace {
 
 using zv::detail::AllocateHierarchy;
+
+// Claims more bytes than it gives: the read stops short.
+class ShortStream : public zv::Stream
+{
+public:
+    bool CanRead() const override { return true; }
+    bool CanWrite() const override { return false; }
+    int64_t GetLength() override { return 4096; }
+    int64_t GetPosition() override { return mGiven; }
+    size_t Read(void* buffer, size_t byteCount) override
+    {
+        const size_t count = std::min<size_t>(byteCount, mGiven < 100 ? 100 - size_t(mGiven) : 0);
+        std::memset(buffer, 'x', count);
+        mGiven += int64_t(count);
+        return count;
+    }
+    void Write(const void*, size_t) override {}
+    void Seek(int64_t, zv::SeekOrigin) override {}
+    void Flush() override {}
+
+private:
+    int64_t mGiven = 0;
+};
 using zv::detail::XFileD3DXReader;
 using zv::detail::XMeshData;
 
@@ -258,6 +283,11 @@ TEST_F(XFileD3DXReaderTest, ModelManagerLoadsTheCubeFile)
         EXPECT_EQ(model->IndexBuffer->GetFormat(), zv::IndexBufferFormat::Index32);
         ASSERT_EQ(model->Material.Attributes.GetCount(), 1);
         EXPECT_EQ(model->Material.Attributes[0].PrimitiveNum, 12);
+
+        auto shortStream = zv::NewObject<ShortStream>();
+        EXPECT_THROW(zv::LoadXFileModel(models.Get(), shortStream.Get(), zv::PathName(folder.Path().c_str()), false,
+                                        zv::ModelCreationFlag::None),
+                     zv::IOException);
         models->Finalize();
     }
     graphics->Finalize();
