@@ -19,7 +19,11 @@ const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n"
            "leak:libX11.so\n"
-           "leak:libGLX_mesa.so\n";
+           "leak:libGLX_mesa.so\n"
+           "leak:libGLdispatch.so\n"
+           // SDL keeps the current GL context of each thread in storage that
+           // it frees only for threads of its own.
+           "leak:SDLGraphicsDevice::MakeCurrentContext\n";
 }
 
 }  // extern "C"

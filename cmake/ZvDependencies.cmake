@@ -88,3 +88,7 @@ if(NOT WIN32)
     # The Linux audio output: the XAudio2 API in C, mixing through SDL.
     zv_find_dependency(faudio HEADER FAudio.h LIBS FAudio)
 endif()
+if(NOT WIN32)
+    # The Linux MIDI synthesiser; Windows plays MIDI through DirectMusic.
+    zv_find_dependency(fluidsynth HEADER fluidsynth.h LIBS fluidsynth)
+endif()

@@ -43,6 +43,9 @@ public:
     virtual float GetEmitterDistance() const = 0;
     // False once the player is not playing any more.
     virtual bool Polling() = 0;
+    // The whole length as the player counts it; the MIDI players answer in
+    // music time, the others leave it to the decoder.
+    virtual uint32_t GetTotalUnits() const { return 0; }
 
     // Applies a sound's commit record: Play after Pause resumes, Play in
     // any other state starts from the beginning.

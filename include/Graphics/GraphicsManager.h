@@ -11,14 +11,28 @@
 
 namespace zv {
 
+class CacheManager;
 class FileManager;
+class GraphicsContext;
 class GraphicsResourceObject;
+class IDeviceResetListener;
 class PlatformWindow;
 class RenderingCommandList;
+class RenderingContext;
 class RenderingThread;
+class SwapChain;
+class Viewport;
+
+namespace detail {
+class IContext;
+}
 
 namespace Details {
 class Renderer;
+}
+
+namespace detail {
+class ITextSystem;
 }
 
 namespace Driver {
@@ -27,10 +41,15 @@ class ITexture;
 }  // namespace Driver
 
 // The root of the graphics core: it creates the device that the settings
-// choose, owns the renderer front end and, in threaded mode, the rendering
-// thread, and keeps the list of every device-dependent resource so that it
-// can step them through device changes. Main thread only; the resource list
-// has no lock.
+// choose, owns the renderer front end, the main swap chain and viewport,
+// the two drawing contexts, the glyph-atlas cache and, in threaded mode,
+// the rendering thread, keeps the lists of device-dependent resources and
+// of device-reset listeners, and tracks the active drawing context. Main
+// thread only; the lists have no lock.
+//
+// The font manager, the text renderer core, the bitmap text renderer and
+// the glyph-atlas lookup join here with the text rendering; until then the
+// cache exists empty.
 class GraphicsManager : public RefObject
 {
 public:
@@ -54,21 +73,36 @@ public:
     GraphicsManager& operator=(const GraphicsManager&) = delete;
 
     // Creates the device of the configured API (an unknown one is a
-    // zv::ArgumentException), the renderer and, in threaded mode, the
-    // rendering thread. The first manager to complete this becomes the
-    // default instance.
+    // zv::ArgumentException before any device exists; a device without a
+    // default swap chain, or a host Direct3D 9 device, a
+    // zv::NotImplementedException), then everything that draws on it. The
+    // first manager to complete this becomes the default instance.
     void Initialize(const ConfigData& configData);
-    // Stops the rendering thread and unregisters every resource.
+    // Stops the rendering thread, unregisters every resource and releases
+    // the drawing contexts.
     void Finalize();
     // Installs a device (removing the previous one first) or, with null,
     // removes it. zv::InvalidOperationException while a rendering thread
     // exists.
     void ChangeDevice(Driver::IGraphicsDevice* device);
 
+    // Listeners first, then the device's objects drop their device
+    // resources.
+    void PauseDevice();
+    // The device's objects rebuild, then the listeners are told.
+    void ResumeDevice();
+    // Deactivates the active context (its pending batch is drawn) and
+    // activates context; the active one again changes nothing, null leaves
+    // none active.
+    void SwitchActiveContext(detail::IContext* context);
+
     void AddResourceObject(GraphicsResourceObject* object);
     // Removes the first occurrence; an object not listed is ignored.
     void RemoveResourceObject(GraphicsResourceObject* object);
     int GetResourceObjectCount() const { return mResourceObjects.GetCount(); }
+    // Listeners are not held; each removes itself before it goes.
+    void AddDeviceResetListener(IDeviceResetListener* listener);
+    void RemoveDeviceResetListener(IDeviceResetListener* listener);
 
     // The given manager, or the default instance for null.
     static GraphicsManager* GetInstance(GraphicsManager* manager = nullptr);
@@ -81,14 +115,27 @@ public:
     Details::Renderer* GetRenderer() const { return mRenderer.Get(); }
     // Null in immediate mode.
     RenderingThread* GetRenderingThread() const { return mRenderingThread.get(); }
+    detail::IContext* GetActiveContext() const { return mActiveContext; }
+    SwapChain* GetMainSwapChain() const { return mMainSwapChain.Get(); }
+    Viewport* GetMainViewport() const { return mMainViewport.Get(); }
+    GraphicsContext* GetGraphicsContext() const { return mGraphicsContext.Get(); }
+    RenderingContext* GetRenderingContext() const { return mRenderingContext.Get(); }
+    CacheManager* GetGlyphTextureCache() const { return mGlyphTextureCache.Get(); }
     FileManager* GetFileManager() const { return mFileManager.Get(); }
     Driver::ITexture* GetDummyTexture() const { return mDummyTexture.Get(); }
     bool IsPlatformTextureLoading() const { return mPlatformTextureLoading; }
     RenderingCommandList* GetPrimaryRenderingCommandList() const;
+    // The text parts that texture text draws with; not owned, their owner
+    // clears it before they go. Null: textures cannot draw text.
+    void SetTextSystem(detail::ITextSystem* textSystem) { mTextSystem = textSystem; }
+    detail::ITextSystem* GetTextSystem() const { return mTextSystem; }
 
 private:
+    void CreateDevice(const ConfigData& configData);
     void CreateDummyTexture();
     void RemoveDevice();
+    void StopRenderingThread();
+    void FinalizeResources();
 
     void* mAnimationManager = nullptr;
     RefPtr<FileManager> mFileManager;
@@ -96,11 +143,20 @@ private:
     GraphicsRenderingType mRenderingType;
     // No references: every resource unregisters before it goes.
     Array<GraphicsResourceObject*> mResourceObjects;
+    RefPtr<CacheManager> mGlyphTextureCache;
+    Array<IDeviceResetListener*> mDeviceResetListeners;
     RefPtr<Driver::IGraphicsDevice> mGraphicsDevice;
+    RefPtr<SwapChain> mMainSwapChain;
     RefPtr<Details::Renderer> mRenderer;
     std::unique_ptr<RenderingThread> mRenderingThread;
+    RefPtr<Viewport> mMainViewport;
+    // Borrowed: one of the two contexts below, or null.
+    detail::IContext* mActiveContext = nullptr;
+    RefPtr<RenderingContext> mRenderingContext;
+    RefPtr<GraphicsContext> mGraphicsContext;
     RefPtr<Driver::ITexture> mDummyTexture;
     bool mPlatformTextureLoading = false;
+    detail::ITextSystem* mTextSystem = nullptr;
     // Set while the calling thread is attached to the device in immediate
     // mode.
     bool mThreadAttached = false;

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "Base/Rect.h"
 #include "Base/RefPtr.h"
+#include "Graphics/Color.h"
+#include "Text/GenericString.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace zv {
 
+class Bitmap;
+class BitmapTextRenderer;
 class FileManager;
 class Font;
 class FontManager;
@@ -31,6 +37,16 @@ public:
     virtual FontManager* GetFontManager() const = 0;
     // A new font of the font manager, one reference for the caller.
     virtual RefPtr<Font> MakeFont() = 0;
+    // Draws text on the CPU and measures text; null before Initialize and
+    // after Finalize.
+    virtual BitmapTextRenderer* GetBitmapTextRenderer() const = 0;
+    // Draws text in font (null: the default font) into target, a texture's
+    // locked pixels, aligned in rect by alignment (a TextAlignment value)
+    // and starting at its top, the stroke under the fill.
+    // zv::InvalidOperationException before Initialize and after Finalize.
+    virtual void DrawText(Bitmap* target, const String& text, const Rect& rect, Font* font,
+                          const Color& fillColor, const Color& strokeColor, int strokeThickness,
+                          int32_t alignment) = 0;
 };
 
 std::unique_ptr<ITextSystem> CreateTextSystem();

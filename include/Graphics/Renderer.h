@@ -8,6 +8,7 @@
 #include "Graphics/IRendererPloxy.h"
 #include "Graphics/PrimitiveType.h"
 #include "Graphics/RenderState.h"
+#include "Threading/Mutex.h"
 
 #include <cstdint>
 #include <utility>
@@ -17,6 +18,7 @@ namespace zv {
 struct ColorF;
 class IndexBuffer;
 class RenderingCommandList;
+class SwapChain;
 class Texture;
 class VertexBuffer;
 
@@ -64,6 +66,11 @@ public:
     void FlushState(const detail::ContextState& state);
 
     RenderingCommandList* GetPrimaryCommandList() const { return mPrimaryCommandList.Get(); }
+    // Threaded only: appends the swap chain's present, pushes the primary
+    // list and takes the swap chain's spare list as the new primary one.
+    // The exchange is complete also when the push raises a stored
+    // rendering failure, so nothing is recorded into a queued list.
+    void PresentCommandList(SwapChain* swapChain);
 
     void OnChangeDevice(Driver::IGraphicsDevice* device) override;
 
@@ -90,6 +97,8 @@ private:
     RefPtr<Texture> mRenderTargets[MaxRenderTargets];
     RefPtr<Texture> mDepthBuffer;
     Rect mViewport;
+    // Serialises the list exchange.
+    Mutex mPresentLock;
 };
 
 }  // namespace Details

@@ -38,6 +38,8 @@ public:
     // from ever running cannot hang.
     bool WaitForFlagOrFailure(const ConditionFlag& flag);
     bool HasFailure();
+    // Raises the stored failure as its own class; returns without one.
+    void RethrowFailure();
     // Runs what is queued, ends the thread and resets what is left.
     void Dispose();
 

@@ -5,6 +5,7 @@
 #include "Base/Rect.h"
 #include "Base/RefPtr.h"
 #include "Graphics/Color.h"
+#include "Graphics/Text/TextAlignment.h"
 #include "Graphics/Texture.h"
 #include "Text/StringRef.h"
 
@@ -12,6 +13,7 @@
 
 namespace zv {
 
+class Font;
 class Stream;
 
 // A sampled texture with a CPU copy of its pixels (the primary surface),
@@ -58,6 +60,11 @@ public:
     // Writes the whole bitmap at (x, y), converted to the texture's layout;
     // it must lie inside the texture (zv::ArgumentException otherwise).
     void Blt(int x, int y, Bitmap* bitmap);
+    // Draws text in font (null: the default font) into rect, starting at
+    // its top, the stroke under the fill, through the manager's text system
+    // (zv::InvalidOperationException without one).
+    void DrawText(const StringRef& text, const Rect& rect, Font* font, const Color& fillColor,
+                  const Color& strokeColor, int strokeThickness, TextAlignment alignment);
     // A bitmap of the texture's own layout (zv::NotImplementedException
     // otherwise) at point, inside the texture.
     void SetSubData(const Point& point, Bitmap* bitmap);

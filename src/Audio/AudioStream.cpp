@@ -2,6 +2,7 @@
 
 #include "Audio/AudioManager.h"
 #include "Audio/AudioUtils.h"
+#include "Audio/MidiDecoder.h"
 #include "Audio/Mp3Decoder.h"
 #include "Audio/OggDecoder.h"
 #include "Audio/WaveDecoder.h"
@@ -30,7 +31,7 @@ constexpr DecoderSlot DecoderSlots[] = {
     {SourceFormat::Wave, "WAVE", &MakeDecoder<WaveDecoder>},
     {SourceFormat::Mp3, "MP3", &MakeDecoder<Mp3Decoder>},
     {SourceFormat::Ogg, "Ogg Vorbis", &MakeDecoder<OggDecoder>},
-    {SourceFormat::Midi, "MIDI", nullptr},
+    {SourceFormat::Midi, "MIDI", &MakeDecoder<MidiDecoder>},
 };
 
 }  // namespace

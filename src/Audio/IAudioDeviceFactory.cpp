@@ -1,14 +1,14 @@
 #include "Audio/IAudioDeviceFactory.h"
 
 #include "Audio/XAudio2AudioDevice.h"
+#include "PlatformMidiAudioDevice.h"
 
 namespace zv::detail {
 
 namespace {
 
 // The build's back ends: the XAudio2-shaped device over the platform's
-// engine. The MIDI device (DirectMusic, FluidSynth) is not part of the
-// build yet, so MIDI players are refused.
+// engine, and the platform's MIDI device (DirectMusic, FluidSynth).
 class DefaultAudioDeviceFactory : public IAudioDeviceFactory
 {
 public:
@@ -20,7 +20,10 @@ public:
         }
         return RefPtr<AudioDevice>(device.Get(), true);
     }
-    RefPtr<AudioDevice> CreateMidiDevice(DirectMusicMode, void*, float) override { return nullptr; }
+    RefPtr<AudioDevice> CreateMidiDevice(DirectMusicMode mode, void* windowHandle, float reverbLevel) override
+    {
+        return CreatePlatformMidiAudioDevice(mode, windowHandle, reverbLevel);
+    }
 };
 
 }  // namespace

@@ -225,6 +225,9 @@ void Sound::Polling(float elapsedTime)
     mAudioPlayer->CommitPlayingState(commit);
     mAudioPlayer->UpdatePlayingState();
     mPlayedSamples.store(mAudioPlayer->GetPlayedSamples());
+    if (mAudioStream->GetSourceFormat() == detail::SourceFormat::Midi) {
+        mMidiTotalTime.store(mAudioPlayer->GetTotalUnits());
+    }
 
     // A player that ended by itself shows as Stopped from this pass on,
     // unless the caller asked for a new state meanwhile.

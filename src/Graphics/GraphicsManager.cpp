@@ -1,5 +1,6 @@
 #include "Graphics/GraphicsManager.h"
 
+#include "Base/CacheManager.h"
 #include "Base/Exception.h"
 #include "Graphics/Bitmap.h"
 #include "Graphics/BitmapPainter.h"
@@ -8,9 +9,14 @@
 #include "Graphics/Device/IGraphicsDevice.h"
 #include "Graphics/Device/ITexture.h"
 #include "Graphics/Device/ScopedTextureLock.h"
+#include "Graphics/GraphicsContext.h"
 #include "Graphics/GraphicsResourceObject.h"
+#include "Graphics/IDeviceResetListener.h"
 #include "Graphics/Renderer.h"
+#include "Graphics/RenderingContext.h"
 #include "Graphics/RenderingThread.h"
+#include "Graphics/SwapChain.h"
+#include "Graphics/Viewport.h"
 #include "IO/FileManager.h"
 
 namespace zv {
@@ -21,6 +27,7 @@ namespace {
 GraphicsManager* sDefaultInstance = nullptr;
 
 constexpr int DummyTextureSide = 32;
+constexpr int GlyphTextureCacheCount = 512;
 
 // Holds a device's context lock for a block, released also when an
 // exception leaves it.
@@ -42,18 +49,21 @@ GraphicsManager::GraphicsManager() : mRenderingType(GraphicsRenderingType::Immed
 
 GraphicsManager::~GraphicsManager()
 {
-    if (mRenderingThread) {
-        mRenderingThread->Dispose();
-        mRenderingThread.reset();
+    // A manager released without Finalize must not leave the rendering
+    // thread running over what goes below.
+    if (mRenderingThread || mGraphicsContext || mRenderingContext) {
+        Finalize();
     }
-    mRenderer = nullptr;
-    // What is still registered must not keep a pointer to this manager.
-    Array<GraphicsResourceObject*> resources = mResourceObjects;
-    for (GraphicsResourceObject* resource : resources) {
-        resource->Finalize();
+    if (mGlyphTextureCache) {
+        mGlyphTextureCache->Finalize();
     }
     mDummyTexture = nullptr;
+    mMainViewport = nullptr;
+    mMainSwapChain = nullptr;
+    mRenderer = nullptr;
     mFileManager = nullptr;
+    // What is still registered must not keep a pointer to this manager.
+    FinalizeResources();
     if (mGraphicsDevice) {
         if (mThreadAttached) {
             mGraphicsDevice->DetachRenderingThread();
@@ -75,22 +85,28 @@ void GraphicsManager::Initialize(const ConfigData& configData)
     mMainWindow = configData.mainWindow;
     mPlatformTextureLoading = configData.platformTextureLoading;
 
-    // OpenGL has no image loader of its own; the engine decodes.
-    if (configData.graphicsAPI == GraphicsAPI::OpenGL) {
-        mPlatformTextureLoading = false;
-    }
-    Driver::DeviceCreationParameters parameters;
-    parameters.mainWindow = mMainWindow;
-    parameters.backBufferSize = configData.backBufferSize;
-    const RefPtr<Driver::IGraphicsDevice> device =
-        Driver::DriverTable::CreateDevice(configData.graphicsAPI, parameters);
-    if (device.IsNull()) {
-        ZV_THROW(InvalidOperationException("The graphics API %d gave no device.",
-                                           static_cast<int>(configData.graphicsAPI)));
-    }
-    ChangeDevice(device.Get());
+    // The font manager joins here with the text rendering.
+
+    CreateDevice(configData);
 
     mRenderer = NewObject<Details::Renderer>(this);
+    mMainSwapChain = NewObject<SwapChain>(this, true);
+    auto viewport = NewObject<Viewport>();
+    viewport->Initialize(this, mMainSwapChain->GetBackBuffer());
+    mMainViewport = viewport;
+
+    // The text renderer core joins here with the text rendering.
+
+    auto renderingContext = NewObject<RenderingContext>();
+    renderingContext->Initialize(this);
+    mRenderingContext = renderingContext;
+    auto graphicsContext = NewObject<GraphicsContext>();
+    graphicsContext->Initialize(this);
+    mGraphicsContext = graphicsContext;
+
+    mGlyphTextureCache = NewObject<CacheManager>(GlyphTextureCacheCount, 0);
+
+    // The bitmap text renderer joins here with the text rendering.
 
     if (IsThreaded()) {
         auto thread = std::make_unique<RenderingThread>();
@@ -103,16 +119,108 @@ void GraphicsManager::Initialize(const ConfigData& configData)
     }
 }
 
+void GraphicsManager::CreateDevice(const ConfigData& configData)
+{
+    const int api = configData.graphicsAPI.GetValue();
+    if (api != GraphicsAPI::DirectX9 && api != GraphicsAPI::OpenGL) {
+        ZV_THROW(ArgumentException("Unknown graphics API %d.", api));
+    }
+    // A caller's device presents through its owner: the viewport and the
+    // contexts would have no back buffer to draw into.
+    if (configData.d3d9Device != nullptr) {
+        ZV_THROW(NotImplementedException("A host Direct3D 9 device is not supported."));
+    }
+    // OpenGL has no image loader of its own; the engine decodes.
+    if (api == GraphicsAPI::OpenGL) {
+        mPlatformTextureLoading = false;
+    }
+    Driver::DeviceCreationParameters parameters;
+    parameters.mainWindow = mMainWindow;
+    parameters.backBufferSize = configData.backBufferSize;
+    const RefPtr<Driver::IGraphicsDevice> device = Driver::DriverTable::CreateDevice(configData.graphicsAPI, parameters);
+    if (device.IsNull()) {
+        ZV_THROW(InvalidOperationException("The graphics API %d gave no device.", api));
+    }
+    if (device->GetDefaultSwapChain() == nullptr) {
+        device->Finalize();
+        ZV_THROW(NotImplementedException("A graphics device without a default swap chain is not supported."));
+    }
+    ChangeDevice(device.Get());
+}
+
 void GraphicsManager::Finalize()
+{
+    StopRenderingThread();
+    FinalizeResources();
+    mActiveContext = nullptr;
+    mGraphicsContext = nullptr;
+    mRenderingContext = nullptr;
+}
+
+void GraphicsManager::StopRenderingThread()
 {
     if (mRenderingThread) {
         mRenderingThread->Dispose();
         mRenderingThread.reset();
     }
+}
+
+void GraphicsManager::FinalizeResources()
+{
     Array<GraphicsResourceObject*> resources = mResourceObjects;
     for (GraphicsResourceObject* resource : resources) {
         resource->Finalize();
     }
+}
+
+void GraphicsManager::PauseDevice()
+{
+    if (mGraphicsDevice.IsNull()) {
+        ZV_THROW(InvalidOperationException("The graphics manager has no device."));
+    }
+    const Array<IDeviceResetListener*> listeners = mDeviceResetListeners;
+    for (IDeviceResetListener* listener : listeners) {
+        listener->OnPreDeviceReset();
+    }
+    mGraphicsDevice->OnLostDevice();
+}
+
+void GraphicsManager::ResumeDevice()
+{
+    if (mGraphicsDevice.IsNull()) {
+        ZV_THROW(InvalidOperationException("The graphics manager has no device."));
+    }
+    mGraphicsDevice->OnResetDevice();
+    const Array<IDeviceResetListener*> listeners = mDeviceResetListeners;
+    for (IDeviceResetListener* listener : listeners) {
+        listener->OnPostDeviceReset();
+    }
+}
+
+void GraphicsManager::SwitchActiveContext(detail::IContext* context)
+{
+    if (context == mActiveContext) {
+        return;
+    }
+    // The old context stays the active one while it draws its batch, so
+    // that the batch's own switch back to it changes nothing.
+    if (mActiveContext != nullptr) {
+        mActiveContext->OnDeactivated();
+    }
+    mActiveContext = context;
+    if (mActiveContext != nullptr) {
+        mActiveContext->OnActivated();
+    }
+}
+
+void GraphicsManager::AddDeviceResetListener(IDeviceResetListener* listener)
+{
+    mDeviceResetListeners.Add(listener);
+}
+
+void GraphicsManager::RemoveDeviceResetListener(IDeviceResetListener* listener)
+{
+    mDeviceResetListeners.Remove(listener);
 }
 
 void GraphicsManager::ChangeDevice(Driver::IGraphicsDevice* device)

@@ -5,11 +5,15 @@
 #include "Graphics/Device/IGraphicsDevice.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/IndexBuffer.h"
+#include "Graphics/PresentCommand.h"
 #include "Graphics/RenderingCommandList.h"
+#include "Graphics/RenderingThread.h"
 #include "Graphics/ShaderPass.h"
+#include "Graphics/SwapChain.h"
 #include "Graphics/Texture.h"
 #include "Graphics/VertexBuffer.h"
 #include "RendererCommands.h"
+#include "Threading/MutexScopedLock.h"
 
 namespace zv {
 namespace Details {
@@ -158,6 +162,32 @@ void Renderer::FlushState(const detail::ContextState& state)
     if (state.modified.TestFlag(detail::ContextStateFlags::ShaderPass) && state.shaderPass != nullptr) {
         state.shaderPass->Apply();
     }
+}
+
+void Renderer::PresentCommandList(SwapChain* swapChain)
+{
+    if (swapChain == nullptr) {
+        ZV_THROW(ArgumentException("A null swap chain cannot be presented."));
+    }
+    RenderingThread* thread = GetCheckedManager()->GetRenderingThread();
+    if (thread == nullptr) {
+        ZV_THROW(InvalidOperationException("Command lists are handed over only in threaded mode."));
+    }
+    MutexScopedLock lock(mPresentLock);
+    mPrimaryCommandList->AddCreatedCommand<PresentCommand>(swapChain);
+    const RefPtr<RenderingCommandList> pushed = mPrimaryCommandList;
+    const auto exchange = [&] {
+        mPrimaryCommandList = swapChain->GetSpareCommandList();
+        swapChain->SetSpareCommandList(pushed.Get());
+    };
+    try {
+        thread->PushRender(pushed.Get());
+    } catch (...) {
+        // The list is queued all the same; recording must go elsewhere.
+        exchange();
+        throw;
+    }
+    exchange();
 }
 
 void Renderer::OnChangeDevice(Driver::IGraphicsDevice* device)

@@ -71,6 +71,19 @@ bool RenderingThread::HasFailure()
     return mFailure != nullptr;
 }
 
+void RenderingThread::RethrowFailure()
+{
+    std::unique_ptr<Exception> failure;
+    {
+        MutexScopedLock lock(mQueueLock);
+        if (mFailure == nullptr) {
+            return;
+        }
+        failure.reset(mFailure->Copy());
+    }
+    failure->Rethrow();
+}
+
 bool RenderingThread::WaitForFlagOrFailure(const ConditionFlag& flag)
 {
     while (!flag.IsTrue()) {

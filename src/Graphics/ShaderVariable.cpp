@@ -2,7 +2,10 @@
 
 #include "Base/Exception.h"
 #include "Graphics/Device/IShaderVariable.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/IContext.h"
 #include "Graphics/Shader.h"
+#include "Graphics/ShaderPass.h"
 #include "Graphics/Texture.h"
 #include "Math/Matrix.h"
 #include "Math/Vector4.h"
@@ -64,6 +67,13 @@ int ShaderVariable::GetArrayElements() const
 void ShaderVariable::MarkChanged()
 {
     if (mOwner != nullptr) {
+        // Primitives batched under the old value are drawn with it first.
+        GraphicsManager* manager = mOwner->GetManager();
+        detail::IContext* context = manager != nullptr ? manager->GetActiveContext() : nullptr;
+        ShaderPass* pass = context != nullptr ? context->GetShaderPass() : nullptr;
+        if (pass != nullptr && pass->GetOwnerShader() == mOwner) {
+            context->OnStateChanging();
+        }
         mOwner->SetModified(true);
     }
     mModified = true;

@@ -7,6 +7,7 @@
 #include "Graphics/Device/ITexture.h"
 #include "Graphics/Device/ScopedTextureLock.h"
 #include "Graphics/GraphicsManager.h"
+#include "Graphics/ITextSystem.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/RenderingCommandList.h"
 #include "Graphics/ScopedTextureLock.h"
@@ -323,6 +324,19 @@ void Texture2D::Blt(int x, int y, Texture* srcTexture, const Rect& srcRect)
         ZV_THROW(InvalidOperationException("The source texture has no pixels to read."));
     }
     target.GetBitmap()->BitBlt(x, y, source.GetBitmap(), srcRect, Color::White, true);
+}
+
+void Texture2D::DrawText(const StringRef& text, const Rect& rect, Font* font, const Color& fillColor,
+                         const Color& strokeColor, int strokeThickness, TextAlignment alignment)
+{
+    CheckCpuLayout("drawn into");
+    detail::ITextSystem* textSystem = GetCheckedManager()->GetTextSystem();
+    if (textSystem == nullptr) {
+        ZV_THROW(InvalidOperationException("The graphics manager has no text system to draw text with."));
+    }
+    ScopedTextureLock lock(this);
+    textSystem->DrawText(lock.GetBitmap(), String(text), rect, font, fillColor, strokeColor, strokeThickness,
+                         alignment);
 }
 
 void Texture2D::Blt(int x, int y, Bitmap* bitmap)

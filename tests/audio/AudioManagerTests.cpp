@@ -347,12 +347,8 @@ TEST_F(AudioManagerTest, FailingSoundsDoNotStopTheOthers)
     EXPECT_THROW(failedLoad->GetTotalSamples(), InvalidFormatException);
     EXPECT_THROW(failedLoad->GetSamplingRate(), InvalidFormatException);
     EXPECT_THROW(badHeader->GetTotalSamples(), InvalidFormatException);
-    try {
-        midi->GetTotalSamples();
-        ADD_FAILURE() << "a MIDI source loads";
-    } catch (const NotImplementedException& e) {
-        EXPECT_NE(std::string(e.GetMessage()).find("MIDI"), std::string::npos) << e.GetMessage();
-    }
+    // A MIDI header cut after its length.
+    EXPECT_THROW(midi->GetTotalSamples(), EndOfStreamException);
     EXPECT_THROW(refused->GetTotalSamples(), InvalidOperationException);
     EXPECT_EQ(failedLoad->GetAudioPlayer(), nullptr);
     EXPECT_EQ(refused->GetAudioPlayer(), nullptr);

@@ -13,6 +13,9 @@
 #include "IO/MemoryStream.h"
 #include "Threading/MutexScopedLock.h"
 
+#include "DecoderTestSupport.h"
+#include "Mp3Fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -251,24 +254,43 @@ TEST_F(AudioCaptureTest, SinesComeOutAtTheirFrequencyLengthAndLevel)
     struct Case
     {
         const char* name;
+        Bytes source;
         SoundPlayingMode mode;
         float pitch;
         float volume;
         double frequency;
         double seconds;
-        float peak;
+        float level;  // against the first row's
+        float levelTolerance;
     };
+    const Bytes wave = ToneWave(48000, {{1000.0, 0.4}});
+    audiotest::OggSpec oggSpec;
+    oggSpec.channels = 1;
+    oggSpec.rate = 48000;
+    oggSpec.samples = 48000 * 4 / 10;
+    const Bytes ogg = audiotest::EncodeOgg(oggSpec);
+    ASSERT_FALSE(ogg.empty());
+    // Half a second of 440 Hz in both channels at 44.1 kHz, which the
+    // output resamples; its level is 12000 against the WAVE's 16384.
+    const Bytes mp3 = audiotest::Mp3Fixture_tone_44k_stereo();
+    // The lossy codecs change the level a little, not the length: a lost
+    // or repeated MP3 frame (26 ms) or Vorbis block shows, and the MP3
+    // encoder's delay and padding must not come out as sound.
     const Case cases[] = {
-        {"on memory", SoundPlayingMode::OnMemory, 1.0f, 1.0f, 1000.0, 0.4, 0.5f},
-        {"streaming", SoundPlayingMode::Streaming, 1.0f, 1.0f, 1000.0, 0.4, 0.5f},
-        {"pitch 2", SoundPlayingMode::OnMemory, 2.0f, 1.0f, 2000.0, 0.2, 0.5f},
-        {"volume 0.5", SoundPlayingMode::OnMemory, 1.0f, 0.5f, 1000.0, 0.4, 0.25f},
+        {"on memory", wave, SoundPlayingMode::OnMemory, 1.0f, 1.0f, 1000.0, 0.4, 1.0f, 0.0f},
+        {"streaming", wave, SoundPlayingMode::Streaming, 1.0f, 1.0f, 1000.0, 0.4, 1.0f, 0.02f},
+        {"pitch 2", wave, SoundPlayingMode::OnMemory, 2.0f, 1.0f, 2000.0, 0.2, 1.0f, 0.02f},
+        {"volume 0.5", wave, SoundPlayingMode::OnMemory, 1.0f, 0.5f, 1000.0, 0.4, 0.5f, 0.02f},
+        {"Ogg on memory", ogg, SoundPlayingMode::OnMemory, 1.0f, 1.0f, 440.0, 0.4, 1.0f, 0.05f},
+        {"Ogg streaming", ogg, SoundPlayingMode::Streaming, 1.0f, 1.0f, 440.0, 0.4, 1.0f, 0.05f},
+        {"MP3 on memory", mp3, SoundPlayingMode::OnMemory, 1.0f, 1.0f, 440.0, 0.5, 0.73f, 0.05f},
+        {"MP3 streaming", mp3, SoundPlayingMode::Streaming, 1.0f, 1.0f, 440.0, 0.5, 0.73f, 0.05f},
     };
     for (const Case& c : cases) {
         if (!mManager) {
             SetUp();
         }
-        RefPtr<Sound> sound = Load(ToneWave(48000, {{1000.0, 0.4}}), c.mode);
+        RefPtr<Sound> sound = Load(c.source, c.mode);
         sound->SetPitch(c.pitch);
         sound->SetVolume(c.volume);
         sound->Play();
@@ -283,10 +305,10 @@ TEST_F(AudioCaptureTest, SinesComeOutAtTheirFrequencyLengthAndLevel)
         // times the volume, split by the mixer's panning law.
         const float level = std::max(capture.Peak(capture.left), capture.Peak(capture.right));
         EXPECT_GT(level, 0.0f) << c.name;
-        if (c.volume == 1.0f) {
+        if (&c == &cases[0]) {
             mFullLevel = level;
         } else if (mFullLevel > 0.0f) {
-            EXPECT_NEAR(level / mFullLevel, c.volume, 0.02) << c.name;
+            EXPECT_NEAR(level / mFullLevel, c.level, c.levelTolerance) << c.name;
         }
     }
 }

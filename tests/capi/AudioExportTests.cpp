@@ -237,7 +237,8 @@ TEST_F(AudioExportTest, SourcesThatCannotPlayGiveTheirCodes)
     const std::string midi("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xFF\x2F\0", 26);
     const Case cases[] = {
         {"unrecognised", std::vector<uint8_t>(64, 0x5A), ZV_ERR_INVALID_FORMAT},
-        {"MIDI", std::vector<uint8_t>(midi.begin(), midi.end()), ZV_ERR_NOT_IMPLEMENTED},
+        // Decoded, and refused by the MIDI device: the default mode is 0.
+        {"MIDI", std::vector<uint8_t>(midi.begin(), midi.end()), ZV_ERR_INVALID_OPERATION},
     };
     for (const Case& c : cases) {
         const int size = static_cast<int>(c.bytes.size());

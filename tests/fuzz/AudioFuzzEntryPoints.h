@@ -148,3 +148,45 @@ inline void FuzzMp3(const uint8_t* data, size_t size)
 }
 
 }  // namespace zv::fuzz
+
+#include "Audio/MidiDecoder.h"
+
+// The MIDI reader's entry point: recognition, the walk of the tracks and the
+// fill. The fill keeps the file's length, changes only the channel-volume
+// bytes, raises none of them past 127, and leaves the loudest at 127.
+namespace zv::fuzz {
+
+inline void ReadMidi(const uint8_t* data, size_t size)
+{
+    RefPtr<MemoryStream> stream = MemoryStream::Create(data, size, false);
+    if (detail::AudioUtils::CheckFormat(stream.Get()) != detail::SourceFormat::Midi) {
+        return;
+    }
+    RefPtr<detail::MidiDecoder> decoder = NewObject<detail::MidiDecoder>();
+    decoder->Create(stream.Get());
+    decoder->FillOnmemoryBuffer();
+    CheckWave(decoder->GetSourceDataSize() == size);
+    const uint8_t* filled = decoder->GetSourceData();
+    std::vector<bool> isVolume(size, false);
+    int32_t loudest = -1;
+    for (const detail::MidiDecoder::VolumeEntry& entry : decoder->GetVolumeEntries()) {
+        CheckWave(entry.offset < size && entry.value >= 0 && entry.value < 0x80);
+        CheckWave(data[entry.offset] == entry.value);
+        isVolume[entry.offset] = true;
+        loudest = entry.value > loudest ? entry.value : loudest;
+    }
+    for (size_t i = 0; i < size; ++i) {
+        CheckWave(isVolume[i] ? filled[i] < 0x80 : filled[i] == data[i]);
+        CheckWave(!isVolume[i] || data[i] != loudest || filled[i] == 127);
+    }
+}
+
+inline void FuzzMidi(const uint8_t* data, size_t size)
+{
+    try {
+        ReadMidi(data, size);
+    } catch (const Exception&) {
+    }
+}
+
+}  // namespace zv::fuzz

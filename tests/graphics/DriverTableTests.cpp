@@ -23,10 +23,10 @@ TEST(DriverTableTest, UnknownApisAreArgumentErrors)
     }
 }
 
-TEST(DriverTableTest, OpenGLHasNoBackEndYet)
+TEST(DriverTableTest, OpenGLNeedsAMainWindow)
 {
     EXPECT_THROW(DriverTable::CreateDevice(zv::GraphicsAPI::OpenGL, DeviceCreationParameters()),
-                 zv::NotImplementedException);
+                 zv::ArgumentException);
 }
 
 #if defined(_WIN32)
@@ -69,7 +69,8 @@ TEST(DriverTableTest, TheOverrideHandsOutItsDevice)
             << "the outer override is back";
     }
     EXPECT_THROW(DriverTable::CreateDevice(zv::GraphicsAPI::OpenGL, DeviceCreationParameters()),
-                 zv::NotImplementedException);
+                 zv::ArgumentException)
+        << "the table's own OpenGL device is back";
     EXPECT_EQ(device->GetReferenceCount(), 1);
 }
 

@@ -55,6 +55,12 @@ public:
     // Registers the faces of a font file with the engine's font manager.
     static void RegisterFontFile(const StringRef& filePath);
 
+    // The size the text covers when drawn with this font, measured on the
+    // scratch run of the font manager's bitmap text renderer (a run of its
+    // own where the manager has none). A font without a manager:
+    // zv::InvalidOperationException.
+    Size GetTextSize(const String& text);
+
     virtual void SetName(const String& family) = 0;
     virtual const String& GetName() const = 0;
     // Pixels; below 1 raises zv::ArgumentException.

@@ -22,6 +22,7 @@ struct FTC_ImageCacheRec_;
 
 namespace zv {
 
+class BitmapTextRenderer;
 class FileManager;
 class Font;
 
@@ -62,6 +63,10 @@ public:
 
     // No reference added; null after Finalize.
     Font* GetDefaultFont() const { return mDefaultFont; }
+    // The renderer whose scratch run measures text (not owned; its owner
+    // clears it before the renderer goes).
+    void SetBitmapTextRenderer(BitmapTextRenderer* renderer) { mBitmapTextRenderer = renderer; }
+    BitmapTextRenderer* GetBitmapTextRenderer() const { return mBitmapTextRenderer; }
     // zv::InvalidOperationException when there is none.
     FileManager* GetFileManager() const;
 
@@ -106,6 +111,7 @@ private:
     std::vector<String> mRegisteredFamilies;
     RefPtr<FileManager> mFileManager;
     Font* mDefaultFont = nullptr;
+    BitmapTextRenderer* mBitmapTextRenderer = nullptr;
     EncodingConverter mMultiByteToUTF32;
     EncodingConverter mWideToUTF32;
     EncodingConverter mTCharToUTF32;

@@ -2,6 +2,7 @@
 
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
+#include "Device/OpenGL/GLDeviceFactory.h"
 #include "Graphics/Device/ScopedDeviceOverride.h"
 
 #include <string>
@@ -42,7 +43,7 @@ constexpr DriverEntry DriverEntries[] = {
 #else
     {GraphicsAPI::DirectX9, &RefuseDirectX9},
 #endif
-    {GraphicsAPI::OpenGL, nullptr},
+    {GraphicsAPI::OpenGL, &CreateOpenGLDevice},
 };
 
 }  // namespace

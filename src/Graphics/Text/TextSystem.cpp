@@ -22,12 +22,19 @@ void TextSystem::Initialize(FileManager* fileManager)
     }
     RefPtr<FontManager> manager(new FontManager(), false);
     manager->Initialize(fileManager);
+    RefPtr<BitmapTextRenderer> renderer(new BitmapTextRenderer(), false);
+    renderer->Initialize(manager.Get());
+    manager->SetBitmapTextRenderer(renderer.Get());
     mFontManager = manager;
+    mBitmapTextRenderer = renderer;
 }
 
 void TextSystem::Finalize()
 {
     if (!mFontManager.IsNull()) {
+        // The scratch run holds fonts, which hold the manager.
+        mFontManager->SetBitmapTextRenderer(nullptr);
+        mBitmapTextRenderer = nullptr;
         mFontManager->Finalize();
         mFontManager = nullptr;
     }
@@ -39,6 +46,24 @@ RefPtr<Font> TextSystem::MakeFont()
         ZV_THROW(InvalidOperationException("the text system is not initialised"));
     }
     return RefPtr<Font>(new FreeTypeFont(mFontManager.Get()), false);
+}
+
+}  // namespace zv::detail
+
+namespace zv::detail {
+
+void TextSystem::DrawText(Bitmap* target, const String& text, const Rect& rect, Font* font, const Color& fillColor,
+                          const Color& strokeColor, int strokeThickness, int32_t alignment)
+{
+    if (mBitmapTextRenderer.IsNull()) {
+        ZV_THROW(InvalidOperationException("the text system is not initialised"));
+    }
+    GlyphRun* run = mBitmapTextRenderer->GetTempGlyphRun();
+    run->SetFont(font);
+    run->SetText(text);
+    mBitmapTextRenderer->SetAreaBox(rect);
+    mBitmapTextRenderer->SetTextAlignment(TextAlignment(alignment));
+    mBitmapTextRenderer->DrawGlyphRun(target, run, fillColor, strokeColor, strokeThickness);
 }
 
 }  // namespace zv::detail

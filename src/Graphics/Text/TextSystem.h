@@ -1,12 +1,13 @@
 #pragma once
 
 #include "Graphics/ITextSystem.h"
+#include "Graphics/Text/BitmapTextRenderer.h"
 #include "Graphics/Text/FontManager.h"
 
 namespace zv::detail {
 
 // The text library's side of the graphics layer's seam: it makes the font
-// manager and ends it.
+// manager and the bitmap text renderer and ends them.
 class TextSystem : public ITextSystem
 {
 public:
@@ -17,9 +18,13 @@ public:
     void Finalize() override;
     FontManager* GetFontManager() const override { return mFontManager.Get(); }
     RefPtr<Font> MakeFont() override;
+    BitmapTextRenderer* GetBitmapTextRenderer() const override { return mBitmapTextRenderer.Get(); }
+    void DrawText(Bitmap* target, const String& text, const Rect& rect, Font* font, const Color& fillColor,
+                  const Color& strokeColor, int strokeThickness, int32_t alignment) override;
 
 private:
     RefPtr<FontManager> mFontManager;
+    RefPtr<BitmapTextRenderer> mBitmapTextRenderer;
 };
 
 }  // namespace zv::detail

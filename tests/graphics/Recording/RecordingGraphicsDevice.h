@@ -37,6 +37,13 @@ public:
     // an empty name fails nothing.
     void FailCall(const std::string& name);
     void SetLostAfterPresent(bool lost) { mLostAfterPresent = lost; }
+    void SetDeviceLost() { SetDeviceState(zv::Driver::DeviceState::Lost); }
+    // As an adopted host device, which presents through its owner.
+    void SetWithoutDefaultSwapChain(bool without) { mWithoutDefaultSwapChain = without; }
+    zv::Driver::ISwapChain* GetDefaultSwapChain() override
+    {
+        return mWithoutDefaultSwapChain ? nullptr : NullGraphicsDevice::GetDefaultSwapChain();
+    }
     void SetRefuseIndexLocks(bool refuse) { mRefuseIndexLocks = refuse; }
     // Normal textures are then stored at the next powers of two, as devices
     // without non-power-of-two support do.
@@ -66,6 +73,7 @@ private:
     bool mLostAfterPresent = false;
     bool mRefuseIndexLocks = true;
     bool mPowerOfTwoTextures = false;
+    bool mWithoutDefaultSwapChain = false;
 };
 
 }  // namespace zvtest

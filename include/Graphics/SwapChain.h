@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Base/RefPtr.h"
+#include "Base/Size.h"
+#include "Graphics/GraphicsResourceObject.h"
+#include "Threading/ConditionFlag.h"
+
+namespace zv {
+
+class DepthBuffer;
+class RenderTarget;
+class RenderingCommandList;
+
+namespace Driver {
+class ISwapChain;
+}
+
+// The engine's side of the device's presentation chain for the main
+// window: a back-buffer render target and depth buffer to draw into, the
+// present of each frame (at once in immediate mode, through the rendering
+// thread in threaded mode), device resets after a loss, and the spare
+// command list that alternates with the renderer's primary one. Main
+// thread only, but for the presented flag.
+class SwapChain : public GraphicsResourceObject
+{
+public:
+    // Only the default swap chain exists; another is a
+    // zv::NotImplementedException. A device without a default swap chain is
+    // a zv::NotImplementedException as well.
+    SwapChain(GraphicsManager* manager, bool isDefault);
+    ~SwapChain() override;
+
+    RenderTarget* GetBackBuffer() const { return mBackBuffer.Get(); }
+    DepthBuffer* GetBackBufferDepth() const { return mBackBufferDepth.Get(); }
+    // A new depth buffer of the resized back buffer's size; the back-buffer
+    // render target stays the same object. Threaded, it first waits until
+    // the rendering thread no longer draws into the back buffer.
+    void Resize(const Size& size);
+    void Present();
+
+    void OnChangeDevice(Driver::IGraphicsDevice* device) override;
+
+    // For the present command, on the rendering thread.
+    void PresentDeviceSwapChain();
+    ConditionFlag& GetPresentedFlag() { return mPresented; }
+    // The list handed over at the last threaded present; the renderer
+    // exchanges it for its primary list.
+    RenderingCommandList* GetSpareCommandList() const { return mSpareCommandList.Get(); }
+    void SetSpareCommandList(RenderingCommandList* list);
+
+private:
+    void PresentImmediate();
+    void PresentThreaded();
+    // A Lost device, or a Paused one whose earlier reset failed, is reset;
+    // threaded callers have waited for the rendering thread to go idle. In
+    // immediate mode the driver renderer leaves and re-enters its render
+    // state around the reset.
+    void ResetIfNeeded(bool immediate);
+    void CreateDepthBuffer();
+
+    RefPtr<Driver::ISwapChain> mDeviceObj;
+    RefPtr<RenderingCommandList> mSpareCommandList;
+    // Set by the present command on the rendering thread, cleared by the
+    // main thread before a hand-over: the flag is its own lock.
+    ConditionFlag mPresented;
+    RefPtr<RenderTarget> mBackBuffer;
+    RefPtr<DepthBuffer> mBackBufferDepth;
+    bool mIsDefault;
+};
+
+}  // namespace zv

@@ -1,0 +1,43 @@
+#include "Graphics/GraphicsContext.h"
+
+#include "Base/Exception.h"
+#include "Graphics/ColorF.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/Renderer.h"
+#include "Graphics/Texture.h"
+
+namespace zv {
+
+GraphicsContext::GraphicsContext() : mRenderer(nullptr) {}
+
+GraphicsContext::~GraphicsContext() = default;
+
+GraphicsContext* GraphicsContext::GetContext()
+{
+    GraphicsManager* manager = GraphicsManager::GetInstance(nullptr);
+    return manager != nullptr ? manager->GetGraphicsContext() : nullptr;
+}
+
+void GraphicsContext::Initialize(GraphicsManager* manager)
+{
+    IContext::Initialize(manager);
+    mRenderer = GetContextRenderer();
+}
+
+void GraphicsContext::Set2DRenderingMode(float minZ, float maxZ)
+{
+    Texture* target = mRenderer != nullptr ? mRenderer->GetRenderTarget(0) : nullptr;
+    if (target == nullptr) {
+        ZV_THROW(InvalidOperationException("2D rendering needs the renderer's render target 0."));
+    }
+    mProjection = Matrix::Ortho2DLH(static_cast<float>(target->GetWidth()), static_cast<float>(target->GetHeight()),
+                                    minZ, maxZ);
+}
+
+void GraphicsContext::Clear(ClearFlags flags, const ColorF& color, float z, uint8_t stencil)
+{
+    SwitchActiveRendererPloxy(mRenderer);
+    mRenderer->Clear(flags, color, z, stencil);
+}
+
+}  // namespace zv

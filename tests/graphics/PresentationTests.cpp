@@ -1,0 +1,288 @@
+#include "Base/Exception.h"
+#include "FrontEndFixture.h"
+#include "Graphics/ColorF.h"
+#include "Graphics/DepthBuffer.h"
+#include "Graphics/GraphicsContext.h"
+#include "Graphics/IDeviceResetListener.h"
+#include "Graphics/RenderTarget.h"
+#include "Graphics/Renderer.h"
+#include "Graphics/RenderingCommand.h"
+#include "Graphics/RenderingContext.h"
+#include "Graphics/SwapChain.h"
+#include "Graphics/Viewport.h"
+#include "Threading/Thread.h"
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zv::RefPtr;
+using zv::Size;
+using zv::Driver::DeviceState;
+
+// Writes the reset notifications into the device's call log, so that
+// they can be ordered against the driver calls.
+class LogListener : public zv::IDeviceResetListener
+{
+public:
+    explicit LogListener(zvtest::RecordingGraphicsDevice* device) : mDevice(device) {}
+    void OnPreDeviceReset() override { mDevice->OnDriverCall("Listener.OnPreDeviceReset", ""); }
+    void OnPostDeviceReset() override { mDevice->OnDriverCall("Listener.OnPostDeviceReset", ""); }
+
+private:
+    zvtest::RecordingGraphicsDevice* mDevice;
+};
+
+// Keeps the rendering thread busy for a while.
+class SlowCommand : public zv::RenderingCommand
+{
+public:
+    void Execute() override { zv::Thread::Sleep(30); }
+};
+
+class FailingCommand : public zv::RenderingCommand
+{
+public:
+    void Execute() override { ZV_THROW(zv::IOException("failed upload")); }
+};
+
+class PresentationTest : public zvtest::FrontEndTest
+{
+protected:
+    zv::SwapChain* Chain() const { return mManager->GetMainSwapChain(); }
+
+    void WaitForRenderingThread()
+    {
+        if (Threaded()) {
+            mManager->GetRenderingThread()->WaitIdle();
+        }
+    }
+
+    // The calls of these names, in order.
+    std::vector<std::string> Names(const std::set<std::string>& wanted)
+    {
+        std::vector<std::string> names;
+        for (const zvtest::DriverCall& call : Device()->GetCalls()) {
+            if (wanted.count(call.name) != 0) {
+                names.push_back(call.name);
+            }
+        }
+        return names;
+    }
+
+    // One frame in the engine's order.
+    void RunFrame()
+    {
+        zv::Details::Renderer* renderer = mManager->GetRenderer();
+        renderer->Begin();
+        renderer->SetRenderTarget(0, Chain()->GetBackBuffer());
+        renderer->SetDepthBuffer(Chain()->GetBackBufferDepth());
+        renderer->Clear(zv::ClearFlags::All, zv::ColorF(0, 0, 0, 1), 1.0f, 0);
+        mManager->GetMainViewport()->Render();
+        zv::GraphicsContext* context = mManager->GetGraphicsContext();
+        context->Clear(zv::ClearFlags::Depth, zv::ColorF(0, 0, 0, 1), 1.0f, 0);
+        context->Set2DRenderingMode(-1.0f, 1.0f);
+        mManager->SwitchActiveContext(nullptr);
+        renderer->End();
+        Chain()->Present();
+        WaitForRenderingThread();
+    }
+};
+
+// As the recording device writes a pointer argument.
+std::string Hex(const void* pointer)
+{
+    std::ostringstream out;
+    out << pointer;
+    return out.str();
+}
+
+TEST_P(PresentationTest, AFrameRecordsTheEngineOrder)
+{
+    Device()->ClearCalls();
+    RunFrame();
+    const zv::Viewport* viewport = mManager->GetMainViewport();
+    const std::string back = Hex(Chain()->GetBackBuffer()->GetDeviceObject());
+    const std::string depth = Hex(Chain()->GetBackBufferDepth()->GetDeviceObject());
+    const std::string layer = Hex(viewport->GetPrimaryLayerTarget()->GetDeviceObject());
+    const std::string none = "0";
+    // A context's whole push: depth-stencil state, four targets, depth
+    // buffer, viewport.
+    const auto push = [&](const std::string& target) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"Renderer.SetDepthStencilState", ""},
+            {"Renderer.SetRenderTarget", "0, " + target},
+            {"Renderer.SetRenderTarget", "1, " + none},
+            {"Renderer.SetRenderTarget", "2, " + none},
+            {"Renderer.SetRenderTarget", "3, " + none},
+            {"Renderer.SetDepthBuffer", depth},
+            {"Renderer.SetViewport", "0, 0, 64, 48"},
+        };
+    };
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"Renderer.Begin", ""},
+        {"Renderer.SetRenderTarget", "0, " + back},
+        {"Renderer.SetDepthBuffer", depth},
+        {"Renderer.Clear", "7, 0, 0, 0, 1, 1, 0"},
+    };
+    const auto append = [&](const std::vector<std::pair<std::string, std::string>>& part) {
+        expected.insert(expected.end(), part.begin(), part.end());
+    };
+    append(push(layer));
+    expected.push_back({"Renderer.Clear", "7, 1, 1, 1, 1, 1, 0"});
+    append(push(layer));  // the blit's states; its restore waits for a draw
+    append(push(back));
+    expected.push_back({"Renderer.Clear", "2, 0, 0, 0, 1, 1, 0"});
+    expected.push_back({"Renderer.End", ""});
+    expected.push_back({"SwapChain.Present", back});
+
+    const std::set<std::string> wanted = {"Renderer.Begin",          "Renderer.End",          "Renderer.Clear",
+                                          "Renderer.SetRenderTarget", "Renderer.SetDepthBuffer", "Renderer.SetViewport",
+                                          "Renderer.SetDepthStencilState", "SwapChain.Present"};
+    std::vector<std::pair<std::string, std::string>> recorded;
+    for (const zvtest::DriverCall& call : Device()->GetCalls()) {
+        if (wanted.count(call.name) != 0) {
+            recorded.push_back({call.name, call.arguments});
+        }
+    }
+    EXPECT_EQ(recorded, expected);
+}
+
+TEST_P(PresentationTest, ResetsRunInOrderAndAFailedResetIsRetried)
+{
+    LogListener listener(Device());
+    mManager->AddDeviceResetListener(&listener);
+    Device()->SetLostAfterPresent(true);
+    Chain()->Present();
+    WaitForRenderingThread();
+    Device()->SetLostAfterPresent(false);
+    if (Threaded()) {
+        // The rendering thread's present reported the loss; the reset waits
+        // for the next frame.
+        EXPECT_EQ(Device()->GetDeviceState(), DeviceState::Lost);
+        Device()->FailCall("Device.ResetDevice");
+    }
+    const std::set<std::string> wanted = {"Listener.OnPreDeviceReset", "Device.OnLostDevice",
+                                          "Renderer.LeaveRenderState", "Device.ResetDevice",
+                                          "Renderer.EnterRenderState", "Device.OnResetDevice",
+                                          "Listener.OnPostDeviceReset"};
+    std::vector<std::string> expected;
+    if (Threaded()) {
+        Device()->ClearCalls();
+        EXPECT_THROW(Chain()->Present(), zv::InvalidOperationException);
+        EXPECT_EQ(Names(wanted), (std::vector<std::string>{"Listener.OnPreDeviceReset", "Device.OnLostDevice",
+                                                            "Device.ResetDevice"}));
+        EXPECT_EQ(Device()->GetDeviceState(), DeviceState::Paused);
+        Device()->FailCall("");
+        Device()->ClearCalls();
+        Chain()->Present();
+        expected = {"Device.ResetDevice", "Device.OnResetDevice", "Listener.OnPostDeviceReset"};
+    } else {
+        expected = {"Listener.OnPreDeviceReset", "Device.OnLostDevice", "Renderer.LeaveRenderState",
+                    "Device.ResetDevice",        "Renderer.EnterRenderState", "Device.OnResetDevice",
+                    "Listener.OnPostDeviceReset"};
+    }
+    EXPECT_EQ(Names(wanted), expected);
+    EXPECT_EQ(Device()->GetDeviceState(), DeviceState::Enabled);
+
+    // A failed reset leaves the device paused; the next present retries.
+    Device()->SetDeviceLost();
+    Device()->FailCall("Device.ResetDevice");
+    EXPECT_THROW(Chain()->Present(), zv::InvalidOperationException);
+    EXPECT_EQ(Device()->GetDeviceState(), DeviceState::Paused);
+    Device()->FailCall("");
+    Device()->ClearCalls();
+    Chain()->Present();
+    WaitForRenderingThread();
+    EXPECT_EQ(Device()->GetDeviceState(), DeviceState::Enabled);
+    expected = Threaded() ? std::vector<std::string>{"Device.ResetDevice", "Device.OnResetDevice",
+                                                     "Listener.OnPostDeviceReset"}
+                          : std::vector<std::string>{"Device.ResetDevice", "Renderer.EnterRenderState",
+                                                     "Device.OnResetDevice", "Listener.OnPostDeviceReset"};
+    EXPECT_EQ(Names(wanted), expected);
+    mManager->RemoveDeviceResetListener(&listener);
+}
+
+TEST_P(PresentationTest, ResizeMakesANewDepthBufferOnTheSameBackBuffer)
+{
+    const RefPtr<zv::DepthBuffer> oldDepth(Chain()->GetBackBufferDepth(), true);
+    zv::RenderTarget* back = Chain()->GetBackBuffer();
+    RefPtr<zv::RenderingCommandList> busy;
+    if (Threaded()) {
+        busy = zv::NewObject<zv::RenderingCommandList>();
+        busy->AddCommand<SlowCommand>();
+        mManager->GetRenderingThread()->PushRender(busy.Get());
+    }
+    Chain()->Resize(Size(80, 60));
+    if (Threaded()) {
+        EXPECT_TRUE(busy->GetIdleFlag().IsTrue()) << "the resize waited for the rendering thread";
+    }
+    EXPECT_EQ(Chain()->GetBackBuffer(), back);
+    EXPECT_EQ(back->GetSize(), Size(80, 60));
+    EXPECT_NE(Chain()->GetBackBufferDepth(), oldDepth.Get());
+    EXPECT_EQ(Chain()->GetBackBufferDepth()->GetSize(), Size(80, 60));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PresentationTest, ::testing::Bool(), zvtest::ModeName);
+
+class ThreadedPresentTest : public PresentationTest
+{
+protected:
+    void SetUp() override { Start(true); }
+};
+
+TEST_F(ThreadedPresentTest, TheListsChangeHandsAtEveryPresent)
+{
+    zv::RenderingCommandList* primary = mManager->GetPrimaryRenderingCommandList();
+    zv::RenderingCommandList* spare = Chain()->GetSpareCommandList();
+    Chain()->Present();
+    EXPECT_EQ(mManager->GetPrimaryRenderingCommandList(), spare);
+    EXPECT_EQ(Chain()->GetSpareCommandList(), primary);
+    Chain()->Present();
+    EXPECT_GE(Device()->GetCalls("SwapChain.Present").size(), 1u) << "the second waited for the first's present";
+    EXPECT_EQ(mManager->GetPrimaryRenderingCommandList(), primary);
+    EXPECT_EQ(Chain()->GetSpareCommandList(), spare);
+    WaitForRenderingThread();
+    EXPECT_EQ(Device()->GetCalls("SwapChain.Present").size(), 2u);
+}
+
+TEST_F(ThreadedPresentTest, AFailedFrameRaisesAtTheNextPresentWithoutHanging)
+{
+    Device()->FailCall("Renderer.Clear");
+    zv::Details::Renderer* renderer = mManager->GetRenderer();
+    renderer->Begin();
+    renderer->Clear(zv::ClearFlags::All, zv::ColorF(0, 0, 0, 1), 1.0f, 0);
+    renderer->End();
+    Chain()->Present();
+    EXPECT_THROW(Chain()->Present(), zv::InvalidOperationException);
+    EXPECT_TRUE(mManager->GetPrimaryRenderingCommandList()->GetQueuedFlag().IsFalse());
+    renderer->Clear(zv::ClearFlags::All, zv::ColorF(0, 0, 0, 1), 1.0f, 0);
+    EXPECT_THROW(Chain()->Present(), zv::InvalidOperationException);
+    EXPECT_TRUE(mManager->GetPrimaryRenderingCommandList()->GetQueuedFlag().IsFalse());
+    EXPECT_EQ(Device()->GetCalls("SwapChain.Present").size(), 0u);
+    Device()->FailCall("");
+    // TearDown's release runs the swap chain's destructor, which must not
+    // wait for the present that never ran.
+}
+
+TEST_F(ThreadedPresentTest, AFailureRaisedByTheHandOverLeavesTheListsExchanged)
+{
+    // A failure from a list of its own: the last frame was presented, so
+    // the hand-over's push is what reports it.
+    RefPtr<zv::RenderingCommandList> upload = zv::NewObject<zv::RenderingCommandList>();
+    upload->AddCommand<FailingCommand>();
+    mManager->GetRenderingThread()->PushRender(upload.Get());
+    WaitForRenderingThread();
+    zv::RenderingCommandList* pushed = mManager->GetPrimaryRenderingCommandList();
+    zv::RenderingCommandList* spare = Chain()->GetSpareCommandList();
+    EXPECT_THROW(Chain()->Present(), zv::Exception);
+    EXPECT_EQ(mManager->GetPrimaryRenderingCommandList(), spare) << "recording goes on in a list not queued";
+    EXPECT_EQ(Chain()->GetSpareCommandList(), pushed);
+    EXPECT_TRUE(spare->GetQueuedFlag().IsFalse());
+    EXPECT_THROW(Chain()->Present(), zv::IOException) << "the next present raises the failure's own class";
+}
+
+}  // namespace
