@@ -25,7 +25,6 @@ zv::detail::EngineSettings GraphicsSettings(zv::GraphicsRenderingType renderingT
 {
     zv::detail::EngineSettings settings;
     settings.engineLogEnabled = false;
-    settings.autoCoInitialize = false;
     settings.mainWindowTitle = "Engine frames";
     settings.mainWindowSize = zv::Size(Width, Height);
     settings.mainBackBufferSize = zv::Size(Width, Height);
@@ -172,7 +171,6 @@ TEST(EngineDefaultGraphics, DefaultSettingsStartTheSystemsDeviceAndPresent)
 {
     zv::detail::EngineSettings settings;
     settings.engineLogEnabled = false;
-    settings.autoCoInitialize = false;
     FakeFrameClock clock;
     zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
     engine->Initialize();
