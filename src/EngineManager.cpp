@@ -385,10 +385,14 @@ bool EngineManager::BeginRendering()
             return false;
         }
     }
-    mFrameRenderingSkipped = false;
-
+    // A graphics start-up that failed part way left nothing to draw with.
     SwapChain* swapChain = mGraphicsManager->GetMainSwapChain();
     Details::Renderer* renderer = mGraphicsManager->GetRenderer();
+    if (swapChain == nullptr || renderer == nullptr) {
+        return false;
+    }
+    mFrameRenderingSkipped = false;
+
     renderer->Begin();
     renderer->SetRenderTarget(0, swapChain->GetBackBuffer());
     renderer->SetDepthBuffer(swapChain->GetBackBufferDepth());

@@ -1,5 +1,6 @@
 #include "Engine/EngineManager.h"
 
+#include "Base/Exception.h"
 #include "EngineScreen.h"
 #include "FakeFrameClock.h"
 #include "Graphics/ColorF.h"
@@ -188,6 +189,30 @@ TEST(EngineDefaultGraphics, DefaultSettingsStartTheSystemsDeviceAndPresent)
         thread->WaitIdle();
         EXPECT_FALSE(thread->HasFailure());
     }
+}
+
+TEST(EngineFailedGraphics, FramesRunWithoutDrawingAfterAFailedGraphicsStart)
+{
+    zv::detail::EngineSettings settings = GraphicsSettings(zv::GraphicsRenderingType::Immediate);
+    settings.graphicsAPI = zv::GraphicsAPI(7);
+    FakeFrameClock clock;
+    zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
+    EXPECT_THROW(engine->Initialize(), zv::ArgumentException);
+    ASSERT_NE(nullptr, engine->GetGraphicsManager()) << "kept, to be finalised at shut-down";
+    EXPECT_NO_THROW(engine->Initialize()) << "the failed manager is not started again";
+    for (int frame = 0; frame < 2; ++frame) {
+        clock.Advance(16);
+        EXPECT_TRUE(engine->UpdateFrame());
+    }
+    EXPECT_FALSE(engine->BeginRendering());
+    engine->EndRendering();
+    zv::PlatformWindow* window = engine->GetPlatformManager()->GetMainWindow();
+    zv::PlatformEventArgs e{};
+    e.type = zv::PlatformEventType::WindowSizeChanged;
+    e.sender = window;
+    e.size.width = 800;
+    e.size.height = 600;
+    EXPECT_FALSE(engine->OnEvent(e));
 }
 
 }  // namespace
