@@ -92,9 +92,14 @@ function(zv_add_component name dir)
 endfunction()
 
 # Programs that open windows on Linux take the sanitizer defaults that the
-# window system's libraries need.
+# window system's libraries need; with GL, those of programs that start an
+# OpenGL device (directly or through the engine) as well.
 function(zv_add_window_sanitizer_options name)
     if(ZV_SANITIZE AND NOT WIN32)
-        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/WindowSanitizerOptions.cpp)
+        if("GL" IN_LIST ARGN)
+            target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/GLWindowSanitizerOptions.cpp)
+        else()
+            target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/WindowSanitizerOptions.cpp)
+        endif()
     endif()
 endfunction()

@@ -6,6 +6,14 @@
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
 #include "Engine/Profiler.h"
+#include "Graphics/ColorF.h"
+#include "Graphics/DepthBuffer.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/RenderTarget.h"
+#include "Graphics/Renderer.h"
+#include "Graphics/RenderingThread.h"
+#include "Graphics/SwapChain.h"
+#include "Graphics/Viewport.h"
 #include "IO/FileManager.h"
 #include "Input/InputManager.h"
 #include "Physics/PhysicsManager.h"
@@ -74,6 +82,13 @@ EngineManager::EngineManager(const detail::EngineSettings& settings, IFrameClock
 // Finalize has to cope with a finalised graphics manager.
 EngineManager::~EngineManager()
 {
+    // Stops the rendering thread and drops the device resources while the
+    // window is still there; the manager itself goes after the managers
+    // that may still hold its objects.
+    if (mGraphicsManager) {
+        mGraphicsManager->Finalize();
+    }
+
     if (mPlatformManager) {
         if (PlatformWindow* mainWindow = mPlatformManager->GetMainWindow()) {
             mainWindow->DetachEventListener(this);
@@ -86,6 +101,8 @@ EngineManager::~EngineManager()
         }
         mPlatformManager = nullptr;
     }
+
+    mGraphicsManager = nullptr;
 
     // Bodies let go of the manager's world only when the lists are cleared.
     if (mPhysicsManager) {
@@ -250,11 +267,29 @@ void EngineManager::InitializePhysicsManager()
 
 void EngineManager::InitializeGraphicsManager()
 {
+    if (mGraphicsManager) {
+        return;
+    }
     InitializeCommon();
     InitializeAnimationManager();
     InitializeFileManager();
     InitializePlatformManager();
     InitializePhysicsManager();
+
+    GraphicsManager::ConfigData data;
+    data.graphicsAPI = mConfigData.graphicsAPI;
+    data.renderingType = mConfigData.renderingType;
+    data.mainWindow = mPlatformManager->GetMainWindow();
+    data.backBufferSize = mConfigData.mainBackBufferSize;
+    data.animationManager = mAnimationManager.Get();
+    data.fileManager = mFileManager.Get();
+    data.platformTextureLoading = true;
+    data.d3d9Device = mConfigData.d3d9Device;
+    data.preserveFpuState = false;
+    // Stored before its start-up, so that the destructor finalises what a
+    // failed start left and a later call does not start a second device.
+    mGraphicsManager = NewObject<GraphicsManager>();
+    mGraphicsManager->Initialize(data);
 }
 
 void EngineManager::InitializeEffectManager()
@@ -339,15 +374,53 @@ bool EngineManager::BeginRendering()
 {
     mFrameRenderingSkipped = true;
     // Nothing draws without a graphics manager.
-    return false;
+    if (!mGraphicsManager) {
+        return false;
+    }
+    // The rendering thread still works on earlier lists: this frame is not
+    // drawn, its updates have run all the same.
+    if (mGraphicsManager->IsThreaded()) {
+        RenderingThread* thread = mGraphicsManager->GetRenderingThread();
+        if (thread != nullptr && thread->IsRunning()) {
+            return false;
+        }
+    }
+    // A graphics start-up that failed part way left nothing to draw with.
+    SwapChain* swapChain = mGraphicsManager->GetMainSwapChain();
+    Details::Renderer* renderer = mGraphicsManager->GetRenderer();
+    if (swapChain == nullptr || renderer == nullptr) {
+        return false;
+    }
+    mFrameRenderingSkipped = false;
+
+    renderer->Begin();
+    renderer->SetRenderTarget(0, swapChain->GetBackBuffer());
+    renderer->SetDepthBuffer(swapChain->GetBackBufferDepth());
+    renderer->Clear(ClearFlags::All, ColorF(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    mFrameRenderingBegun = true;
+    return true;
 }
 
+// The user interface and the diagnostics overlay draw after the viewport
+// once they are part of the engine.
 void EngineManager::Render()
 {
+    if (!mGraphicsManager) {
+        return;
+    }
+    if (Viewport* viewport = mGraphicsManager->GetMainViewport()) {
+        viewport->Render();
+    }
 }
 
 void EngineManager::EndRendering()
 {
+    if (!mGraphicsManager || mFrameRenderingSkipped) {
+        return;
+    }
+    mGraphicsManager->SwitchActiveContext(nullptr);
+    mGraphicsManager->GetRenderer()->End();
+    mGraphicsManager->GetMainSwapChain()->Present();
 }
 
 // Mouse events go to the user interface's view, then to the default 3D
@@ -357,6 +430,15 @@ void EngineManager::EndRendering()
 // the event counts as not handled.
 bool EngineManager::OnEvent(const PlatformEventArgs& e)
 {
+    if (e.type == PlatformEventType::WindowSizeChanged && mGraphicsManager) {
+        // A minimised window reports an empty client area; the back buffer
+        // keeps its size until the window has one again.
+        if (e.size.width > 0 && e.size.height > 0) {
+            if (SwapChain* swapChain = mGraphicsManager->GetMainSwapChain()) {
+                swapChain->Resize(Size(e.size.width, e.size.height));
+            }
+        }
+    }
     if (mInputManager) {
         mInputManager->OnEvent(e);
     }

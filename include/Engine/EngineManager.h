@@ -10,6 +10,7 @@
 namespace zv {
 
 class FileManager;
+class GraphicsManager;
 class PlatformManager;
 
 namespace detail {
@@ -88,6 +89,7 @@ public:
     detail::AudioManager* GetAudioManager() const { return mAudioManager.Get(); }
     Physics::PhysicsManager* GetPhysicsManager() const { return mPhysicsManager.Get(); }
     detail::InputManager* GetInputManager() const { return mInputManager.Get(); }
+    GraphicsManager* GetGraphicsManager() const { return mGraphicsManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -119,6 +121,7 @@ private:
     RefPtr<detail::AudioManager> mAudioManager;
     RefPtr<Physics::PhysicsManager> mPhysicsManager;
     RefPtr<detail::InputManager> mInputManager;
+    RefPtr<GraphicsManager> mGraphicsManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;

@@ -39,7 +39,12 @@ struct EngineSettings
     Array<ArchiveFileEntry> archiveFileEntryList;  // registered in list order
     FileAccessPriority fileAccessPriority = FileAccessPriority::DirectoryFirst;
     int windowSystem = 0;  // 0 and 1 are the system window layer (Win32; SDL on Linux)
+#if defined(_WIN32)
     GraphicsAPI graphicsAPI{GraphicsAPI::DirectX9};
+#else
+    // Direct3D exists only on Windows.
+    GraphicsAPI graphicsAPI{GraphicsAPI::OpenGL};
+#endif
     GraphicsRenderingType renderingType{GraphicsRenderingType::Threaded};
     // A window of the caller (HWND) to draw into instead of an own window.
     void* userMainWindow = nullptr;

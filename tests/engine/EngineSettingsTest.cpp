@@ -15,7 +15,11 @@ TEST(EngineSettingsTest, DefaultsDescribeTheStandardEngine)
     EXPECT_TRUE(settings.archiveFileEntryList.IsEmpty());
     EXPECT_EQ(settings.fileAccessPriority, zv::FileAccessPriority::DirectoryFirst);
     EXPECT_EQ(settings.windowSystem, 0);
+#if defined(_WIN32)
     EXPECT_EQ(settings.graphicsAPI, zv::GraphicsAPI::DirectX9);
+#else
+    EXPECT_EQ(settings.graphicsAPI, zv::GraphicsAPI::OpenGL) << "Direct3D exists only on Windows";
+#endif
     EXPECT_EQ(settings.renderingType, zv::GraphicsRenderingType::Threaded);
     EXPECT_EQ(settings.userMainWindow, nullptr);
     EXPECT_EQ(settings.d3d9Device, nullptr);

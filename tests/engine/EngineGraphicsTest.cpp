@@ -1,0 +1,218 @@
+#include "Engine/EngineManager.h"
+
+#include "Base/Exception.h"
+#include "EngineScreen.h"
+#include "FakeFrameClock.h"
+#include "Graphics/ColorF.h"
+#include "Graphics/DepthBuffer.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/RenderTarget.h"
+#include "Graphics/Renderer.h"
+#include "Graphics/RenderingThread.h"
+#include "Graphics/SwapChain.h"
+#include "Platform/PlatformManager.h"
+#include "Platform/PlatformWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int Width = 640;
+constexpr int Height = 480;
+
+zv::detail::EngineSettings GraphicsSettings(zv::GraphicsRenderingType renderingType)
+{
+    zv::detail::EngineSettings settings;
+    settings.engineLogEnabled = false;
+    settings.mainWindowTitle = "Engine frames";
+    settings.mainWindowSize = zv::Size(Width, Height);
+    settings.mainBackBufferSize = zv::Size(Width, Height);
+    // Windows defaults to Direct3D 9; these tests read OpenGL's pixels on
+    // both systems.
+    settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
+    settings.renderingType = renderingType;
+    return settings;
+}
+
+class EngineGraphicsTest : public ::testing::TestWithParam<zv::GraphicsRenderingType>
+{
+protected:
+    void SetUp() override
+    {
+        mEngine.Attach(zv::EngineManager::Create(GraphicsSettings(GetParam()), &mClock), false);
+        mEngine->Initialize();
+        ASSERT_NE(nullptr, Graphics());
+    }
+
+    zv::GraphicsManager* Graphics() const { return mEngine->GetGraphicsManager(); }
+    zv::PlatformWindow* Window() const { return mEngine->GetPlatformManager()->GetMainWindow(); }
+
+    // Waits until what the frames handed to the rendering thread is drawn
+    // and presented, and lets the window system catch up.
+    void Settle()
+    {
+        if (zv::RenderingThread* thread = Graphics()->GetRenderingThread()) {
+            thread->WaitIdle();
+        }
+        mEngine->GetPlatformManager()->DoEvents();
+    }
+
+    void RunFrames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame) {
+            mClock.Advance(16);
+            ASSERT_TRUE(mEngine->UpdateFrame());
+            Settle();
+        }
+    }
+
+    // A frame drawn past the engine's own frame, to see that the engine's
+    // frames replace it.
+    void PresentOneColour(const zv::ColorF& colour)
+    {
+        zv::Details::Renderer* renderer = Graphics()->GetRenderer();
+        zv::SwapChain* swapChain = Graphics()->GetMainSwapChain();
+        renderer->Begin();
+        renderer->SetRenderTarget(0, swapChain->GetBackBuffer());
+        renderer->SetDepthBuffer(swapChain->GetBackBufferDepth());
+        renderer->Clear(zv::ClearFlags::All, colour);
+        Graphics()->SwitchActiveContext(nullptr);
+        renderer->End();
+        swapChain->Present();
+        Settle();
+    }
+
+    void ExpectScreen(int x, int y, int r, int g, int b)
+    {
+        const enginetest::Rgb rgb = enginetest::GrabClientPixel(Window(), x, y);
+        EXPECT_LE(std::abs(rgb.r - r), 1) << rgb.r << " at " << x << "," << y;
+        EXPECT_LE(std::abs(rgb.g - g), 1) << rgb.g << " at " << x << "," << y;
+        EXPECT_LE(std::abs(rgb.b - b), 1) << rgb.b << " at " << x << "," << y;
+    }
+
+    static zv::PlatformEventArgs SizeEvent(zv::PlatformWindow* window, int width, int height)
+    {
+        zv::PlatformEventArgs e{};
+        e.type = zv::PlatformEventType::WindowSizeChanged;
+        e.sender = window;
+        e.size.width = static_cast<int16_t>(width);
+        e.size.height = static_cast<int16_t>(height);
+        return e;
+    }
+
+    FakeFrameClock mClock;
+    zv::RefPtr<zv::EngineManager> mEngine;
+};
+
+TEST_P(EngineGraphicsTest, StartUpCreatesTheConfiguredDeviceAndFramesDraw)
+{
+    EXPECT_EQ(zv::GraphicsAPI::OpenGL, Graphics()->GetGraphicsAPI());
+    EXPECT_EQ(GetParam(), Graphics()->GetRenderingType());
+    EXPECT_EQ(zv::Size(Width, Height), Graphics()->GetMainSwapChain()->GetBackBuffer()->GetSize());
+    RunFrames(3);
+    EXPECT_TRUE(mEngine->BeginRendering()) << "an idle device takes the frame";
+    mEngine->Render();
+    mEngine->EndRendering();
+    Settle();
+}
+
+TEST_P(EngineGraphicsTest, GrabEngineFramesShowBlack)
+{
+    if (!enginetest::CanGrabScreen()) {
+        GTEST_SKIP() << "this window system shows nothing";
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        PresentOneColour(zv::ColorF(1.0f, 0.5f, 0.25f, 1.0f));
+    }
+    ExpectScreen(Width / 2, Height / 2, 255, 128, 64);
+    RunFrames(3);
+    ExpectScreen(Width / 2, Height / 2, 0, 0, 0);
+    ExpectScreen(2, 2, 0, 0, 0);
+    ExpectScreen(Width - 3, Height - 3, 0, 0, 0);
+}
+
+TEST_P(EngineGraphicsTest, SizeEventResizesTheSwapChainAndStillReachesInput)
+{
+    zv::SwapChain* swapChain = Graphics()->GetMainSwapChain();
+    zv::RefPtr<zv::DepthBuffer> before(swapChain->GetBackBufferDepth(), true);
+    EXPECT_FALSE(mEngine->OnEvent(SizeEvent(Window(), 800, 600)));
+    EXPECT_NE(before.Get(), swapChain->GetBackBufferDepth()) << "a new depth buffer";
+    EXPECT_EQ(zv::Size(Width, Height), swapChain->GetBackBuffer()->GetSize()) << "the back buffer keeps its size";
+    RunFrames(2);
+
+    zv::RefPtr<zv::DepthBuffer> kept(swapChain->GetBackBufferDepth(), true);
+    EXPECT_FALSE(mEngine->OnEvent(SizeEvent(Window(), 0, 0)));
+    EXPECT_EQ(kept.Get(), swapChain->GetBackBufferDepth()) << "a minimised window changes nothing";
+    RunFrames(2);
+}
+
+TEST_P(EngineGraphicsTest, ResizingTheWindowResizesTheSwapChainAndFramesGoOn)
+{
+    zv::SwapChain* swapChain = Graphics()->GetMainSwapChain();
+    zv::RefPtr<zv::DepthBuffer> before(swapChain->GetBackBufferDepth(), true);
+    enginetest::ResizeClientArea(Window(), 800, 600);
+    // The size change arrives with the window system's next events.
+    for (int frame = 0; frame < 50 && swapChain->GetBackBufferDepth() == before.Get(); ++frame) {
+        RunFrames(1);
+    }
+    EXPECT_NE(before.Get(), swapChain->GetBackBufferDepth());
+    RunFrames(3);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, EngineGraphicsTest,
+                         ::testing::Values(zv::GraphicsRenderingType::Immediate,
+                                           zv::GraphicsRenderingType::Threaded),
+                         [](const ::testing::TestParamInfo<zv::GraphicsRenderingType>& info) {
+                             return info.param == zv::GraphicsRenderingType::Immediate ? "Immediate" : "Threaded";
+                         });
+
+TEST(EngineDefaultGraphics, DefaultSettingsStartTheSystemsDeviceAndPresent)
+{
+    zv::detail::EngineSettings settings;
+    settings.engineLogEnabled = false;
+    FakeFrameClock clock;
+    zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
+    engine->Initialize();
+    ASSERT_NE(nullptr, engine->GetGraphicsManager());
+#if defined(_WIN32)
+    EXPECT_EQ(zv::GraphicsAPI::DirectX9, engine->GetGraphicsManager()->GetGraphicsAPI());
+#else
+    EXPECT_EQ(zv::GraphicsAPI::OpenGL, engine->GetGraphicsManager()->GetGraphicsAPI());
+#endif
+    for (int frame = 0; frame < 3; ++frame) {
+        clock.Advance(16);
+        ASSERT_TRUE(engine->UpdateFrame());
+    }
+    if (zv::RenderingThread* thread = engine->GetGraphicsManager()->GetRenderingThread()) {
+        thread->WaitIdle();
+        EXPECT_FALSE(thread->HasFailure());
+    }
+}
+
+TEST(EngineFailedGraphics, FramesRunWithoutDrawingAfterAFailedGraphicsStart)
+{
+    zv::detail::EngineSettings settings = GraphicsSettings(zv::GraphicsRenderingType::Immediate);
+    settings.graphicsAPI = zv::GraphicsAPI(7);
+    FakeFrameClock clock;
+    zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
+    EXPECT_THROW(engine->Initialize(), zv::ArgumentException);
+    ASSERT_NE(nullptr, engine->GetGraphicsManager()) << "kept, to be finalised at shut-down";
+    EXPECT_NO_THROW(engine->Initialize()) << "the failed manager is not started again";
+    for (int frame = 0; frame < 2; ++frame) {
+        clock.Advance(16);
+        EXPECT_TRUE(engine->UpdateFrame());
+    }
+    EXPECT_FALSE(engine->BeginRendering());
+    engine->EndRendering();
+    zv::PlatformWindow* window = engine->GetPlatformManager()->GetMainWindow();
+    zv::PlatformEventArgs e{};
+    e.type = zv::PlatformEventType::WindowSizeChanged;
+    e.sender = window;
+    e.size.width = 800;
+    e.size.height = 600;
+    EXPECT_FALSE(engine->OnEvent(e));
+}
+
+}  // namespace
