@@ -45,15 +45,15 @@ std::string Load(const Bytes& bytes)
 
 TEST(DecoderAllocationTest, EachFailingAllocationSurfacesAndLeavesNothing)
 {
-    audiotest::OggSpec spec;
-    spec.channels = 1;
-    spec.rate = 8000;
-    spec.samples = 4000;
-    spec.comments = {"LOOPSTART=10"};
+    audiotest::OggTone tone;
+    tone.channels = 1;
+    tone.rate = 8000;
+    tone.samples = 4000;
+    tone.comments = {"LOOPSTART=10"};
     Bytes damagedMp3 = audiotest::Mp3Fixture_tone_22k_mono();
     damagedMp3.resize(damagedMp3.size() / 2);
     const Bytes cases[] = {
-        audiotest::EncodeOgg(spec),
+        audiotest::EncodeOgg(tone),
         audiotest::Mp3Fixture_tone_22k_mono(),
         audiotest::Mp3Fixture_tone_tagged(),
         damagedMp3,

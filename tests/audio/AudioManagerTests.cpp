@@ -420,10 +420,10 @@ TEST_F(NullDeviceTest, SoundsPlayToStoppedWithoutOutput)
 
 TEST_F(NullDeviceTest, OggAndMp3SoundsReportTheirFormat)
 {
-    audiotest::OggSpec spec;
-    spec.channels = 2;
-    spec.rate = 32000;
-    spec.samples = 7000;
+    audiotest::OggTone tone;
+    tone.channels = 2;
+    tone.rate = 32000;
+    tone.samples = 7000;
     struct Case
     {
         const char* name;
@@ -433,7 +433,7 @@ TEST_F(NullDeviceTest, OggAndMp3SoundsReportTheirFormat)
         uint32_t maxSamples;
     };
     const Case cases[] = {
-        {"Ogg", audiotest::EncodeOgg(spec), 32000, 7000, 7000},
+        {"Ogg", audiotest::EncodeOgg(tone), 32000, 7000, 7000},
         // The encoder's delay and padding add whole frames.
         {"MP3", audiotest::Mp3Fixture_tone_22k_mono(), 22050, 11025, 11025 + 3 * 576 + 2 * 576},
     };

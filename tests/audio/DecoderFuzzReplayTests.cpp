@@ -25,12 +25,12 @@ void Replay(const Bytes& seed, uint32_t seedValue, int rounds, void (*entry)(con
 
 TEST(DecoderFuzzReplayTest, MutatedOggFilesAreReadSafely)
 {
-    audiotest::OggSpec spec;
-    spec.channels = 1;
-    spec.rate = 8000;
-    spec.samples = 3000;
-    spec.comments = {"LOOPSTART=100", "LOOPLENGTH=2000"};
-    Replay(audiotest::EncodeOgg(spec), 20261227, 400, &zv::fuzz::FuzzOgg);
+    audiotest::OggTone tone;
+    tone.channels = 1;
+    tone.rate = 8000;
+    tone.samples = 3000;
+    tone.comments = {"LOOPSTART=100", "LOOPLENGTH=2000"};
+    Replay(audiotest::EncodeOgg(tone), 20261227, 400, &zv::fuzz::FuzzOgg);
 }
 
 TEST(DecoderFuzzReplayTest, MutatedMp3FilesAreReadSafely)

@@ -17,7 +17,7 @@
 // libvorbisenc, and a stream that fails or comes up short on demand.
 namespace audiotest {
 
-struct OggSpec
+struct OggTone
 {
     int channels = 2;
     long rate = 44100;
@@ -30,7 +30,7 @@ struct OggSpec
 
 // A 440 Hz tone (the second channel at 660 Hz), so that every sample frame
 // differs from its neighbours.
-inline std::vector<uint8_t> EncodeOgg(const OggSpec& spec)
+inline std::vector<uint8_t> EncodeOgg(const OggTone& tone)
 {
     std::vector<uint8_t> out;
     auto append = [&](const ogg_page& page) {
@@ -39,13 +39,13 @@ inline std::vector<uint8_t> EncodeOgg(const OggSpec& spec)
     };
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, spec.channels, spec.rate, 0.3f) != 0) {
+    if (vorbis_encode_init_vbr(&info, tone.channels, tone.rate, 0.3f) != 0) {
         vorbis_info_clear(&info);
         return out;
     }
     vorbis_comment comment;
     vorbis_comment_init(&comment);
-    for (const std::string& text : spec.comments) {
+    for (const std::string& text : tone.comments) {
         vorbis_comment_add(&comment, text.c_str());
     }
     vorbis_dsp_state dsp;
@@ -69,9 +69,9 @@ inline std::vector<uint8_t> EncodeOgg(const OggSpec& spec)
     // Answers whether the page ends the stream.
     auto appendAudio = [&](ogg_page& audio) {
         const bool last = ogg_page_eos(&audio) != 0;
-        if (last && spec.claimedSamples != 0) {
+        if (last && tone.claimedSamples != 0) {
             for (int b = 0; b < 8; ++b) {
-                audio.header[6 + b] = static_cast<unsigned char>(spec.claimedSamples >> (8 * b));
+                audio.header[6 + b] = static_cast<unsigned char>(tone.claimedSamples >> (8 * b));
             }
             ogg_page_checksum_set(&audio);
         }
@@ -80,17 +80,17 @@ inline std::vector<uint8_t> EncodeOgg(const OggSpec& spec)
     };
 
     const uint32_t chunk = 1024;
-    for (uint32_t done = 0; done <= spec.samples;) {
-        const uint32_t count = spec.samples - done < chunk ? spec.samples - done : chunk;
+    for (uint32_t done = 0; done <= tone.samples;) {
+        const uint32_t count = tone.samples - done < chunk ? tone.samples - done : chunk;
         if (count == 0) {
             vorbis_analysis_wrote(&dsp, 0);
         } else {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
             for (uint32_t i = 0; i < count; ++i) {
-                for (int c = 0; c < spec.channels; ++c) {
+                for (int c = 0; c < tone.channels; ++c) {
                     const double frequency = 440.0 * (1.0 + 0.5 * c);
                     buffer[c][i] = static_cast<float>(
-                        0.5 * std::sin(2.0 * 3.14159265358979 * frequency * (done + i) / static_cast<double>(spec.rate)));
+                        0.5 * std::sin(2.0 * 3.14159265358979 * frequency * (done + i) / static_cast<double>(tone.rate)));
                 }
             }
             vorbis_analysis_wrote(&dsp, static_cast<int>(count));

@@ -20,17 +20,17 @@ using namespace zv::detail;
 using audiotest::Bytes;
 using audiotest::EncodeOgg;
 using audiotest::FaultyStream;
-using audiotest::OggSpec;
+using audiotest::OggTone;
 using audiotest::StreamOf;
 
-OggSpec ShortSpec(std::vector<std::string> comments = {})
+OggTone ShortTone(std::vector<std::string> comments = {})
 {
-    OggSpec spec;
-    spec.channels = 1;
-    spec.rate = 8000;
-    spec.samples = 2000;
-    spec.comments = std::move(comments);
-    return spec;
+    OggTone tone;
+    tone.channels = 1;
+    tone.rate = 8000;
+    tone.samples = 2000;
+    tone.comments = std::move(comments);
+    return tone;
 }
 
 RefPtr<OggDecoder> Decode(const Bytes& bytes)
@@ -64,7 +64,7 @@ TEST(OggDecoderTest, LoopCommentsGiveTheLoopState)
         {"later replaces earlier", {"LOOPSTART=10", "LOOPSTART=20"}, 20, 0},
     };
     for (const Case& c : cases) {
-        RefPtr<OggDecoder> decoder = Decode(EncodeOgg(ShortSpec(c.comments)));
+        RefPtr<OggDecoder> decoder = Decode(EncodeOgg(ShortTone(c.comments)));
         uint32_t begin = 99;
         uint32_t length = 99;
         decoder->GetLoopState(&begin, &length);
@@ -84,11 +84,11 @@ TEST(OggDecoderTest, FormatAndSizesFollowTheStream)
     };
     const Case cases[] = {{1, 22050, 3000, 2}, {2, 44100, 5000, 4}};
     for (const Case& c : cases) {
-        OggSpec spec;
-        spec.channels = c.channels;
-        spec.rate = c.rate;
-        spec.samples = c.samples;
-        const Bytes bytes = EncodeOgg(spec);
+        OggTone tone;
+        tone.channels = c.channels;
+        tone.rate = c.rate;
+        tone.samples = c.samples;
+        const Bytes bytes = EncodeOgg(tone);
         RefPtr<MemoryStream> stream = StreamOf(bytes);
         EXPECT_EQ(AudioUtils::CheckFormat(stream.Get()), SourceFormat::Ogg);
         RefPtr<OggDecoder> decoder = NewObject<OggDecoder>();
@@ -127,9 +127,9 @@ TEST(OggDecoderTest, FormatAndSizesFollowTheStream)
 
 TEST(OggDecoderTest, ReadsStartAtTheFrameOfTheirPosition)
 {
-    OggSpec spec;
-    spec.samples = 6000;
-    const Bytes bytes = EncodeOgg(spec);
+    OggTone tone;
+    tone.samples = 6000;
+    const Bytes bytes = EncodeOgg(tone);
     RefPtr<OggDecoder> decoder = Decode(bytes);
     RefPtr<OggDecoder> whole = Decode(bytes);
     whole->FillOnmemoryBuffer();
@@ -175,13 +175,13 @@ TEST(OggDecoderTest, ReadsStartAtTheFrameOfTheirPosition)
 
 TEST(OggDecoderTest, BadSourcesAreRefusedByName)
 {
-    const Bytes good = EncodeOgg(ShortSpec());
+    const Bytes good = EncodeOgg(ShortTone());
     Bytes noVorbis = {'O', 'g', 'g', 'S'};
     noVorbis.resize(300, 0x11);
     Bytes damagedHeader = good;
     damagedHeader[0x30] ^= 0xFF;  // inside the identification header
     // More than one audio page: the first one's own length is measured.
-    OggSpec huge;
+    OggTone huge;
     huge.samples = 88200;
     huge.claimedSamples = 0x80000000u;  // 8 GiB of 16-bit stereo
 
@@ -211,7 +211,7 @@ TEST(OggDecoderTest, BadSourcesAreRefusedByName)
 
 TEST(OggDecoderTest, StreamFailuresInsideTheCallbacksReachTheCaller)
 {
-    const Bytes bytes = EncodeOgg(ShortSpec());
+    const Bytes bytes = EncodeOgg(ShortTone());
     // While the headers are read.
     {
         RefPtr<FaultyStream> stream = NewObject<FaultyStream>(bytes, 20, FaultyStream::Fault::Throw);
@@ -241,9 +241,9 @@ TEST(OggDecoderTest, StreamFailuresInsideTheCallbacksReachTheCaller)
 
 TEST(OggDecoderTest, DamagedAudioEndsTheDecodeEarlyAndSilently)
 {
-    OggSpec spec;
-    spec.samples = 88200;
-    Bytes bytes = EncodeOgg(spec);
+    OggTone tone;
+    tone.samples = 88200;
+    Bytes bytes = EncodeOgg(tone);
     // Scribble over the bodies of the audio pages but the last, which gives
     // the length; the first two pages are the headers.
     const std::vector<size_t> pages = audiotest::OggPageOffsets(bytes);

@@ -264,11 +264,11 @@ TEST_F(AudioCaptureTest, SinesComeOutAtTheirFrequencyLengthAndLevel)
         float levelTolerance;
     };
     const Bytes wave = ToneWave(48000, {{1000.0, 0.4}});
-    audiotest::OggSpec oggSpec;
-    oggSpec.channels = 1;
-    oggSpec.rate = 48000;
-    oggSpec.samples = 48000 * 4 / 10;
-    const Bytes ogg = audiotest::EncodeOgg(oggSpec);
+    audiotest::OggTone oggTone;
+    oggTone.channels = 1;
+    oggTone.rate = 48000;
+    oggTone.samples = 48000 * 4 / 10;
+    const Bytes ogg = audiotest::EncodeOgg(oggTone);
     ASSERT_FALSE(ogg.empty());
     // Half a second of 440 Hz in both channels at 44.1 kHz, which the
     // output resamples; its level is 12000 against the WAVE's 16384.
