@@ -391,6 +391,11 @@ bool EngineManager::BeginRendering()
     if (swapChain == nullptr || renderer == nullptr) {
         return false;
     }
+    // In immediate mode a reset that failed at the last present would leave
+    // this frame drawing on a paused device: retry it, skip while it fails.
+    if (!mGraphicsManager->IsThreaded() && !swapChain->TryResetDevice()) {
+        return false;
+    }
     mFrameRenderingSkipped = false;
 
     renderer->Begin();

@@ -40,6 +40,11 @@ public:
 
     void OnChangeDevice(Driver::IGraphicsDevice* device) override;
 
+    // Immediate mode, before a frame draws: a device that is not Enabled
+    // (Lost, or Paused by an earlier failed reset) is reset now. False,
+    // with the failure logged, while the reset fails.
+    bool TryResetDevice();
+
     // For the present command, on the rendering thread.
     void PresentDeviceSwapChain();
     ConditionFlag& GetPresentedFlag() { return mPresented; }

@@ -1,6 +1,7 @@
 #include "Graphics/SwapChain.h"
 
 #include "Base/Exception.h"
+#include "Base/Logger.h"
 #include "Graphics/DepthBuffer.h"
 #include "Graphics/Device/IGraphicsDevice.h"
 #include "Graphics/Device/IRenderer.h"
@@ -112,6 +113,20 @@ void SwapChain::PresentImmediate()
     PresentDeviceSwapChain();
     manager->GetPrimaryRenderingCommandList()->PostExecute();
     ResetIfNeeded(true);
+}
+
+bool SwapChain::TryResetDevice()
+{
+    if (GetCheckedManager()->IsThreaded()) {
+        ZV_THROW(InvalidOperationException("Threaded swap chains reset at their present."));
+    }
+    try {
+        ResetIfNeeded(true);
+    } catch (const Exception& e) {
+        Logger::WriteLine(Logger::Warning, "The device reset failed again: %s", e.GetMessage());
+        return false;
+    }
+    return true;
 }
 
 void SwapChain::PresentThreaded()

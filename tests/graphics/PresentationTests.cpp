@@ -206,6 +206,26 @@ TEST_P(PresentationTest, ResetsRunInOrderAndAFailedResetIsRetried)
     mManager->RemoveDeviceResetListener(&listener);
 }
 
+TEST_P(PresentationTest, AFrameRetriesAFailedResetBeforeItDraws)
+{
+    if (Threaded()) {
+        EXPECT_THROW(Chain()->TryResetDevice(), zv::InvalidOperationException)
+            << "threaded swap chains reset at their present";
+        return;
+    }
+    EXPECT_TRUE(Chain()->TryResetDevice()) << "an enabled device needs nothing";
+
+    Device()->SetDeviceLost();
+    Device()->FailCall("Device.ResetDevice");
+    EXPECT_FALSE(Chain()->TryResetDevice());
+    EXPECT_EQ(Device()->GetDeviceState(), DeviceState::Paused);
+    EXPECT_FALSE(Chain()->TryResetDevice()) << "still failing: the frame is skipped again";
+
+    Device()->FailCall("");
+    EXPECT_TRUE(Chain()->TryResetDevice());
+    EXPECT_EQ(Device()->GetDeviceState(), DeviceState::Enabled);
+}
+
 TEST_P(PresentationTest, ResizeMakesANewDepthBufferOnTheSameBackBuffer)
 {
     const RefPtr<zv::DepthBuffer> oldDepth(Chain()->GetBackBufferDepth(), true);
