@@ -5,6 +5,7 @@
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
+#include "Engine/AssetsManager.h"
 #include "Engine/Profiler.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/DepthBuffer.h"
@@ -82,6 +83,13 @@ EngineManager::EngineManager(const detail::EngineSettings& settings, IFrameClock
 // Finalize has to cope with a finalised graphics manager.
 EngineManager::~EngineManager()
 {
+    // Parked textures and fonts go while their device and font manager are
+    // still there.
+    if (mAssetsManager) {
+        mAssetsManager->Finalize();
+        mAssetsManager = nullptr;
+    }
+
     // Stops the rendering thread and drops the device resources while the
     // window is still there; the manager itself goes after the managers
     // that may still hold its objects.
@@ -330,6 +338,14 @@ void EngineManager::InitializeSceneGraphManager()
 
 void EngineManager::InitializeAssetsManager()
 {
+    if (mAssetsManager) {
+        return;
+    }
+    InitializeCommon();
+    InitializeGraphicsManager();
+    RefPtr<AssetsManager> assets = NewObject<AssetsManager>();
+    assets->Initialize(this);
+    mAssetsManager = assets;
 }
 
 // Frame order: window messages, animation clocks, input, scene graphs,

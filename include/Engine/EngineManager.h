@@ -9,6 +9,7 @@
 
 namespace zv {
 
+class AssetsManager;
 class FileManager;
 class GraphicsManager;
 class PlatformManager;
@@ -90,6 +91,7 @@ public:
     Physics::PhysicsManager* GetPhysicsManager() const { return mPhysicsManager.Get(); }
     detail::InputManager* GetInputManager() const { return mInputManager.Get(); }
     GraphicsManager* GetGraphicsManager() const { return mGraphicsManager.Get(); }
+    AssetsManager* GetAssetsManager() const { return mAssetsManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -122,6 +124,7 @@ private:
     RefPtr<Physics::PhysicsManager> mPhysicsManager;
     RefPtr<detail::InputManager> mInputManager;
     RefPtr<GraphicsManager> mGraphicsManager;
+    RefPtr<AssetsManager> mAssetsManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;
