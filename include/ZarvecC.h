@@ -26,6 +26,10 @@
 #include <ZarvecC/ZVRigidBody.h>
 #include <ZarvecC/ZVSphereCollider.h>
 
+#include <ZarvecC/ZVSceneNode.h>
+#include <ZarvecC/ZVTexture.h>
+#include <ZarvecC/ZVTexture2D.h>
+
 #include <ZarvecC/ZVGameAudio.h>
 #include <ZarvecC/ZVSound.h>
 #include <ZarvecC/ZVSoundListener.h>

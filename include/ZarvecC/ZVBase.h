@@ -29,6 +29,9 @@ typedef int32_t ZVHandle;
 #  define ZV_ENUM_TYPE
 #endif
 
+/* A size in pixels, laid out as the engine's own. */
+typedef struct ZVSize { int Width, Height; } ZVSize;
+
 typedef enum tagZVBool ZV_ENUM_TYPE
 {
     ZV_FALSE = 0,

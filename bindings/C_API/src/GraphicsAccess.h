@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ZVManager.h"
+
+#include "Base/Exception.h"
+#include "Engine/EngineManager.h"
+#include "Graphics/GraphicsManager.h"
+#include "Reflection/ReflectionObject.h"
+#include "ZarvecC/ZVBase.h"
+
+namespace zv::capi {
+
+// The graphics manager, or InvalidOperationException before the engine's
+// graphics are up and after termination.
+inline GraphicsManager& RequireGraphicsManager()
+{
+    GraphicsManager* manager = ZVManager::GetInstance().RequireEngine().GetGraphicsManager();
+    if (manager == nullptr) {
+        ZV_THROW(InvalidOperationException("The graphics manager is not initialized."));
+    }
+    return *manager;
+}
+
+// The object of a handle as T. A handle of another kind, or one whose object
+// was released, is an argument error; one outside the table is out of range.
+template <typename T>
+T& ObjectOf(ZVHandle handle, const char* kind)
+{
+    tr::ReflectionObject* object = ZVManager::GetInstance().GetObjectEntry(handle)->Object;
+    T* typed = dynamic_cast<T*>(object);
+    if (typed == nullptr) {
+        ZV_THROW(ArgumentException("The handle names no %s.", kind));
+    }
+    return *typed;
+}
+
+// Registers a new object: one engine reference per handle, held by the
+// table.
+template <typename T>
+ZVResult RegisterObject(const RefPtr<T>& object, ZVHandle* outHandle)
+{
+    const ZVHandle handle = ZVManager::GetInstance().AddObjectEntry(object.Get());
+    object->AddRef();
+    *outHandle = handle;
+    return ZV_OK;
+}
+
+}  // namespace zv::capi

@@ -1,0 +1,179 @@
+#include "ZarvecC.h"
+#include "ZVManager.h"
+
+#include "Graphics/Bitmap.h"
+#include "Graphics/Color.h"
+#include "Scene/SceneNode.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using zv::capi::ZVManager;
+
+constexpr ZVHandle CanaryHandle = 0x5A5A5A5A;
+
+// The engine on OpenGL (the exported layer's settings record picks it, as
+// no export does), with a directory for the image files a test writes.
+class GraphicsExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mDirectory = std::filesystem::temp_directory_path() /
+                     ("zvtexexp-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(mDirectory);
+        zv::detail::EngineSettings& settings = ZVManager::GetInstance().GetSettings();
+        settings.engineLogEnabled = false;
+        settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
+        ASSERT_EQ(ZVEngine_Initialize(), ZV_OK);
+    }
+    void TearDown() override
+    {
+        ZVEngine_Terminate();
+        ZVManager::GetInstance().GetSettings() = zv::detail::EngineSettings();
+        std::error_code error;
+        std::filesystem::remove_all(mDirectory, error);
+    }
+
+    std::string WritePng(const char* name, int width, int height)
+    {
+        zv::Bitmap bitmap(zv::Size(width, height), zv::PixelFormat::R8G8B8A8);
+        bitmap.Clear(zv::Color(200, 100, 50, 255));
+        const std::string path = (mDirectory / name).string();
+        bitmap.Save(path.c_str());
+        return path;
+    }
+
+    std::string WriteText(const char* name)
+    {
+        const std::string path = (mDirectory / name).string();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fputs("not an image at all", file);
+        std::fclose(file);
+        return path;
+    }
+
+    std::filesystem::path mDirectory;
+};
+
+ZVSize SizeOf(ZVHandle texture)
+{
+    ZVSize size = {-1, -1};
+    EXPECT_EQ(ZVTexture_GetSize(texture, &size), ZV_OK);
+    return size;
+}
+
+TEST_F(GraphicsExportTest, TexturesOfASizeReportItAndCarryTheirBindingData)
+{
+    ZVHandle texture = 0;
+    ASSERT_EQ(ZVTexture2D_Create(256, 128, ZV_FMT_R8G8B8A8, ZV_TRUE, &texture), ZV_OK);
+    const ZVSize size = SizeOf(texture);
+    EXPECT_EQ(size.Width, 256);
+    EXPECT_EQ(size.Height, 128);
+
+    int marker = 0;
+    ZVTexture2D_SetBindingTypeInfo(&marker);
+    EXPECT_EQ(ZVObject_GetBindingTypeData(texture), &marker);
+    ZVTexture2D_SetBindingTypeInfo(nullptr);
+    EXPECT_EQ(ZVObject_Release(texture), ZV_OK);
+}
+
+TEST_F(GraphicsExportTest, BadSizesFormatsAndPointersCreateNothing)
+{
+    struct Case
+    {
+        int width, height;
+        int format;
+        bool nullOut;
+    };
+    const Case cases[] = {
+        {0, 8, ZV_FMT_R8G8B8A8, false}, {8, -1, ZV_FMT_R8G8B8A8, false}, {8, 8, ZV_FMT_UNKNOWN, false},
+        {8, 8, ZV_FMT_D24S8 + 1, false}, {8, 8, ZV_FMT_R8G8B8A8, true},
+    };
+    for (const Case& c : cases) {
+        ZVHandle out = CanaryHandle;
+        EXPECT_EQ(ZVTexture2D_Create(c.width, c.height, static_cast<ZVTextureFormat>(c.format), ZV_FALSE,
+                                     c.nullOut ? nullptr : &out),
+                  ZV_ERR_ARGUMENT)
+            << c.width << "x" << c.height << " format " << c.format;
+        EXPECT_EQ(out, CanaryHandle);
+    }
+    ZVSize size = {-1, -1};
+    EXPECT_EQ(ZVTexture_GetSize(0, &size), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(ZVTexture_GetSize(0x7FFFFF, &size), ZV_ERR_OUT_OF_RANGE);
+    EXPECT_EQ(size.Width, -1);
+}
+
+TEST_F(GraphicsExportTest, TexturesFromFilesAndTheirFailures)
+{
+    const std::string png = WritePng("sprite.png", 16, 8);
+    ZVHandle fromFile = 0;
+    ASSERT_EQ(ZVTexture2D_CreateFromFile(png.c_str(), &fromFile), ZV_OK);
+    EXPECT_EQ(SizeOf(fromFile).Width, 16);
+    EXPECT_EQ(SizeOf(fromFile).Height, 8);
+
+    ZVHandle ex = 0;
+    ASSERT_EQ(ZVTexture2D_CreateEx(png.c_str(), ZV_FMT_R8G8B8A8, ZV_FALSE, &ex), ZV_OK) << "writes its handle";
+    EXPECT_NE(ex, 0);
+    EXPECT_NE(ex, fromFile);
+    EXPECT_EQ(SizeOf(ex).Height, 8);
+
+    const std::string missing = (mDirectory / "missing.png").string();
+    const std::string text = WriteText("text.png");
+    struct Case
+    {
+        const char* path;
+        ZVResult expected;
+    };
+    const Case cases[] = {{nullptr, ZV_ERR_ARGUMENT},
+                          {missing.c_str(), ZV_ERR_FILE_NOT_FOUND},
+                          {text.c_str(), ZV_ERR_INVALID_FORMAT}};
+    for (const Case& c : cases) {
+        ZVHandle out = CanaryHandle;
+        EXPECT_EQ(ZVTexture2D_CreateFromFile(c.path, &out), c.expected) << (c.path ? c.path : "null");
+        EXPECT_EQ(ZVTexture2D_CreateEx(c.path, ZV_FMT_B8G8R8A8, ZV_TRUE, &out), c.expected);
+        EXPECT_EQ(out, CanaryHandle);
+    }
+    ZVHandle out = CanaryHandle;
+    EXPECT_EQ(ZVTexture2D_CreateEx(png.c_str(), ZV_FMT_UNKNOWN, ZV_FALSE, &out), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(ZVTexture2D_CreateFromFile(png.c_str(), nullptr), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(out, CanaryHandle);
+}
+
+TEST_F(GraphicsExportTest, SceneNodeMethodsCheckTheKindOfTheirHandle)
+{
+    ZVHandle texture = 0;
+    ASSERT_EQ(ZVTexture2D_Create(4, 4, ZV_FMT_R8G8B8A8, ZV_FALSE, &texture), ZV_OK);
+    ZVVector3 position = {1.0f, 2.0f, 3.0f};
+    ZVBool visible = ZV_TRUE;
+    EXPECT_EQ(ZVSceneNode_SetVisible(texture, ZV_FALSE), ZV_ERR_ARGUMENT) << "a texture is no node";
+    EXPECT_EQ(ZVSceneNode_SetPosition(texture, &position), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(ZVSceneNode_IsVisible(texture, &visible), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(visible, ZV_TRUE);
+    EXPECT_EQ(ZVSceneNode_SetVisible(0, ZV_TRUE), ZV_ERR_ARGUMENT);
+
+    // A plain node is placed but has no visible flag to write.
+    zv::RefPtr<zv::SceneNode> node = zv::NewObject<zv::SceneNode>();
+    const ZVHandle handle = ZVManager::GetInstance().AddObjectEntry(node.Get());
+    node.SafeAddRef();
+    const ZVVector3 wanted = {10.0f, 20.0f, 0.0f};
+    EXPECT_EQ(ZVSceneNode_SetPosition(handle, &wanted), ZV_OK);
+    ZVVector3 read = {0, 0, 0};
+    EXPECT_EQ(ZVSceneNode_GetPosition(handle, &read), ZV_OK);
+    EXPECT_EQ(read.X, 10.0f);
+    EXPECT_EQ(read.Y, 20.0f);
+    EXPECT_EQ(ZVSceneNode_SetPosition(handle, nullptr), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(ZVSceneNode_GetPosition(handle, nullptr), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(ZVSceneNode_IsVisible(handle, &visible), ZV_OK);
+    EXPECT_EQ(visible, ZV_FALSE);
+    EXPECT_EQ(ZVSceneNode_SetVisible(handle, ZV_TRUE), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(ZVSceneNode_IsVisible(handle, nullptr), ZV_ERR_ARGUMENT);
+}
+
+}  // namespace
