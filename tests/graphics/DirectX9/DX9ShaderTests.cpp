@@ -432,6 +432,84 @@ TEST_F(DX9ShaderTest, SamplerStatesFollowTheTextureVariables)
     device->SetTexture(stage, nullptr);
 }
 
+// What the front end's first commit does: every variable's kept value
+// through the setter of the value's type.
+TEST_F(DX9ShaderTest, EveryInitialValueGoesBackThroughItsSetter)
+{
+    zv::RefPtr<IShader> shader = CompileTestEffect();
+    ASSERT_TRUE(shader);
+    for (int i = 0; i < shader->GetVariableCount(); ++i) {
+        IShaderVariable* v = shader->GetVariable(i);
+        SCOPED_TRACE(v->GetName().c_str());
+        const zv::ShaderValue value = v->GetValue();
+        switch (value.GetType()) {
+        case ShaderVariableType::Bool:
+            EXPECT_NO_THROW(v->SetBool(value.GetBool()));
+            break;
+        case ShaderVariableType::Int:
+            EXPECT_NO_THROW(v->SetInt(value.GetInt()));
+            break;
+        case ShaderVariableType::Float:
+            EXPECT_NO_THROW(v->SetFloat(value.GetFloat()));
+            break;
+        case ShaderVariableType::Vector:
+            EXPECT_NO_THROW(v->SetVector(value.GetVector()));
+            break;
+        case ShaderVariableType::VectorArray:
+            EXPECT_NO_THROW(v->SetVectorArray(value.GetVectorArray(), value.GetArrayLength()));
+            break;
+        case ShaderVariableType::Matrix:
+            EXPECT_NO_THROW(v->SetMatrix(value.GetMatrix()));
+            break;
+        default:
+            EXPECT_EQ(ShaderVariableType::Unknown, value.GetType());
+            break;
+        }
+    }
+}
+
+TEST_F(DX9ShaderTest, ByteOrderMarkIsSkipped)
+{
+    std::vector<uint8_t> bytes = {0xEF, 0xBB, 0xBF};
+    const std::vector<uint8_t> effect = TestEffect().Build();
+    bytes.insert(bytes.end(), effect.begin(), effect.end());
+    zv::RefPtr<IShader> shader = Compile(bytes);
+    ASSERT_TRUE(shader) << mResult.Message.c_str();
+    EXPECT_EQ(8, shader->GetVariableCount());
+    EXPECT_EQ(1, shader->GetTechniqueCount());
+}
+
+TEST_F(DX9ShaderTest, CompileErrorGivesTheCompilersTextAndNoShader)
+{
+    const int objects = mDevice->GetDeviceObjectCount();
+    const std::string text = "float4 Color = ;\n";
+    mResult.Message = "stale";
+    IShader* shader = mDevice->CreateShader(text.data(), text.size(), &mResult);
+    EXPECT_EQ(nullptr, shader);
+    EXPECT_EQ(zv::ShaderCompileResultLevel::Error, mResult.Level);
+    EXPECT_FALSE(mResult.Message.IsEmpty());
+    EXPECT_STRNE("stale", mResult.Message.c_str());
+    EXPECT_EQ(objects, mDevice->GetDeviceObjectCount());
+    EXPECT_FALSE(Compile(nullptr, 0));
+    EXPECT_EQ(zv::ShaderCompileResultLevel::Error, mResult.Level);
+}
+
+// An effect released while its pass is the renderer's current one ends
+// the pass first, so that leaving the render state touches no freed effect.
+TEST_F(DX9ShaderTest, ReleasingTheShaderEndsItsCurrentPass)
+{
+    zv::RefPtr<IShader> shader = CompileTestEffect();
+    ASSERT_TRUE(shader);
+    MakeQuad();
+    BeginFrame();
+    DrawWith(shader->GetTechnique(0)->GetPass(0));
+    ASSERT_NE(nullptr, mDevice->GetDX9Renderer()->GetCurrentShaderPass());
+    shader = nullptr;
+    mDevice->GCDeviceResource();
+    EXPECT_EQ(nullptr, mDevice->GetDX9Renderer()->GetCurrentShaderPass());
+    EndFrame();
+}
+
 // The effect lives through a lost device and a reset, keeping its values.
 TEST_F(DX9ShaderTest, EffectSurvivesAResetWithItsValues)
 {
@@ -581,7 +659,18 @@ TEST_F(DX9IncludeTest, MissingIncludeFailsTheCompileWithTheReason)
     zv::RefPtr<IShader> shader = Compile(text);
     EXPECT_FALSE(shader);
     EXPECT_EQ(zv::ShaderCompileResultLevel::Error, mResult.Level);
-    EXPECT_NE(nullptr, std::strstr(mResult.Message.c_str(), "missing.fxh")) << mResult.Message.c_str();
+    // The file manager's own failure follows the compiler's text.
+    std::string reason;
+    try {
+        mFileManager->CreateFileStream(PathOf("missing.fxh").c_str());
+    } catch (const zv::FileNotFoundException& e) {
+        reason = e.GetMessage();
+    }
+    ASSERT_FALSE(reason.empty());
+    const std::string message = mResult.Message.c_str();
+    const size_t at = message.find(reason);
+    ASSERT_NE(std::string::npos, at) << message;
+    EXPECT_GT(at, 0u) << message;
 }
 
 TEST_F(DX9IncludeTest, IncludedParametersJoinTheEffect)

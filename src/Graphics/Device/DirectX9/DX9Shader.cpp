@@ -5,6 +5,8 @@
 #include "Device/DirectX9/DX9Check.h"
 #include "Device/DirectX9/DX9GraphicsDevice.h"
 #include "Device/DirectX9/DX9Module.h"
+#include "Device/DirectX9/DX9Renderer.h"
+#include "Device/DirectX9/DX9ShaderPass.h"
 #include "Device/DirectX9/DX9ShaderTechnique.h"
 #include "Device/DirectX9/DX9ShaderVariable.h"
 #include "Device/DirectX9/DX9TextureBase.h"
@@ -120,6 +122,13 @@ DX9Shader::DX9Shader(DX9GraphicsDevice* device, ID3DXEffect* effect) : mDevice(d
 
 DX9Shader::~DX9Shader()
 {
+    // The renderer's current pass must not outlive the effect it ends.
+    DX9Renderer* renderer = mDevice->GetDX9Renderer();
+    DX9ShaderPass* current = renderer != nullptr ? renderer->GetCurrentShaderPass() : nullptr;
+    if (current != nullptr && current->GetOwner() == this) {
+        current->End();
+        renderer->SetCurrentShaderPass(nullptr);
+    }
     mTextureVariables.Clear();
     mVariables.Clear();
     mTechniques.Clear();

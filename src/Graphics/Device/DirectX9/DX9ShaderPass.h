@@ -32,6 +32,7 @@ public:
     // whoever leaves the pass.
     void End();
 
+    DX9Shader* GetOwner() const { return mOwner; }
     // The sampler registers the pass's pixel shader reads.
     const Array<int>& GetSamplerStages() const { return mSamplerStages; }
 
