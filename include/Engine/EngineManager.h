@@ -12,11 +12,13 @@ namespace zv {
 class FileManager;
 class GraphicsManager;
 class PlatformManager;
+class SceneGraphManager;
 
 namespace detail {
 class AnimationManager;
 class AudioManager;
 class InputManager;
+class ModelManager;
 }
 
 namespace Physics {
@@ -90,6 +92,8 @@ public:
     Physics::PhysicsManager* GetPhysicsManager() const { return mPhysicsManager.Get(); }
     detail::InputManager* GetInputManager() const { return mInputManager.Get(); }
     GraphicsManager* GetGraphicsManager() const { return mGraphicsManager.Get(); }
+    detail::ModelManager* GetModelManager() const { return mModelManager.Get(); }
+    SceneGraphManager* GetSceneGraphManager() const { return mSceneGraphManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -113,6 +117,9 @@ protected:
     ~EngineManager() override;
 
 private:
+    // Mouse events to the default 3D scene graph; true when it took one.
+    bool RouteMouseToScene(const PlatformEventArgs& e);
+
     detail::EngineSettings mConfigData;
     FpsController mFpsController;
     RefPtr<detail::AnimationManager> mAnimationManager;
@@ -122,6 +129,8 @@ private:
     RefPtr<Physics::PhysicsManager> mPhysicsManager;
     RefPtr<detail::InputManager> mInputManager;
     RefPtr<GraphicsManager> mGraphicsManager;
+    RefPtr<detail::ModelManager> mModelManager;
+    RefPtr<SceneGraphManager> mSceneGraphManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;
