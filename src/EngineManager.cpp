@@ -328,6 +328,9 @@ void EngineManager::InitializeModelManager()
     InitializeCommon();
     InitializeGraphicsManager();
     InitializePhysicsManager();
+    if (!IsGraphicsStarted()) {
+        return;
+    }
     detail::ModelManager::ConfigData data;
     data.fileManager = mFileManager.Get();
     data.physicsManager = mPhysicsManager.Get();
@@ -364,6 +367,9 @@ void EngineManager::InitializeSceneGraphManager()
     InitializePhysicsManager();
     InitializeEffectManager();
     InitializeModelManager();
+    if (!IsGraphicsStarted()) {
+        return;
+    }
 
     SceneGraphManager::ConfigData data;
     data.diagnostics = &EngineDiagCore::GetInstance();
@@ -504,6 +510,15 @@ bool EngineManager::OnEvent(const PlatformEventArgs& e)
         mInputManager->OnEvent(e);
     }
     return false;
+}
+
+// A graphics manager whose start failed stays stored and is not started
+// again; the managers that draw are then left out, and the frames run
+// without them.
+bool EngineManager::IsGraphicsStarted() const
+{
+    return mGraphicsManager && mGraphicsManager->GetMainSwapChain() != nullptr &&
+           mGraphicsManager->GetRenderer() != nullptr && mGraphicsManager->GetMainViewport() != nullptr;
 }
 
 // The default 3D graph answers true for every move, so moves stop there.

@@ -117,6 +117,7 @@ protected:
     ~EngineManager() override;
 
 private:
+    bool IsGraphicsStarted() const;
     // Mouse events to the default 3D scene graph; true when it took one.
     bool RouteMouseToScene(const PlatformEventArgs& e);
 
