@@ -6,6 +6,7 @@
 #include "Scene/Camera.h"
 #include "Scene/CameraBehavior.h"
 #include "Scene/Light.h"
+#include "Scene/MME/MMEShader.h"
 #include "Scene/RenderingPass.h"
 #include "Scene/SceneGraphManager.h"
 #include "Scene/SceneGraphRenderingContext.h"
@@ -75,13 +76,19 @@ void SceneGraph::Render(RenderTarget* renderTarget, Camera* camera)
     mSceneParams.leftMouseDown = ToViewCoordinates(mMouseButtonStates[0], width, height);
     mSceneParams.middleMouseDown = ToViewCoordinates(mMouseButtonStates[2], width, height);
     mSceneParams.rightMouseDown = ToViewCoordinates(mMouseButtonStates[1], width, height);
-    // The effect shaders take the scene values here once they exist.
+    // A copy: an update may create or release shaders of the list.
+    const Array<MMEShader*> shaders = mManager->GetShaders();
+    for (MMEShader* shader : shaders) {
+        shader->UpdateSceneParams(mSceneParams, mManager.Get());
+    }
 
     mRenderingNodes.Clear();
     mLights.Clear();
     const SizeF viewSize(width, height);
     camera->UpdateMatrices(viewSize);
-    // ... and the camera values here.
+    for (MMEShader* shader : shaders) {
+        shader->UpdateCameraParams(camera, width, height);
+    }
 
     if (SceneNode* root = GetRootNode()) {
         root->CollectRenderingNodes(camera, &mRenderingNodes, &mLights);

@@ -1,6 +1,8 @@
 #include "MMEFixture.h"
 
 #include "Base/Exception.h"
+#include "Graphics/RenderTarget.h"
+#include "Graphics/RenderingContext.h"
 #include "Math/Quaternion.h"
 #include "Math/Vector3.h"
 #include "Scene/Camera.h"
@@ -9,6 +11,7 @@
 #include "Scene/MME/MMEVariableKind.h"
 #include "Scene/MMESceneParams.h"
 #include "Scene/MaterialInstance.h"
+#include "Scene/SceneGraphRenderingContext.h"
 #include "Scene/Material2.h"
 #include "Scene/MmdMaterial.h"
 
@@ -268,6 +271,26 @@ TEST_P(MMEShaderUpdateTest, SubsetValuesComeFromTheMaterial)
     shader->UpdateSubsetParams(plainInstance);
     ExpectVectorNear(Var(shader.Get(), "colorScale")->GetVector(), plainInstance.colorScale.ToVector4(), "plain");
     ExpectVectorNear(Var(shader.Get(), "diffuse")->GetVector(), Vector4(0.5f, 0.25f, 0.125f, 1), "kept diffuse");
+}
+
+TEST_P(MMEShaderUpdateTest, EveryShaderTakesTheSceneAndCameraValuesOfARender)
+{
+    EffectDescription effect;
+    effect.variables = {
+        {"time", "TIME", FloatDesc(), {}},
+        {"view", "VIEW", MatrixDesc(), {}},
+        {"viewport", "VIEWPORTPIXELSIZE", zvtest::Desc(ShaderVariableType::Vector), {}},
+    };
+    auto first = CreateMME(effect);
+    auto second = CreateMME(effect);
+    auto target = zv::RenderTarget::Create(zv::Size(32, 16));
+    mGraph->UpdateFrame(1.5f);
+    mGraph->Render(target.Get(), mCamera.Get());
+    for (zv::MMEShader* shader : {first.Get(), second.Get()}) {
+        EXPECT_FLOAT_EQ(Var(shader, "time")->GetFloat(), 1.5f);
+        EXPECT_EQ(Var(shader, "view")->GetMatrix(), mCamera->GetViewMatrix());
+        ExpectVectorNear(Var(shader, "viewport")->GetVector(), Vector4(32, 16, 0, 0), "viewport");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MMEShaderUpdateTest, ::testing::Bool(), ModeName);
