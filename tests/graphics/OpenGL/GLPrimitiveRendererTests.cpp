@@ -102,7 +102,8 @@ protected:
                               uvs[o[2]], colour, corners[o[3]], uvs[o[3]], colour);
     }
 
-    // Draws what is pending and reads the target back; row 0 is the top.
+    // Draws what is pending and reads the target back; row 0 is the top
+    // (an OpenGL target's bitmap holds its rows bottom-up).
     void ReadBack(zv::RenderTarget* target)
     {
         Context()->Flush();
@@ -112,8 +113,9 @@ protected:
         ASSERT_EQ(bitmap->GetPixelFormat(), zv::PixelFormat::R8G8B8A8);
         const uint8_t* bytes = bitmap->GetBitmapBuffer().GetData();
         for (int y = 0; y < Side; ++y) {
+            const int row = bitmap->IsUpFlow() ? Side - 1 - y : y;
             for (int x = 0; x < Side; ++x) {
-                const uint8_t* p = bytes + (static_cast<size_t>(y) * Side + x) * 4;
+                const uint8_t* p = bytes + (static_cast<size_t>(row) * Side + x) * 4;
                 mPixels[y][x] = Rgba{p[0], p[1], p[2], p[3]};
             }
         }
@@ -144,7 +146,13 @@ protected:
             }
         }
         if (wrong > 0) {
-            text << " " << wrong << " wrong pixels";
+            text << " " << wrong << " wrong pixels\n";
+            for (int y = 0; y < Side; y += 2) {
+                for (int x = 0; x < Side; ++x) {
+                    text << (mPixels[y][x].r > 128 ? 'R' : mPixels[y][x].g > 128 ? 'G' : mPixels[y][x].b > 128 ? 'B' : '.');
+                }
+                text << "\n";
+            }
         }
         return text.str();
     }
