@@ -5,6 +5,7 @@
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
+#include "Effect/EffectManager.h"
 #include "Engine/Profiler.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/DepthBuffer.h"
@@ -100,6 +101,16 @@ EngineManager::~EngineManager()
         } catch (const Exception&) {
         }
         mPlatformManager = nullptr;
+    }
+
+    // Its engine draws on the graphics manager's device; the rendering
+    // thread that ran its draws has stopped.
+    if (mEffectManager) {
+        if (mGraphicsManager) {
+            mGraphicsManager->RemoveDeviceResetListener(mEffectManager.Get());
+        }
+        mEffectManager->Finalize();
+        mEffectManager = nullptr;
     }
 
     mGraphicsManager = nullptr;
@@ -292,10 +303,23 @@ void EngineManager::InitializeGraphicsManager()
     mGraphicsManager->Initialize(data);
 }
 
+// The audio manager is passed as it is: the full start-up has made it by
+// now, and this step does not make it.
 void EngineManager::InitializeEffectManager()
 {
+    if (mEffectManager) {
+        return;
+    }
     InitializeCommon();
     InitializeGraphicsManager();
+    detail::EffectManager::ConfigData data;
+    data.fileManager = mFileManager.Get();
+    data.graphicsManager = mGraphicsManager.Get();
+    data.audioManager = mAudioManager.Get();
+    // Stored before its start-up, as every manager is.
+    mEffectManager = NewObject<detail::EffectManager>();
+    mEffectManager->Initialize(data);
+    mGraphicsManager->AddDeviceResetListener(mEffectManager.Get());
 }
 
 void EngineManager::InitializeModelManager()
@@ -393,6 +417,11 @@ bool EngineManager::BeginRendering()
     }
     mFrameRenderingSkipped = false;
 
+    // The effects update on a worker while this frame is recorded; their
+    // draw inside the 3D scene waits for it.
+    if (mEffectManager) {
+        mEffectManager->StartUpdateTask();
+    }
     renderer->Begin();
     renderer->SetRenderTarget(0, swapChain->GetBackBuffer());
     renderer->SetDepthBuffer(swapChain->GetBackBufferDepth());

@@ -16,6 +16,7 @@ class PlatformManager;
 namespace detail {
 class AnimationManager;
 class AudioManager;
+class EffectManager;
 class InputManager;
 }
 
@@ -90,6 +91,7 @@ public:
     Physics::PhysicsManager* GetPhysicsManager() const { return mPhysicsManager.Get(); }
     detail::InputManager* GetInputManager() const { return mInputManager.Get(); }
     GraphicsManager* GetGraphicsManager() const { return mGraphicsManager.Get(); }
+    detail::EffectManager* GetEffectManager() const { return mEffectManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -122,6 +124,7 @@ private:
     RefPtr<Physics::PhysicsManager> mPhysicsManager;
     RefPtr<detail::InputManager> mInputManager;
     RefPtr<GraphicsManager> mGraphicsManager;
+    RefPtr<detail::EffectManager> mEffectManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;
