@@ -77,7 +77,8 @@ public:
 
     EffectEngine* GetEffectEngine() const { return mEffectEngine.Get(); }
     // Puts an initialised engine in place of the current one, which is
-    // finalised, once no update runs. Null leaves none.
+    // finalised, once no update runs. Null leaves none. Recorded draws name
+    // the engine without holding it: none may wait on the rendering thread.
     void SetEffectEngine(EffectEngine* engine);
 
     void OnPreDeviceReset() override;
