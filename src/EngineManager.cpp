@@ -396,9 +396,9 @@ void EngineManager::InitializeSceneGraphManager()
     data.fileManager = mFileManager.Get();
     data.physicsManager = mPhysicsManager.Get();
     data.graphicsManager = mGraphicsManager.Get();
-    // The effect manager's place: null until it is part of the engine, and
-    // with it the 3D graph has no particle-effect node.
-    data.effectManager = nullptr;
+    // The 3D graph draws the effects through the manager's drawing side.
+    data.effectManager = mEffectManager.Get();
+    data.effectBatchRenderer = mEffectManager.Get();
     data.modelManager = mModelManager.Get();
     data.mainViewport = mGraphicsManager->GetMainViewport();
     mSceneGraphManager = NewObject<SceneGraphManager>(data);

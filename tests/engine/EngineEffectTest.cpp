@@ -10,6 +10,14 @@
 #include "Graphics/RenderingThread.h"
 #include "Platform/PlatformManager.h"
 #include "RecordingEffectEngine.h"
+#include "Scene/Basic2DSceneGraph.h"
+#include "Scene/Camera.h"
+#include "Scene/EffectBatchRendererNode.h"
+#include "Scene/MMDSceneGraph.h"
+#include "Scene/RenderingPass.h"
+#include "Scene/SceneGraphManager.h"
+#include "Scene/SceneNodeRefList.h"
+#include "Scene/VisualNode.h"
 #include "Threading/ConditionFlag.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +49,15 @@ private:
     zv::ConditionFlag* mRelease;
 };
 
+// Draws every node it is handed, as the scene's effect pass does once it
+// exists; the default 3D graph has none of its own yet.
+class DrawingPass : public zv::RenderingPass
+{
+public:
+    using RenderingPass::RenderingPass;
+    void RenderNode(zv::SceneGraphRenderingContext* context, zv::VisualNode* node) override { node->Render(context); }
+};
+
 class EngineEffectTest : public ::testing::TestWithParam<zv::GraphicsRenderingType>
 {
 protected:
@@ -59,6 +76,15 @@ protected:
                                   zv::detail::EffectManager::EffectCacheMemoryLimit);
         effects->SetEffectEngine(mEffectEngine.Get());
         return mEffectEngine.Get();
+    }
+
+    zv::MMDSceneGraph* Graph3D() const { return mEngine->GetSceneGraphManager()->GetDefault3DSceneGraph(); }
+
+    void AddDrawingPass()
+    {
+        auto pass = zv::NewObject<DrawingPass>(mEngine->GetSceneGraphManager());
+        pass->AddRef();
+        Graph3D()->GetRenderingPasses()->SetAt(0, pass.Get());
     }
 
     void RunFrames(int count)
@@ -89,13 +115,69 @@ TEST_P(EngineEffectTest, StartUpMakesTheProcessWideEffectManagerWithoutAnEngine)
     EXPECT_THROW(zv::VisualEffect::Create(zv::PathName("fire.efk")), zv::NotImplementedException);
 }
 
-// The scene draws no effects here, so no frame waits for its update: the
-// next frame's start has to.
+TEST_P(EngineEffectTest, TheDefault3DGraphDrawsTheEffectsAfterItsOtherNodes)
+{
+    zv::SceneNode* root = Graph3D()->GetRootNode();
+    ASSERT_EQ(2, root->GetChildren()->GetCount());
+    zv::EffectBatchRendererNode* node = Graph3D()->GetEffectNode();
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ(node, root->GetChildren()->GetAt(0));
+    EXPECT_EQ(static_cast<zv::SceneNode*>(Graph3D()->GetMainCamera()), root->GetChildren()->GetAt(1));
+    EXPECT_EQ(zv::EffectBatchRendererNode::DefaultPriority, node->GetPriority());
+    EXPECT_EQ(static_cast<zv::IEffectBatchRenderer*>(mEngine->GetEffectManager()), node->GetEffectRenderer());
+    EXPECT_EQ(1, mEngine->GetSceneGraphManager()->GetDefault2DSceneGraph()->GetRootNode()->GetChildren()->GetCount());
+}
+
+// Nothing plays, yet every rendered frame updates once and draws once after
+// that update.
+TEST_P(EngineEffectTest, EachFrameDrawsTheEffectsOnceAfterItsUpdate)
+{
+    RecordingEffectEngine* engine = InstallEngine();
+    AddDrawingPass();
+    constexpr int Frames = 3;
+    RunFrames(Frames);
+    const std::vector<RecordingEffectEngine::Call> renders = engine->GetCalls("Render");
+    ASSERT_EQ(static_cast<size_t>(Frames), renders.size());
+    for (int frame = 0; frame < Frames; ++frame) {
+        EXPECT_EQ(frame + 1, renders[frame].updatesEnded) << "frame " << frame;
+    }
+    EXPECT_EQ(static_cast<size_t>(Frames), engine->GetCalls("SetViewProjection").size());
+    EXPECT_EQ(static_cast<size_t>(Frames), engine->GetCalls("UpdateFrame").size());
+}
+
+TEST_P(EngineEffectTest, AFailedUpdateLeavesTheFrameWithItsClass)
+{
+    RecordingEffectEngine* engine = InstallEngine();
+    AddDrawingPass();
+    engine->SetFailUpdates(true);
+    // Immediate, the draw raises it; threaded, the next hand-over.
+    bool raised = false;
+    for (int frame = 0; frame < 2 && !raised; ++frame) {
+        mClock.Advance(16);
+        try {
+            mEngine->UpdateFrame();
+            if (zv::RenderingThread* thread = mEngine->GetGraphicsManager()->GetRenderingThread()) {
+                thread->WaitIdle();
+            }
+        } catch (const zv::ArgumentException&) {
+            raised = true;
+        }
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_TRUE(engine->GetCalls("Render").empty());
+}
+
+// Without a pass the scene draws no effects, so no frame waits for its
+// update: the next frame's start has to, also before a frame that draws.
 TEST_P(EngineEffectTest, EveryRenderedFrameUpdatesOnceAndNeverTwoAtOnce)
 {
     RecordingEffectEngine* engine = InstallEngine();
     engine->SetUpdateMilliseconds(15);
-    RunFrames(4);
+    RunFrames(3);
+    AddDrawingPass();
+    RunFrames(1);
+    ASSERT_EQ(1u, engine->GetCalls("Render").size());
+    EXPECT_EQ(4, engine->GetCalls("Render")[0].updatesEnded);
     mEngine->GetEffectManager()->Finalize();
     EXPECT_EQ(4u, engine->GetElapsedTimes().size());
     for (float elapsed : engine->GetElapsedTimes()) {
