@@ -5,6 +5,7 @@
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
+#include "Effect/EffectManager.h"
 #include "Engine/AssetsManager.h"
 #include "Engine/EngineDiagCore.h"
 #include "Engine/Profiler.h"
@@ -127,9 +128,15 @@ EngineManager::~EngineManager()
         mModelManager->Finalize();
         mModelManager = nullptr;
     }
-    // The effect manager is finalised and released here once it exists,
-    // taken off the graphics manager's device-reset listeners first; then
-    // the user interface.
+    // Its engine draws on the graphics manager's device; the rendering
+    // thread that ran its draws has stopped. The user interface follows.
+    if (mEffectManager) {
+        if (mGraphicsManager) {
+            mGraphicsManager->RemoveDeviceResetListener(mEffectManager.Get());
+        }
+        mEffectManager->Finalize();
+        mEffectManager = nullptr;
+    }
 
     mGraphicsManager = nullptr;
 
@@ -322,10 +329,23 @@ void EngineManager::InitializeGraphicsManager()
     mGraphicsManager->Initialize(data);
 }
 
+// The audio manager is passed as it is: the full start-up has made it by
+// now, and this step does not make it.
 void EngineManager::InitializeEffectManager()
 {
+    if (mEffectManager) {
+        return;
+    }
     InitializeCommon();
     InitializeGraphicsManager();
+    detail::EffectManager::ConfigData data;
+    data.fileManager = mFileManager.Get();
+    data.graphicsManager = mGraphicsManager.Get();
+    data.audioManager = mAudioManager.Get();
+    // Stored before its start-up, as every manager is.
+    mEffectManager = NewObject<detail::EffectManager>();
+    mEffectManager->Initialize(data);
+    mGraphicsManager->AddDeviceResetListener(mEffectManager.Get());
 }
 
 void EngineManager::InitializeModelManager()
@@ -384,9 +404,9 @@ void EngineManager::InitializeSceneGraphManager()
     data.fileManager = mFileManager.Get();
     data.physicsManager = mPhysicsManager.Get();
     data.graphicsManager = mGraphicsManager.Get();
-    // The effect manager's place: null until it is part of the engine, and
-    // with it the 3D graph has no particle-effect node.
-    data.effectManager = nullptr;
+    // The 3D graph draws the effects through the manager's drawing side.
+    data.effectManager = mEffectManager.Get();
+    data.effectBatchRenderer = mEffectManager.Get();
     data.modelManager = mModelManager.Get();
     data.mainViewport = mGraphicsManager->GetMainViewport();
     mSceneGraphManager = NewObject<SceneGraphManager>(data);
@@ -476,6 +496,11 @@ bool EngineManager::BeginRendering()
     }
     mFrameRenderingSkipped = false;
 
+    // The effects update on a worker while this frame is recorded; their
+    // draw inside the 3D scene waits for it.
+    if (mEffectManager) {
+        mEffectManager->StartUpdateTask();
+    }
     renderer->Begin();
     renderer->SetRenderTarget(0, swapChain->GetBackBuffer());
     renderer->SetDepthBuffer(swapChain->GetBackBufferDepth());

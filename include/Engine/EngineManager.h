@@ -18,6 +18,7 @@ class SceneGraphManager;
 namespace detail {
 class AnimationManager;
 class AudioManager;
+class EffectManager;
 class InputManager;
 class ModelManager;
 }
@@ -94,6 +95,7 @@ public:
     detail::InputManager* GetInputManager() const { return mInputManager.Get(); }
     GraphicsManager* GetGraphicsManager() const { return mGraphicsManager.Get(); }
     AssetsManager* GetAssetsManager() const { return mAssetsManager.Get(); }
+    detail::EffectManager* GetEffectManager() const { return mEffectManager.Get(); }
     detail::ModelManager* GetModelManager() const { return mModelManager.Get(); }
     SceneGraphManager* GetSceneGraphManager() const { return mSceneGraphManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
@@ -133,6 +135,7 @@ private:
     RefPtr<detail::InputManager> mInputManager;
     RefPtr<GraphicsManager> mGraphicsManager;
     RefPtr<AssetsManager> mAssetsManager;
+    RefPtr<detail::EffectManager> mEffectManager;
     RefPtr<detail::ModelManager> mModelManager;
     RefPtr<SceneGraphManager> mSceneGraphManager;
     bool mFrameRenderingSkipped = false;
