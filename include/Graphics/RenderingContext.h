@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Base/RefObject.h"
+#include "Base/RefPtr.h"
 #include "Graphics/ClearFlags.h"
 #include "Graphics/IContext.h"
 #include "Graphics/PrimitiveType.h"
@@ -14,6 +15,7 @@ struct ColorF;
 class IndexBuffer;
 class RenderTarget;
 class Shader;
+class SpriteRenderer;
 class Vector2;
 class Vector3;
 class VertexBuffer;
@@ -22,7 +24,7 @@ class VertexBuffer;
 // and full-target blits, used by the viewport and the scene. Main thread
 // only.
 //
-// The primitive and sprite renderers join here: until then DrawLine,
+// The primitive renderer joins here: until then DrawLine,
 // DrawSquare and Blt switch and restore states as they will, and draw
 // nothing.
 class RenderingContext : public RefObject, public detail::IContext
@@ -53,6 +55,15 @@ public:
     void Blt(RenderTarget* source, RenderTarget* destination, const Matrix& transform);
     void Blt(RenderTarget* source, RenderTarget* destination, Shader* shader);
     void Blt(RenderTarget* source, RenderTarget* destination, const Matrix& transform, Shader* shader);
+    // Flushes the context first; the renderer draws when it is flushed.
+    SpriteRenderer* GetSpriteRenderer();
+
+    // The sprites between two flushes.
+    static constexpr int SpriteCapacity = 8192;
+
+    // The sprite renderer also takes the size of render target 0 as its
+    // view size.
+    void OnStateFlushRequested() override;
 
 private:
     // The primitive renderer's place as a renderer proxy; null until it
@@ -61,6 +72,7 @@ private:
 
     GraphicsManager* mManager;
     Matrix mViewProjection;
+    RefPtr<SpriteRenderer> mSpriteRenderer;
 };
 
 }  // namespace zv

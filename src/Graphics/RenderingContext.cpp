@@ -6,6 +6,7 @@
 #include "Graphics/RenderStateBlock.h"
 #include "Graphics/RenderTarget.h"
 #include "Graphics/Renderer.h"
+#include "Graphics/SpriteRenderer.h"
 #include "Math/Vector2.h"
 #include "Math/Vector3.h"
 
@@ -25,6 +26,7 @@ void RenderingContext::Initialize(GraphicsManager* manager)
 {
     IContext::Initialize(manager);
     mManager = manager;
+    mSpriteRenderer = SpriteRenderer::Create(manager, SpriteCapacity);
 }
 
 void RenderingContext::Clear(ClearFlags flags, const ColorF& color, float z, uint8_t stencil)
@@ -51,6 +53,21 @@ void RenderingContext::SetViewProjection(const Matrix& view, const Matrix& proje
 {
     OnStateChanging();
     mViewProjection = view * projection;
+    mSpriteRenderer->SetViewProjMatrix(view, projection);
+}
+
+void RenderingContext::OnStateFlushRequested()
+{
+    IContext::OnStateFlushRequested();
+    if (Texture* target = GetRenderTarget(0)) {
+        mSpriteRenderer->SetViewPixelSize(target->GetSize());
+    }
+}
+
+SpriteRenderer* RenderingContext::GetSpriteRenderer()
+{
+    Flush();
+    return mSpriteRenderer.Get();
 }
 
 void RenderingContext::DrawLine(const Vector3&, const ColorF&, const Vector3&, const ColorF&)
