@@ -15,6 +15,7 @@
 #include "Graphics/RenderTarget.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/RenderingThread.h"
+#include "Graphics/RenderingThread.h"
 #include "Graphics/SpriteRenderer.h"
 #include "Graphics/Texture2D.h"
 #include "Math/Matrix.h"
@@ -39,6 +40,13 @@ struct Rgba
 };
 
 using Param = std::tuple<zv::GraphicsAPI, zv::GraphicsRenderingType>;
+
+zv::RenderState NoCulling()
+{
+    zv::RenderState state;
+    state.Culling = zv::CullingMode::None;
+    return state;
+}
 
 class SpriteReadBackTest : public ::testing::TestWithParam<Param>
 {
@@ -77,7 +85,9 @@ protected:
         renderer->Begin();
         renderer->SetRenderTarget(0, mTarget.Get());
         renderer->SetDepthBuffer(nullptr);
+        renderer->SetViewport(zv::Rect(0, 0, Side, Side));
         renderer->Clear(zv::ClearFlags::Color, zv::ColorF(0.0f, 0.0f, 0.0f, 1.0f));
+        mSprites->SetRenderState(mState);
         draw();
         try {
             mSprites->Flush();
@@ -85,7 +95,6 @@ protected:
             zv::Bitmap* pixels = Lock();
             const uint8_t* bytes = pixels->GetBitmapBuffer().GetConstData();
             mBytes.assign(bytes, bytes + pixels->GetByteCount());
-            mPitch = pixels->GetPitch();
             mBgr = pixels->GetPixelFormat() == zv::PixelFormat::B8G8R8A8 ||
                    pixels->GetPixelFormat() == zv::PixelFormat::B8G8R8X8;
             mTarget->Unlock();
@@ -117,9 +126,12 @@ protected:
         }
     }
 
+    // y counts down from the top; OpenGL's render targets read back bottom
+    // row first.
     Rgba At(int x, int y)
     {
-        const uint8_t* p = mBytes.data() + y * mPitch + x * 4;
+        const int row = std::get<0>(GetParam()) == zv::GraphicsAPI::OpenGL ? Side - 1 - y : y;
+        const uint8_t* p = mBytes.data() + (static_cast<size_t>(row) * Side + static_cast<size_t>(x)) * 4;
         if (mBgr) {
             return {p[2], p[1], p[0], p[3]};
         }
@@ -140,8 +152,10 @@ protected:
     zv::GraphicsManager* mGraphics = nullptr;
     zv::RefPtr<zv::RenderTarget> mTarget;
     zv::RefPtr<zv::SpriteRenderer> mSprites;
+    // OpenGL culls clockwise triangles under the default state, and
+    // sprites on a y-down view are clockwise.
+    zv::RenderState mState = NoCulling();
     std::vector<uint8_t> mBytes;
-    int mPitch = 0;
     bool mBgr = false;
     std::string mSkip;
 };
@@ -181,12 +195,10 @@ TEST_P(SpriteReadBackTest, ATexturedSpriteIsPixelExact)
 
 TEST_P(SpriteReadBackTest, HalfTransparentWhiteOverBlackIsHalfGrey)
 {
-    zv::RenderState alpha;
-    alpha.AlphaBlendEnabled = true;
-    alpha.SourceBlend = zv::BlendFactor::SourceAlpha;
-    alpha.DestinationBlend = zv::BlendFactor::InverseSourceAlpha;
+    mState.AlphaBlendEnabled = true;
+    mState.SourceBlend = zv::BlendFactor::SourceAlpha;
+    mState.DestinationBlend = zv::BlendFactor::InverseSourceAlpha;
     ZV_RENDER_OR_SKIP([&] {
-        mSprites->SetRenderState(alpha);
         mSprites->DrawRequest2D(zv::Vector3(4, 4, 0), zv::Vector3(), zv::Vector2(16, 16), nullptr, zv::RectF(),
                                 zv::ColorF(zv::Color(255, 255, 255, 128)));
     });
