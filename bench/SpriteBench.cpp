@@ -274,13 +274,31 @@ struct Peer
     std::vector<sf::Sprite> sprites;
 };
 
-std::unique_ptr<Engine> gImmediate;
-std::unique_ptr<Engine> gThreaded;
+// The platform layer has one window system per process: one engine at a
+// time, the other mode's closed first.
+std::unique_ptr<Engine> gEngine;
+zv::GraphicsRenderingType gEngineType;
 std::unique_ptr<Peer> gPeer;
+
+Engine& EngineOf(zv::GraphicsRenderingType type)
+{
+    if (!gEngine || gEngineType != type) {
+        gEngine.reset();
+        gEngine = std::make_unique<Engine>(type);
+        gEngineType = type;
+    }
+    return *gEngine;
+}
 
 std::string Name(const char* side, int count)
 {
     return std::string(side) + "/" + std::to_string(count);
+}
+
+// The name the library reports a real-time benchmark under.
+std::string RunName(const char* side, int count)
+{
+    return Name(side, count) + "/real_time";
 }
 
 void Register(const std::string& name, void (*frame)(int), int count)
@@ -295,7 +313,7 @@ void Register(const std::string& name, void (*frame)(int), int count)
 
 void PrintSpritesPerFrame(const RatioReporter& reporter, const std::string& name, int count)
 {
-    const double ms = reporter.Median(name) * 1.0;
+    const double ms = reporter.Median(name);
     if (ms <= 0.0) {
         std::printf("  %-44s not run\n", name.c_str());
         return;
@@ -310,18 +328,27 @@ int main(int argc, char** argv)
 {
     // Mesa: no waiting for a vertical blank on either side.
     setenv("vblank_mode", "0", 1);
-    gThreaded = std::make_unique<Engine>(zv::GraphicsRenderingType::Threaded);
-    gImmediate = std::make_unique<Engine>(zv::GraphicsRenderingType::Immediate);
     gPeer = std::make_unique<Peer>();
 
+    // Grouped by side rather than interleaved, so that each engine mode
+    // starts once.
     for (int count : kCounts) {
-        Register(Name("zv/Immediate", count), [](int n) { gImmediate->Frame(n); }, count);
-        Register(Name("zv/Threaded", count), [](int n) { gThreaded->Frame(n); }, count);
         Register(Name("sfml/VertexArray", count), [](int n) { gPeer->FrameVertexArray(n); }, count);
         Register(Name("sfml/Sprites", count), [](int n) { gPeer->FrameSprites(n); }, count);
     }
+    for (int count : kCounts) {
+        Register(Name("zv/Immediate", count),
+                 [](int n) { EngineOf(zv::GraphicsRenderingType::Immediate).Frame(n); }, count);
+    }
+    for (int count : kCounts) {
+        Register(Name("zv/Threaded", count),
+                 [](int n) { EngineOf(zv::GraphicsRenderingType::Threaded).Frame(n); }, count);
+    }
+    std::vector<char*> args(argv, argv + argc);
+    static char noInterleaving[] = "--benchmark_enable_random_interleaving=false";
+    args.push_back(noInterleaving);
     RatioReporter reporter;
-    if (!RatioReporter::RunAll(argc, argv, reporter, 5)) {
+    if (!RatioReporter::RunAll(static_cast<int>(args.size()), args.data(), reporter, 5)) {
         return 1;
     }
     std::printf("Ratio = peer ms/frame / engine ms/frame (higher is better):\n");
@@ -329,18 +356,18 @@ int main(int argc, char** argv)
         for (const char* mode : {"zv/Immediate", "zv/Threaded"}) {
             for (const char* peer : {"sfml/VertexArray", "sfml/Sprites"}) {
                 const std::string label = std::string(mode) + " vs " + peer + " N=" + std::to_string(count);
-                reporter.PrintRatio(label, Name(mode, count), Name(peer, count), RatioReporter::Kind::Speed, 0.0);
+                reporter.PrintRatio(label, RunName(mode, count), RunName(peer, count), RatioReporter::Kind::Speed,
+                                    0.0);
             }
         }
     }
     std::printf("Sprites per %.1f ms frame:\n", kFrameMs);
     for (int count : kCounts) {
         for (const char* side : {"zv/Immediate", "zv/Threaded", "sfml/VertexArray", "sfml/Sprites"}) {
-            PrintSpritesPerFrame(reporter, Name(side, count), count);
+            PrintSpritesPerFrame(reporter, RunName(side, count), count);
         }
     }
+    gEngine.reset();
     gPeer.reset();
-    gImmediate.reset();
-    gThreaded.reset();
     return 0;
 }
