@@ -4,6 +4,7 @@
 #include "Graphics/ColorF.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/Renderer.h"
+#include "Graphics/SpriteRenderer.h"
 #include "Graphics/Texture.h"
 
 namespace zv {
@@ -22,6 +23,7 @@ void GraphicsContext::Initialize(GraphicsManager* manager)
 {
     IContext::Initialize(manager);
     mRenderer = GetContextRenderer();
+    mSpriteRenderer = SpriteRenderer::Create(manager, SpriteCapacity);
 }
 
 void GraphicsContext::Set2DRenderingMode(float minZ, float maxZ)
@@ -32,12 +34,21 @@ void GraphicsContext::Set2DRenderingMode(float minZ, float maxZ)
     }
     mProjection = Matrix::Ortho2DLH(static_cast<float>(target->GetWidth()), static_cast<float>(target->GetHeight()),
                                     minZ, maxZ);
+    mSpriteRenderer->SetViewProjMatrix(Matrix::Identity, mProjection);
+    // Direct3D 9's half-pixel offset divides by the view size.
+    mSpriteRenderer->SetViewPixelSize(target->GetSize());
 }
 
 void GraphicsContext::Clear(ClearFlags flags, const ColorF& color, float z, uint8_t stencil)
 {
     SwitchActiveRendererPloxy(mRenderer);
     mRenderer->Clear(flags, color, z, stencil);
+}
+
+SpriteRenderer* GraphicsContext::GetSpriteRenderer()
+{
+    Flush();
+    return mSpriteRenderer.Get();
 }
 
 }  // namespace zv
