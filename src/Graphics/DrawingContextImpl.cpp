@@ -477,8 +477,10 @@ void DrawingContextImpl::ExpandStrokes()
             const int to = path.closed ? s : s + 1;
             const PathPoint& a = At(mPoints, path.firstPoint + from);
             const PathPoint& b = At(mPoints, path.firstPoint + to);
-            const Vector3 nA = a.normal * w;
-            const Vector3 nB = b.normal * w;
+            // The offsets run against the normals, which winds the strip
+            // as the fills are wound: the default culling keeps both.
+            const Vector3 nA = a.normal * -w;
+            const Vector3 nB = b.normal * -w;
             if (stitch && s == 0) {
                 AddVertex(a.position - nA, a.color, origin);
             }

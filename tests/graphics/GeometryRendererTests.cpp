@@ -236,11 +236,11 @@ TEST_P(GeometryRendererTest, LinesStrokeLikePaths)
     // Six vertices a line, two more join the second to the first.
     ASSERT_EQ(Strings({"2, 0, 12"}), Draws());
     const auto vertices = Vertices(14);
-    EXPECT_FLOAT_EQ(5.0f, vertices[0].position.Y);
-    EXPECT_FLOAT_EQ(-5.0f, vertices[1].position.Y);
+    EXPECT_FLOAT_EQ(-5.0f, vertices[0].position.Y);
+    EXPECT_FLOAT_EQ(5.0f, vertices[1].position.Y);
     EXPECT_FLOAT_EQ(20.0f, vertices[2].position.X);
     EXPECT_FLOAT_EQ(vertices[5].position.X, vertices[6].position.X) << "a repeated vertex ends the first line";
-    EXPECT_FLOAT_EQ(15.0f, vertices[7].position.Y);
+    EXPECT_FLOAT_EQ(5.0f, vertices[7].position.Y);
     EXPECT_EQ(ColorF(1, 0, 0, 1), vertices[8].color);
 }
 
