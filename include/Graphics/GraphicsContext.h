@@ -1,24 +1,32 @@
 #pragma once
 
+#include "Base/Rect.h"
+#include "Base/RectF.h"
 #include "Base/RefObject.h"
 #include "Base/RefPtr.h"
 #include "Graphics/ClearFlags.h"
 #include "Graphics/IContext.h"
 #include "Math/Matrix.h"
+#include "Math/Vector3.h"
 
 #include <cstdint>
 
 namespace zv {
 
+class Brush;
+struct Color;
 struct ColorF;
 class SpriteRenderer;
+class Texture2D;
+
+namespace detail {
+class GeometryRenderer;
+}
 
 // The 2D drawing context of the engine frame, the user interface and the
 // diagnostics overlay. Main thread only.
 //
-// The geometry and text renderers, with the drawing calls that go through
-// them, join here: until then the context clears, keeps its 2D projection
-// and hands out its sprite renderer.
+// The text renderer, with the drawing calls that go through it, joins here.
 class GraphicsContext : public RefObject, public detail::IContext
 {
 public:
@@ -41,10 +49,33 @@ public:
     // The sprites between two flushes.
     static constexpr int SpriteCapacity = 2048;
 
+    // The world transform, opacity and brush of the following drawing.
+    void SetTransform(const Matrix& transform);
+    void SetOpacity(float opacity);
+    void SetBrush(Brush* brush);
+    // Paths, points, triangles and rectangles through the geometry
+    // renderer, painted with the brush and the given colours.
+    void MoveTo(const Vector3& point, const ColorF& color);
+    void LineTo(const Vector3& point, const ColorF& color);
+    void BezierCurveTo(const Vector3& control1, const Vector3& control2, const Vector3& end, const ColorF& color);
+    void ClosePath();
+    void DrawPoint(const Vector3& point, const ColorF& color);
+    void DrawTriangle(const Vector3& p1, const ColorF& c1, const Vector3& p2, const ColorF& c2, const Vector3& p3,
+                      const ColorF& c3);
+    void DrawRectangle(const RectF& rect, const Color& color);
+    void DrawRectangle(const RectF& rect, const ColorF& color);
+    void DrawTexture(const RectF& rect, Texture2D* texture, const Rect& sourceRect, const ColorF& color);
+
+    detail::GeometryRenderer* GetGeometryRenderer() const { return mGeometryRenderer.Get(); }
+
 private:
+    // Makes the geometry renderer the active one and returns it.
+    detail::GeometryRenderer* Geometry();
+
     Details::Renderer* mRenderer;
     Matrix mProjection;
     RefPtr<SpriteRenderer> mSpriteRenderer;
+    RefPtr<detail::GeometryRenderer> mGeometryRenderer;
 };
 
 }  // namespace zv

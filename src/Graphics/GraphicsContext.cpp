@@ -2,10 +2,12 @@
 
 #include "Base/Exception.h"
 #include "Graphics/ColorF.h"
+#include "Graphics/GeometryRenderer.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/SpriteRenderer.h"
 #include "Graphics/Texture.h"
+#include "Graphics/Texture2D.h"
 
 namespace zv {
 
@@ -24,6 +26,8 @@ void GraphicsContext::Initialize(GraphicsManager* manager)
     IContext::Initialize(manager);
     mRenderer = GetContextRenderer();
     mSpriteRenderer = SpriteRenderer::Create(manager, SpriteCapacity);
+    mGeometryRenderer.Attach(new detail::GeometryRenderer(), false);
+    mGeometryRenderer->Initialize(manager);
 }
 
 void GraphicsContext::Set2DRenderingMode(float minZ, float maxZ)
@@ -37,6 +41,9 @@ void GraphicsContext::Set2DRenderingMode(float minZ, float maxZ)
     mSpriteRenderer->SetViewProjMatrix(Matrix::Identity, mProjection);
     // Direct3D 9's half-pixel offset divides by the view size.
     mSpriteRenderer->SetViewPixelSize(target->GetSize());
+    if (mGeometryRenderer) {
+        mGeometryRenderer->SetViewProjection(Matrix::Identity, mProjection, target->GetSize());
+    }
 }
 
 void GraphicsContext::Clear(ClearFlags flags, const ColorF& color, float z, uint8_t stencil)
@@ -49,6 +56,83 @@ SpriteRenderer* GraphicsContext::GetSpriteRenderer()
 {
     Flush();
     return mSpriteRenderer.Get();
+}
+
+detail::GeometryRenderer* GraphicsContext::Geometry()
+{
+    if (!mGeometryRenderer) {
+        ZV_THROW(InvalidOperationException("The graphics context is not initialised."));
+    }
+    SwitchActiveRendererPloxy(mGeometryRenderer.Get());
+    return mGeometryRenderer.Get();
+}
+
+void GraphicsContext::SetTransform(const Matrix& transform)
+{
+    if (mGeometryRenderer) {
+        mGeometryRenderer->SetTransform(transform);
+    }
+}
+
+void GraphicsContext::SetOpacity(float opacity)
+{
+    if (mGeometryRenderer) {
+        mGeometryRenderer->SetOpacity(opacity);
+    }
+}
+
+void GraphicsContext::SetBrush(Brush* brush)
+{
+    if (mGeometryRenderer) {
+        mGeometryRenderer->SetBrush(brush);
+    }
+}
+
+void GraphicsContext::MoveTo(const Vector3& point, const ColorF& color)
+{
+    Geometry()->MoveTo(point, color);
+}
+
+void GraphicsContext::LineTo(const Vector3& point, const ColorF& color)
+{
+    Geometry()->LineTo(point, color);
+}
+
+void GraphicsContext::BezierCurveTo(const Vector3& control1, const Vector3& control2, const Vector3& end,
+                                    const ColorF& color)
+{
+    Geometry()->BezierCurveTo(control1, control2, end, color);
+}
+
+void GraphicsContext::ClosePath()
+{
+    Geometry()->ClosePath();
+}
+
+void GraphicsContext::DrawPoint(const Vector3& point, const ColorF& color)
+{
+    Geometry()->DrawPoint(point, color);
+}
+
+void GraphicsContext::DrawTriangle(const Vector3& p1, const ColorF& c1, const Vector3& p2, const ColorF& c2,
+                                   const Vector3& p3, const ColorF& c3)
+{
+    Geometry()->DrawTriangle(p1, c1, p2, c2, p3, c3);
+}
+
+void GraphicsContext::DrawRectangle(const RectF& rect, const Color& color)
+{
+    DrawRectangle(rect, ColorF(color));
+}
+
+void GraphicsContext::DrawRectangle(const RectF& rect, const ColorF& color)
+{
+    Geometry()->DrawRectangle(rect, color);
+}
+
+void GraphicsContext::DrawTexture(const RectF& rect, Texture2D* texture, const Rect& sourceRect, const ColorF& color)
+{
+    Geometry()->DrawTexture(rect, texture, sourceRect, color);
 }
 
 }  // namespace zv
