@@ -7,6 +7,8 @@
 #include "Game/IFrameClock.h"
 #include "Platform/IEventListener.h"
 
+#include <memory>
+
 namespace zv {
 
 class FileManager;
@@ -14,6 +16,7 @@ class GraphicsManager;
 class PlatformManager;
 
 namespace detail {
+class ITextSystem;
 class AnimationManager;
 class AudioManager;
 class InputManager;
@@ -122,6 +125,9 @@ private:
     RefPtr<Physics::PhysicsManager> mPhysicsManager;
     RefPtr<detail::InputManager> mInputManager;
     RefPtr<GraphicsManager> mGraphicsManager;
+    // The fonts and text renderers the graphics manager starts; they
+    // outlive it.
+    std::unique_ptr<detail::ITextSystem> mTextSystem;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;

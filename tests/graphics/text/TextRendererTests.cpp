@@ -1,10 +1,12 @@
 #include "FontTestSupport.h"
 #include "FrontEndFixture.h"
+#include "TextDrawSupport.h"
 
 #include "Base/Exception.h"
 #include "Graphics/Bitmap.h"
 #include "Graphics/CompilationException.h"
 #include "Graphics/Device/IVertexBuffer.h"
+#include "Graphics/Device/ScopedTextureLock.h"
 #include "Graphics/GraphicsContext.h"
 #include "Graphics/RenderTarget.h"
 #include "Graphics/Renderer.h"
@@ -407,6 +409,33 @@ TEST_P(TextRendererTest, TheGraphicsContextDrawsTextThroughTheTextParts)
     context->DrawText("Hi", zv::RectF(0, 0, 50, 20), zv::StringFormatFlags::RightAlignment);
     EXPECT_EQ((std::vector<int>{4, 4}), IndexedDraws());
     renderer->End();
+}
+
+TEST_P(TextRendererTest, TextDrawsTheSameOnANewDevice)
+{
+    if (Threaded()) {
+        GTEST_SKIP() << "the device changes only without a rendering thread";
+    }
+    RefPtr<StubFont> font = MakeStub(16);
+    mRenderer->SetFont(font.Get());
+    mRenderer->DrawString("ab", 2, zv::PointF(0, 0));
+    auto device = zv::NewObject<zvtest::RecordingGraphicsDevice>(zv::GraphicsAPI::OpenGL);
+    device->Initialize(zv::Size(64, 48));
+    device->AddEffect(ShaderText(), TextEffect(false));
+    mDevices.push_back(device);
+    mManager->ChangeDevice(device.Get());
+
+    mRenderer->DrawString("ab", 2, zv::PointF(0, 0));
+    EXPECT_EQ(std::vector<int>{4}, IndexedDraws());
+    EXPECT_EQ(2u, Device()->GetCalls("ShaderVariable.SetMatrix").size());
+    // The atlas came over with its glyphs: nothing copied again.
+    EXPECT_TRUE(Device()->GetCalls("Texture.SetSubData").empty());
+    RefPtr<FontGlyphTextureCache> atlas = Atlas(font.Get());
+    zv::Driver::ScopedTextureLock lock(atlas->GetGlyphsTexture());
+    // Full coverage through the blitter's 8-bit arithmetic.
+    EXPECT_EQ(254, zvtest::PixelAt(lock.GetBitmap(), 368, 704).a);
+    EXPECT_EQ(254, zvtest::PixelAt(lock.GetBitmap(), 368 + 7, 704 + 15).a);
+    EXPECT_EQ(0, zvtest::PixelAt(lock.GetBitmap(), 368 + 8, 704).a);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TextRendererTest, ::testing::Bool(), zvtest::ModeName);
