@@ -20,13 +20,9 @@ namespace zv {
 class GraphicsManager;
 class IndexBuffer;
 class Shader;
+class ShaderPass;
+class ShaderVariable;
 class VertexBuffer;
-
-namespace Driver {
-class IShader;
-class IShaderPass;
-class IShaderVariable;
-}  // namespace Driver
 
 namespace Internal {
 class FontGlyphTextureCache;
@@ -67,7 +63,7 @@ public:
 
 private:
     void AddRectangle(float left, float top, float right, float bottom, float u0, float v0, float u1, float v1);
-    void BindShader();
+    void SendState(Internal::FontGlyphTextureCache* atlas);
 
     GraphicsManager* mManager = nullptr;
     RefPtr<VertexBuffer> mVertexBuffer;
@@ -80,15 +76,15 @@ private:
     Matrix mWorld;
     Matrix mViewProj;
     Size mViewPixelSize;
-    // The compiled effect's parts, found again when a device change gave the
-    // shader a new device object.
-    Driver::IShader* mBoundShader = nullptr;
-    Driver::IShaderPass* mPass = nullptr;
-    Driver::IShaderVariable* mWorldMatrixVariable = nullptr;
-    Driver::IShaderVariable* mViewProjMatrixVariable = nullptr;
-    Driver::IShaderVariable* mToneVariable = nullptr;
-    Driver::IShaderVariable* mTextureVariable = nullptr;
-    Driver::IShaderVariable* mPixelStepVariable = nullptr;
+    // The shader's wrappers, which a device change rebinds; their device
+    // objects are read at each draw, and every value is sent with it, so a
+    // new device's effect gets them too.
+    ShaderPass* mPass = nullptr;
+    ShaderVariable* mWorldMatrixVariable = nullptr;
+    ShaderVariable* mViewProjMatrixVariable = nullptr;
+    ShaderVariable* mToneVariable = nullptr;
+    ShaderVariable* mTextureVariable = nullptr;
+    ShaderVariable* mPixelStepVariable = nullptr;
 };
 
 }  // namespace detail

@@ -13,6 +13,9 @@
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/IndexBuffer.h"
 #include "Graphics/Shader.h"
+#include "Graphics/ShaderPass.h"
+#include "Graphics/ShaderTechnique.h"
+#include "Graphics/ShaderVariable.h"
 #include "Graphics/Text/FontGlyphTextureCache.h"
 #include "Graphics/VertexBuffer.h"
 #include "TextRendererShader.h"
@@ -56,48 +59,47 @@ void TextRendererCore::Initialize(GraphicsManager* manager)
     auto shader = NewObject<Shader>();
     shader->Initialize(manager, TextRendererShaderText, static_cast<int>(TextRendererShaderSize));
     mShader = shader;
-    BindShader();
-}
-
-void TextRendererCore::BindShader()
-{
-    Driver::IShader* shader = mShader.IsNull() ? nullptr : mShader->GetDeviceObject();
-    if (shader == mBoundShader) {
-        return;
-    }
-    mBoundShader = nullptr;
-    if (shader == nullptr) {
-        ZV_THROW(InvalidOperationException("The text shader has no device object."));
-    }
-    Driver::IShaderTechnique* technique = shader->GetTechniqueCount() > 0 ? shader->GetTechnique(0) : nullptr;
-    mPass = technique != nullptr && technique->GetPassCount() > 0 ? technique->GetPass(0) : nullptr;
-    if (mPass == nullptr) {
+    const Array<RefPtr<ShaderTechnique>>& techniques = shader->GetTechniques();
+    if (techniques.GetCount() == 0 || techniques[0]->GetPasses().GetCount() == 0) {
         ZV_THROW(InvalidOperationException("The text shader has no technique with a pass."));
     }
-    mWorldMatrixVariable = shader->GetVariableByName("g_worldMatrix");
-    mViewProjMatrixVariable = shader->GetVariableByName("g_viewProjMatrix");
-    mToneVariable = shader->GetVariableByName("g_tone");
-    mTextureVariable = shader->GetVariableByName("g_texture");
-    mPixelStepVariable = shader->GetVariableByName("g_pixelStep");
-    mBoundShader = shader;
+    mPass = techniques[0]->GetPasses()[0].Get();
+    mWorldMatrixVariable = shader->FindVariable("g_worldMatrix");
+    mViewProjMatrixVariable = shader->FindVariable("g_viewProjMatrix");
+    mToneVariable = shader->FindVariable("g_tone");
+    mTextureVariable = shader->FindVariable("g_texture");
+    mPixelStepVariable = shader->FindVariable("g_pixelStep");
 }
 
 void TextRendererCore::SetState(const Matrix& world, const Matrix& viewProj, const Size& viewPixelSize)
 {
-    // Kept as well as sent, so that a new device's shader gets them too.
     mWorld = world;
     mViewProj = viewProj;
     mViewPixelSize = viewPixelSize;
-    BindShader();
-    if (mWorldMatrixVariable != nullptr) {
-        mWorldMatrixVariable->SetMatrix(world);
+}
+
+void TextRendererCore::SendState(Internal::FontGlyphTextureCache* atlas)
+{
+    // A variable the compiled effect lacks is skipped.
+    const auto device = [](ShaderVariable* variable) {
+        return variable != nullptr ? variable->GetDeviceObject() : nullptr;
+    };
+    if (Driver::IShaderVariable* variable = device(mWorldMatrixVariable)) {
+        variable->SetMatrix(mWorld);
     }
-    if (mViewProjMatrixVariable != nullptr) {
-        mViewProjMatrixVariable->SetMatrix(viewProj);
+    if (Driver::IShaderVariable* variable = device(mViewProjMatrixVariable)) {
+        variable->SetMatrix(mViewProj);
     }
-    if (mPixelStepVariable != nullptr && viewPixelSize.width > 0 && viewPixelSize.height > 0) {
-        mPixelStepVariable->SetVector(Vector4(0.5f / static_cast<float>(viewPixelSize.width),
-                                              0.5f / static_cast<float>(viewPixelSize.height), 0.0f, 0.0f));
+    Driver::IShaderVariable* pixelStep = device(mPixelStepVariable);
+    if (pixelStep != nullptr && mViewPixelSize.width > 0 && mViewPixelSize.height > 0) {
+        pixelStep->SetVector(Vector4(0.5f / static_cast<float>(mViewPixelSize.width),
+                                     0.5f / static_cast<float>(mViewPixelSize.height), 0.0f, 0.0f));
+    }
+    if (Driver::IShaderVariable* variable = device(mToneVariable)) {
+        variable->SetVector(Vector4(mTone.r, mTone.g, mTone.b, mTone.gray));
+    }
+    if (Driver::IShaderVariable* variable = device(mTextureVariable)) {
+        variable->SetTexture(atlas->GetGlyphsTexture());
     }
 }
 
@@ -166,9 +168,6 @@ void TextRendererCore::Flush(Internal::FontGlyphTextureCache* atlas)
     if (atlas == nullptr) {
         ZV_THROW(ArgumentException("A text batch needs its atlas."));
     }
-    if (mBoundShader != mShader->GetDeviceObject()) {
-        SetState(mWorld, mViewProj, mViewPixelSize);
-    }
     Driver::IVertexBuffer* vertexBuffer = mVertexBuffer->GetDeviceObject();
     Driver::IIndexBuffer* indexBuffer = mIndexBuffer->GetDeviceObject();
     Driver::IGraphicsDevice* device = mManager->GetGraphicsDevice();
@@ -177,13 +176,12 @@ void TextRendererCore::Flush(Internal::FontGlyphTextureCache* atlas)
     }
     vertexBuffer->SetSubData(0, mVertexCache.GetBuffer(), static_cast<size_t>(mVertexCache.GetBufferUsedByteCount()));
     indexBuffer->SetSubData(0, mIndexCache.GetBuffer(), static_cast<size_t>(mIndexCache.GetBufferUsedByteCount()));
-    if (mToneVariable != nullptr) {
-        mToneVariable->SetVector(Vector4(mTone.r, mTone.g, mTone.b, mTone.gray));
+    Driver::IShaderPass* pass = mPass->GetDeviceObject();
+    if (pass == nullptr) {
+        ZV_THROW(InvalidOperationException("The text shader has no device object."));
     }
-    if (mTextureVariable != nullptr) {
-        mTextureVariable->SetTexture(atlas->GetGlyphsTexture());
-    }
-    mPass->Apply();
+    SendState(atlas);
+    pass->Apply();
     device->GetRenderer()->DrawPrimitiveIndexed(vertexBuffer, indexBuffer, PrimitiveType::TriangleList, 0,
                                                 mIndexCache.GetCount() / 3);
 }
