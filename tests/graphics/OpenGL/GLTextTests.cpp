@@ -70,6 +70,13 @@ protected:
         } catch (const zv::CompilationException& e) {
             mManager = nullptr;
             GTEST_SKIP() << "the text effect was refused: " << e.GetMessage();
+        } catch (const zv::NotImplementedException& e) {
+            // Direct3D 9 effects may not be in the build at all.
+            if (std::get<0>(GetParam()) != zv::GraphicsAPI::DirectX9) {
+                throw;
+            }
+            mManager = nullptr;
+            GTEST_SKIP() << "no Direct3D 9 effects: " << e.GetMessage();
         }
         mFont = mText->MakeFont();
         mFont->SetName("DejaVu Sans");
