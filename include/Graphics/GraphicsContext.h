@@ -26,9 +26,9 @@ class ITextRenderer;
 // The 2D drawing context of the engine frame, the user interface and the
 // diagnostics overlay. Main thread only.
 //
-// The geometry, sprite and text renderers, with the drawing calls that go
-// through them, join here: until then the context clears and keeps its 2D
-// projection, and draws nothing else.
+// The geometry and sprite renderers, with the drawing calls that go through
+// them, join here: until then the context clears, keeps its 2D projection
+// and draws text through the manager's text parts.
 class GraphicsContext : public RefObject, public detail::IContext
 {
 public:
