@@ -12,6 +12,7 @@
 #include "Graphics/ColorF.h"
 #include "Graphics/DepthBuffer.h"
 #include "Graphics/GraphicsManager.h"
+#include "Graphics/ITextSystem.h"
 #include "Graphics/RenderTarget.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/RenderingThread.h"
@@ -138,7 +139,11 @@ EngineManager::~EngineManager()
         mEffectManager = nullptr;
     }
 
+    if (mGraphicsManager) {
+        mGraphicsManager->SetTextSystem(nullptr);
+    }
     mGraphicsManager = nullptr;
+    mTextSystem.reset();
 
     // Bodies let go of the manager's world only when the lists are cleared.
     if (mPhysicsManager) {
@@ -327,6 +332,12 @@ void EngineManager::InitializeGraphicsManager()
     // failed start left and a later call does not start a second device.
     mGraphicsManager = NewObject<GraphicsManager>();
     mGraphicsManager->Initialize(data);
+    // Handed over after the start, so the text shader compiles with the
+    // first text drawn rather than with the device: a back end that cannot
+    // compile it still starts.
+    mTextSystem = detail::CreateTextSystem();
+    mTextSystem->Initialize(mFileManager.Get());
+    mGraphicsManager->SetTextSystem(mTextSystem.get());
 }
 
 // The audio manager is passed as it is: the full start-up has made it by

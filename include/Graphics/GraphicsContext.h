@@ -1,13 +1,18 @@
 #pragma once
 
+#include "Base/PointF.h"
 #include "Base/Rect.h"
 #include "Base/RectF.h"
 #include "Base/RefObject.h"
 #include "Base/RefPtr.h"
+#include "Base/Size.h"
 #include "Graphics/ClearFlags.h"
 #include "Graphics/IContext.h"
+#include "Graphics/StringFormatFlags.h"
 #include "Math/Matrix.h"
 #include "Math/Vector3.h"
+
+#include "Text/GenericString.h"
 
 #include <cstdint>
 
@@ -16,17 +21,17 @@ namespace zv {
 class Brush;
 struct Color;
 struct ColorF;
+class Font;
 class SpriteRenderer;
 class Texture2D;
 
 namespace detail {
 class GeometryRenderer;
+class ITextRenderer;
 }
 
 // The 2D drawing context of the engine frame, the user interface and the
 // diagnostics overlay. Main thread only.
-//
-// The text renderer, with the drawing calls that go through it, joins here.
 class GraphicsContext : public RefObject, public detail::IContext
 {
 public:
@@ -68,14 +73,28 @@ public:
 
     detail::GeometryRenderer* GetGeometryRenderer() const { return mGeometryRenderer.Get(); }
 
+    // Text goes through the manager's text parts
+    // (zv::InvalidOperationException without them); an empty text records
+    // nothing.
+    void SetTransform(const Matrix& transform);
+    // Null: the default font.
+    void SetFont(Font* font);
+    void DrawText(const String& text, const PointF& position);
+    void DrawText(const String& text, const RectF& area, StringFormatFlags flags);
+
 private:
     // Makes the geometry renderer the active one and returns it.
     detail::GeometryRenderer* Geometry();
+    // Made on first use when the text parts came after the context.
+    detail::ITextRenderer* GetTextRenderer();
 
     Details::Renderer* mRenderer;
     Matrix mProjection;
+    Size mViewPixelSize;
+    Matrix mTransform;
     RefPtr<SpriteRenderer> mSpriteRenderer;
     RefPtr<detail::GeometryRenderer> mGeometryRenderer;
+    RefPtr<detail::ITextRenderer> mTextRenderer;
 };
 
 }  // namespace zv

@@ -4,6 +4,8 @@
 #include "Graphics/ColorF.h"
 #include "Graphics/GeometryRenderer.h"
 #include "Graphics/GraphicsManager.h"
+#include "Graphics/ITextRenderer.h"
+#include "Graphics/ITextSystem.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/SpriteRenderer.h"
 #include "Graphics/Texture.h"
@@ -28,6 +30,9 @@ void GraphicsContext::Initialize(GraphicsManager* manager)
     mSpriteRenderer = SpriteRenderer::Create(manager, SpriteCapacity);
     mGeometryRenderer.Attach(new detail::GeometryRenderer(), false);
     mGeometryRenderer->Initialize(manager);
+    if (manager != nullptr && manager->GetTextSystem() != nullptr) {
+        GetTextRenderer();
+    }
 }
 
 void GraphicsContext::Set2DRenderingMode(float minZ, float maxZ)
@@ -43,6 +48,11 @@ void GraphicsContext::Set2DRenderingMode(float minZ, float maxZ)
     mSpriteRenderer->SetViewPixelSize(target->GetSize());
     if (mGeometryRenderer) {
         mGeometryRenderer->SetViewProjection(Matrix::Identity, mProjection, target->GetSize());
+    }
+    mViewPixelSize = Size(target->GetWidth(), target->GetHeight());
+    if (mTextRenderer) {
+        mTextRenderer->SetViewProjection(mProjection);
+        mTextRenderer->SetViewPixelSize(mViewPixelSize);
     }
 }
 
@@ -67,10 +77,31 @@ detail::GeometryRenderer* GraphicsContext::Geometry()
     return mGeometryRenderer.Get();
 }
 
+detail::ITextRenderer* GraphicsContext::GetTextRenderer()
+{
+    if (mTextRenderer.IsNull()) {
+        GraphicsManager* manager = GetContextManager();
+        detail::ITextSystem* text = manager != nullptr ? manager->GetTextSystem() : nullptr;
+        if (text == nullptr) {
+            ZV_THROW(InvalidOperationException("The graphics context draws no text without the text parts."));
+        }
+        RefPtr<detail::ITextRenderer> renderer = text->CreateTextRenderer(manager);
+        renderer->SetViewProjection(mProjection);
+        renderer->SetViewPixelSize(mViewPixelSize);
+        renderer->SetTransform(mTransform);
+        mTextRenderer = renderer;
+    }
+    return mTextRenderer.Get();
+}
+
 void GraphicsContext::SetTransform(const Matrix& transform)
 {
+    mTransform = transform;
     if (mGeometryRenderer) {
         mGeometryRenderer->SetTransform(transform);
+    }
+    if (mTextRenderer) {
+        mTextRenderer->SetTransform(transform);
     }
 }
 
@@ -133,6 +164,31 @@ void GraphicsContext::DrawRectangle(const RectF& rect, const ColorF& color)
 void GraphicsContext::DrawTexture(const RectF& rect, Texture2D* texture, const Rect& sourceRect, const ColorF& color)
 {
     Geometry()->DrawTexture(rect, texture, sourceRect, color);
+}
+
+void GraphicsContext::SetFont(Font* font)
+{
+    GetTextRenderer()->SetFont(font);
+}
+
+void GraphicsContext::DrawText(const String& text, const PointF& position)
+{
+    detail::ITextRenderer* renderer = GetTextRenderer();
+    if (text.IsEmpty()) {
+        return;
+    }
+    SwitchActiveRendererPloxy(renderer);
+    renderer->DrawString(text.c_str(), text.GetLength(), position);
+}
+
+void GraphicsContext::DrawText(const String& text, const RectF& area, StringFormatFlags flags)
+{
+    detail::ITextRenderer* renderer = GetTextRenderer();
+    if (text.IsEmpty()) {
+        return;
+    }
+    SwitchActiveRendererPloxy(renderer);
+    renderer->DrawString(text.c_str(), text.GetLength(), area, flags);
 }
 
 }  // namespace zv
