@@ -6,6 +6,7 @@
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
 #include "Engine/AssetsManager.h"
+#include "Engine/EngineDiagCore.h"
 #include "Engine/Profiler.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/DepthBuffer.h"
@@ -17,11 +18,15 @@
 #include "Graphics/Viewport.h"
 #include "IO/FileManager.h"
 #include "Input/InputManager.h"
+#include "Modeling/ModelManager.h"
 #include "Physics/PhysicsManager.h"
 #include "Platform/ComApartment.h"
 #include "Platform/PlatformManager.h"
 #include "Platform/PlatformSupport.h"
 #include "Platform/PlatformWindow.h"
+#include "Scene/CameraViewportLayer.h"
+#include "Scene/MMDSceneGraph.h"
+#include "Scene/SceneGraphManager.h"
 
 namespace zv {
 
@@ -83,6 +88,9 @@ EngineManager::EngineManager(const detail::EngineSettings& settings, IFrameClock
 // Finalize has to cope with a finalised graphics manager.
 EngineManager::~EngineManager()
 {
+    // Nothing reads this engine's frame rates once it is gone.
+    EngineDiagCore::GetInstance().OnEngineManagerDestroyed(this);
+
     // Parked textures and fonts go while their device and font manager are
     // still there.
     if (mAssetsManager) {
@@ -109,6 +117,19 @@ EngineManager::~EngineManager()
         }
         mPlatformManager = nullptr;
     }
+
+    // Finalize also ends the graphs' hold on the manager.
+    if (mSceneGraphManager) {
+        mSceneGraphManager->ReleaseDefaultSceneGraph();
+        mSceneGraphManager = nullptr;
+    }
+    if (mModelManager) {
+        mModelManager->Finalize();
+        mModelManager = nullptr;
+    }
+    // The effect manager is finalised and released here once it exists,
+    // taken off the graphics manager's device-reset listeners first; then
+    // the user interface.
 
     mGraphicsManager = nullptr;
 
@@ -154,6 +175,7 @@ void EngineManager::Initialize()
     InitializeUIManager();
     InitializeSceneGraphManager();
     InitializeAssetsManager();
+    EngineDiagCore::GetInstance().Initialize(this);
 }
 
 void EngineManager::InitializeCommon()
@@ -308,9 +330,25 @@ void EngineManager::InitializeEffectManager()
 
 void EngineManager::InitializeModelManager()
 {
+    if (mModelManager) {
+        return;
+    }
     InitializeCommon();
     InitializeGraphicsManager();
     InitializePhysicsManager();
+    if (!IsGraphicsStarted()) {
+        return;
+    }
+    detail::ModelManager::ConfigData data;
+    data.fileManager = mFileManager.Get();
+    data.physicsManager = mPhysicsManager.Get();
+    data.graphicsManager = mGraphicsManager.Get();
+    data.modelCoreCacheSize = 32;
+    data.modelCoreCacheMemorySize = 0;
+    // Stored before its start-up, so that shut-down finalises what a
+    // failed start left.
+    mModelManager = NewObject<detail::ModelManager>();
+    mModelManager->Initialize(data);
 }
 
 void EngineManager::InitializeDocumentsManager()
@@ -328,12 +366,32 @@ void EngineManager::InitializeUIManager()
 
 void EngineManager::InitializeSceneGraphManager()
 {
+    if (mSceneGraphManager) {
+        return;
+    }
     InitializeCommon();
     InitializeFileManager();
     InitializeGraphicsManager();
     InitializePhysicsManager();
     InitializeEffectManager();
     InitializeModelManager();
+    if (!IsGraphicsStarted()) {
+        return;
+    }
+
+    SceneGraphManager::ConfigData data;
+    data.diagnostics = &EngineDiagCore::GetInstance();
+    data.fileManager = mFileManager.Get();
+    data.physicsManager = mPhysicsManager.Get();
+    data.graphicsManager = mGraphicsManager.Get();
+    // The effect manager's place: null until it is part of the engine, and
+    // with it the 3D graph has no particle-effect node.
+    data.effectManager = nullptr;
+    data.modelManager = mModelManager.Get();
+    data.mainViewport = mGraphicsManager->GetMainViewport();
+    mSceneGraphManager = NewObject<SceneGraphManager>(data);
+    mSceneGraphManager->CreateDefaultSceneGraph();
+    SceneGraphManager::SetInstance(mSceneGraphManager.Get());
 }
 
 void EngineManager::InitializeAssetsManager()
@@ -370,6 +428,10 @@ bool EngineManager::UpdateFrame()
 
     if (mInputManager) {
         mInputManager->UpdateFrame();
+    }
+
+    if (mSceneGraphManager) {
+        mSceneGraphManager->UpdateFrameDefaultSceneGraph(elapsedTime);
     }
 
     if (!mFrameRenderingBegun && BeginRendering()) {
@@ -429,6 +491,7 @@ void EngineManager::Render()
     if (!mGraphicsManager) {
         return;
     }
+    EngineDiagCore::GetInstance().ResetGraphicsFrameReport();
     if (Viewport* viewport = mGraphicsManager->GetMainViewport()) {
         viewport->Render();
     }
@@ -451,6 +514,10 @@ void EngineManager::EndRendering()
 // the event counts as not handled.
 bool EngineManager::OnEvent(const PlatformEventArgs& e)
 {
+    // The user interface's view takes mouse events first once it exists.
+    if (mSceneGraphManager && RouteMouseToScene(e)) {
+        return true;
+    }
     if (e.type == PlatformEventType::WindowSizeChanged && mGraphicsManager) {
         // A minimised window reports an empty client area; the back buffer
         // keeps its size until the window has one again.
@@ -464,6 +531,36 @@ bool EngineManager::OnEvent(const PlatformEventArgs& e)
         mInputManager->OnEvent(e);
     }
     return false;
+}
+
+// A graphics manager whose start failed stays stored and is not started
+// again; the managers that draw are then left out, and the frames run
+// without them.
+bool EngineManager::IsGraphicsStarted() const
+{
+    return mGraphicsManager && mGraphicsManager->GetMainSwapChain() != nullptr &&
+           mGraphicsManager->GetRenderer() != nullptr && mGraphicsManager->GetMainViewport() != nullptr;
+}
+
+// The default 3D graph answers true for every move, so moves stop there.
+bool EngineManager::RouteMouseToScene(const PlatformEventArgs& e)
+{
+    MMDSceneGraph* graph = mSceneGraphManager->GetDefault3DSceneGraph();
+    if (graph == nullptr) {
+        return false;
+    }
+    switch (e.type) {
+    case PlatformEventType::MouseDown:
+        return graph->InjectMouseButtonDown(MouseButton(e.mouse.button), e.mouse.x, e.mouse.y);
+    case PlatformEventType::MouseUp:
+        return graph->InjectMouseButtonUp(MouseButton(e.mouse.button), e.mouse.x, e.mouse.y);
+    case PlatformEventType::MouseMove:
+        return graph->InjectMouseMove(e.mouse.x, e.mouse.y);
+    case PlatformEventType::MouseWheel:
+        return graph->InjectMouseWheel(e.wheel.delta);
+    default:
+        return false;
+    }
 }
 
 detail::EngineSettings& EngineManager::GetStaticSettings()

@@ -13,11 +13,13 @@ class AssetsManager;
 class FileManager;
 class GraphicsManager;
 class PlatformManager;
+class SceneGraphManager;
 
 namespace detail {
 class AnimationManager;
 class AudioManager;
 class InputManager;
+class ModelManager;
 }
 
 namespace Physics {
@@ -92,6 +94,8 @@ public:
     detail::InputManager* GetInputManager() const { return mInputManager.Get(); }
     GraphicsManager* GetGraphicsManager() const { return mGraphicsManager.Get(); }
     AssetsManager* GetAssetsManager() const { return mAssetsManager.Get(); }
+    detail::ModelManager* GetModelManager() const { return mModelManager.Get(); }
+    SceneGraphManager* GetSceneGraphManager() const { return mSceneGraphManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -115,6 +119,10 @@ protected:
     ~EngineManager() override;
 
 private:
+    bool IsGraphicsStarted() const;
+    // Mouse events to the default 3D scene graph; true when it took one.
+    bool RouteMouseToScene(const PlatformEventArgs& e);
+
     detail::EngineSettings mConfigData;
     FpsController mFpsController;
     RefPtr<detail::AnimationManager> mAnimationManager;
@@ -125,6 +133,8 @@ private:
     RefPtr<detail::InputManager> mInputManager;
     RefPtr<GraphicsManager> mGraphicsManager;
     RefPtr<AssetsManager> mAssetsManager;
+    RefPtr<detail::ModelManager> mModelManager;
+    RefPtr<SceneGraphManager> mSceneGraphManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;

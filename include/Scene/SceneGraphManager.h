@@ -13,10 +13,13 @@
 
 namespace zv {
 
+class Basic2DSceneGraph;
 class Camera;
-class EngineDiagCore;
+class CameraViewportLayer;
 class FileManager;
+class GraphicsFrameReport;
 class GraphicsManager;
+class MMDSceneGraph;
 class MMEShader;
 class RenderingPass;
 class SceneGraphRenderingContext;
@@ -33,7 +36,8 @@ class EffectManager;
 class ModelManager;
 }  // namespace detail
 
-// The scene side of the engine: it hands out rendering-pass identifiers,
+// The scene side of the engine: it makes the default 3D and 2D scene graphs
+// with a camera layer for each on the main viewport, hands out rendering-pass identifiers,
 // keeps the registries of effect shaders, cameras and nodes by name, and
 // owns the rendering context that every scene graph renders through. The
 // registries hold no references; each registered object leaves when it is
@@ -44,7 +48,9 @@ class SceneGraphManager : public RefObject
 public:
     struct ConfigData
     {
-        EngineDiagCore* diagnostics = nullptr;
+        // The engine's diagnostics core, which visual nodes count their
+        // draws in; may be null.
+        GraphicsFrameReport* diagnostics = nullptr;
         FileManager* fileManager = nullptr;
         Physics::PhysicsManager* physicsManager = nullptr;
         GraphicsManager* graphicsManager = nullptr;
@@ -58,6 +64,31 @@ public:
     ~SceneGraphManager() override;
     SceneGraphManager(const SceneGraphManager&) = delete;
     SceneGraphManager& operator=(const SceneGraphManager&) = delete;
+
+    // The 3D graph, the 2D graph, then their camera layers on the main
+    // viewport, 3D first; without a main viewport the layers are made and
+    // added nowhere. A second call: zv::InvalidOperationException.
+    void Initialize();
+    // Takes the layers off the viewport and releases them, then the graphs;
+    // stops being the process-wide instance. Copes with a partial start-up.
+    void Finalize();
+    // The 3D graph, then the 2D graph.
+    void UpdateFrame(float elapsedTime);
+    void CreateDefaultSceneGraph() { Initialize(); }
+    void ReleaseDefaultSceneGraph() { Finalize(); }
+    void UpdateFrameDefaultSceneGraph(float elapsedTime) { UpdateFrame(elapsedTime); }
+
+    MMDSceneGraph* GetDefault3DSceneGraph() const { return mDefault3DSceneGraph.Get(); }
+    Basic2DSceneGraph* GetDefault2DSceneGraph() const { return mDefault2DSceneGraph.Get(); }
+    CameraViewportLayer* GetDefault3DCameraViewportLayer() const { return mDefault3DCameraLayer.Get(); }
+    CameraViewportLayer* GetDefault2DCameraViewportLayer() const { return mDefault2DCameraLayer.Get(); }
+
+    // The process-wide manager that static accessors of the scene read; the
+    // engine publishes it after start-up, and Finalize clears it.
+    static SceneGraphManager* GetInstance();
+    static void SetInstance(SceneGraphManager* manager);
+    // The instance, or zv::InvalidOperationException without one.
+    static SceneGraphManager* GetCheckedInstance();
 
     // The pass receives the top free identifier, 31 first. Null:
     // zv::ArgumentException; no identifier free:
@@ -88,9 +119,9 @@ public:
     void DetachNode(SceneNode* node);
 
     SceneGraphRenderingContext* GetRenderingContext() const { return mRenderingContext.get(); }
-    EngineDiagCore* GetDiagnostics() const { return mDiagnostics; }
+    GraphicsFrameReport* GetDiagnostics() const { return mDiagnostics; }
     FileManager* GetFileManager() const { return mFileManager.Get(); }
-    Physics::PhysicsManager* GetPhysicsManager() const { return mPhysicsManager; }
+    Physics::PhysicsManager* GetPhysicsManager() const { return mPhysicsManager.Get(); }
     GraphicsManager* GetGraphicsManager() const { return mGraphicsManager.Get(); }
     detail::EffectManager* GetEffectManager() const { return mEffectManager; }
     detail::ModelManager* GetModelManager() const { return mModelManager; }
@@ -100,10 +131,10 @@ public:
 private:
     using NodeNameMap = std::multimap<String, SceneNode*>;
 
-    EngineDiagCore* mDiagnostics;
+    GraphicsFrameReport* mDiagnostics;
     RefPtr<FileManager> mFileManager;
-    // Borrowed: the physics layer is not linked by the scene.
-    Physics::PhysicsManager* mPhysicsManager;
+    // Kept for the scene's users; the scene itself does not simulate.
+    RefPtr<Physics::PhysicsManager> mPhysicsManager;
     RefPtr<GraphicsManager> mGraphicsManager;
     detail::EffectManager* mEffectManager;
     detail::ModelManager* mModelManager;
@@ -116,6 +147,10 @@ private:
     std::unordered_set<SceneNode*> mAttachedNodes;
     Array<MMEShader*> mShaders;
     Array<Camera*> mCameras;
+    RefPtr<MMDSceneGraph> mDefault3DSceneGraph;
+    RefPtr<Basic2DSceneGraph> mDefault2DSceneGraph;
+    RefPtr<CameraViewportLayer> mDefault3DCameraLayer;
+    RefPtr<CameraViewportLayer> mDefault2DCameraLayer;
     Viewport* mMainViewport;
 };
 

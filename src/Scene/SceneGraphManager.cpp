@@ -3,7 +3,13 @@
 #include "Base/Exception.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/Texture2D.h"
+#include "Graphics/Viewport.h"
 #include "IO/FileManager.h"
+#include "Physics/PhysicsManager.h"
+#include "Scene/Basic2DSceneGraph.h"
+#include "Scene/Camera.h"
+#include "Scene/CameraViewportLayer.h"
+#include "Scene/MMDSceneGraph.h"
 #include "Scene/RenderingPass.h"
 #include "Scene/SceneGraphRenderingContext.h"
 #include "Scene/SceneNode.h"
@@ -12,10 +18,15 @@
 
 namespace zv {
 
+namespace {
+// The process-wide manager; see GetInstance.
+SceneGraphManager* sInstance = nullptr;
+}  // namespace
+
 SceneGraphManager::SceneGraphManager(const ConfigData& configData)
     : mDiagnostics(configData.diagnostics),
       mFileManager(configData.fileManager, true),
-      mPhysicsManager(configData.physicsManager),
+      mPhysicsManager(configData.physicsManager, true),
       mGraphicsManager(configData.graphicsManager, true),
       mEffectManager(configData.effectManager),
       mModelManager(configData.modelManager),
@@ -34,9 +45,73 @@ SceneGraphManager::SceneGraphManager(const ConfigData& configData)
 
 SceneGraphManager::~SceneGraphManager()
 {
+    if (sInstance == this) {
+        sInstance = nullptr;
+    }
     for (SceneNode* node : mAttachedNodes) {
         node->OnManagerDestroyed();
     }
+}
+
+void SceneGraphManager::Initialize()
+{
+    if (mDefault3DSceneGraph || mDefault2DSceneGraph) {
+        ZV_THROW(InvalidOperationException("The default scene graphs exist already."));
+    }
+    // Each graph is kept before its start-up, so that Finalize releases
+    // what a failure left.
+    mDefault3DSceneGraph = NewObject<MMDSceneGraph>();
+    mDefault3DSceneGraph->Initialize(this);
+    mDefault2DSceneGraph = NewObject<Basic2DSceneGraph>();
+    mDefault2DSceneGraph->Initialize(this);
+
+    // The viewport draws its layers in the order added: 3D, then 2D over it.
+    mDefault3DCameraLayer = NewObject<CameraViewportLayer>(mDefault3DSceneGraph->GetMainCamera());
+    if (mMainViewport != nullptr) {
+        mMainViewport->AddViewportLayer(mDefault3DCameraLayer.Get());
+    }
+    mDefault2DCameraLayer = NewObject<CameraViewportLayer>(mDefault2DSceneGraph->GetMainCamera());
+    if (mMainViewport != nullptr) {
+        mMainViewport->AddViewportLayer(mDefault2DCameraLayer.Get());
+    }
+}
+
+void SceneGraphManager::Finalize()
+{
+    if (sInstance == this) {
+        sInstance = nullptr;
+    }
+    for (RefPtr<CameraViewportLayer>* layer : {&mDefault3DCameraLayer, &mDefault2DCameraLayer}) {
+        if (*layer && mMainViewport != nullptr) {
+            mMainViewport->RemoveViewportLayer(layer->Get());
+        }
+        *layer = nullptr;
+    }
+    // The graphs hold this manager: releasing them ends the cycle.
+    mDefault3DSceneGraph = nullptr;
+    mDefault2DSceneGraph = nullptr;
+}
+
+void SceneGraphManager::UpdateFrame(float elapsedTime)
+{
+    if (mDefault3DSceneGraph) {
+        mDefault3DSceneGraph->UpdateFrame(elapsedTime);
+    }
+    if (mDefault2DSceneGraph) {
+        mDefault2DSceneGraph->UpdateFrame(elapsedTime);
+    }
+}
+
+SceneGraphManager* SceneGraphManager::GetInstance() { return sInstance; }
+
+void SceneGraphManager::SetInstance(SceneGraphManager* manager) { sInstance = manager; }
+
+SceneGraphManager* SceneGraphManager::GetCheckedInstance()
+{
+    if (sInstance == nullptr || !sInstance->mDefault3DSceneGraph || !sInstance->mDefault2DSceneGraph) {
+        ZV_THROW(InvalidOperationException("There is no scene-graph manager: the engine is not running."));
+    }
+    return sInstance;
 }
 
 void SceneGraphManager::AddRenderingPass(RenderingPass* pass)

@@ -3,8 +3,10 @@
 #include "Base/Exception.h"
 #include "Graphics/RenderingContext.h"
 #include "Math/Math.h"
+#include "Scene/GraphicsFrameReport.h"
 #include "Scene/Light.h"
 #include "Scene/RenderingPass.h"
+#include "Scene/SceneGraphManager.h"
 #include "Scene/SceneGraphRenderingContext.h"
 
 #include <algorithm>
@@ -125,7 +127,11 @@ void VisualNode::Render(SceneGraphRenderingContext* context)
     renderingContext->SetDepthTestEnabled(mRenderState.depthTestEnabled);
     renderingContext->SetDepthWriteEnabled(mRenderState.depthWriteEnabled);
     RenderSubsets(context);
-    // The draw count of the diagnostics joins here with the diagnostics core.
+    if (SceneGraphManager* manager = GetManager()) {
+        if (GraphicsFrameReport* diagnostics = manager->GetDiagnostics()) {
+            diagnostics->IncreaseGraphicsDrawCount();
+        }
+    }
 }
 
 RenderingContext* VisualNode::GetCheckedRenderingContext(SceneGraphRenderingContext* context)

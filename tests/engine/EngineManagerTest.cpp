@@ -199,7 +199,8 @@ TEST_F(EngineManagerTest, PhysicsManagerLivesFromStartUpToShutDown)
     ASSERT_NE(physics, nullptr);
     EXPECT_EQ(physics, zv::Physics::PhysicsManager::GetInstance(nullptr));
     EXPECT_EQ(physics->GetSimulationType(), zv::Physics::SimulationType::Sync);
-    EXPECT_EQ(physics->GetReferenceCount(), 1);
+    // The engine's reference and the scene-graph manager's.
+    EXPECT_EQ(physics->GetReferenceCount(), 2);
     mEngine->InitializePhysicsManager();
     EXPECT_EQ(mEngine->GetPhysicsManager(), physics);
     EXPECT_TRUE(mEngine->UpdateFrame());
@@ -271,7 +272,8 @@ TEST_F(EngineManagerTest, EventsWithoutReceiversAreNotHandled)
         zv::PlatformEventArgs e{};
         e.type = static_cast<zv::PlatformEventType>(type);
         e.key.keyCode = static_cast<int32_t>(zv::Keys::F3);
-        EXPECT_FALSE(mEngine->OnEvent(e)) << type;
+        // The default 3D scene graph takes every mouse move.
+        EXPECT_EQ(mEngine->OnEvent(e), e.type == zv::PlatformEventType::MouseMove) << type;
     }
 }
 

@@ -10,6 +10,16 @@
 
 namespace zvtest {
 
+// A graph without tree, camera or passes: the owner that nodes are
+// initialised with.
+class BareSceneGraph : public zv::SceneGraph
+{
+public:
+    zv::SceneNode* GetRootNode() override { return nullptr; }
+    zv::Camera* GetMainCamera() override { return nullptr; }
+    zv::Array<zv::RenderingPass*>* GetRenderingPasses() override { return nullptr; }
+};
+
 // A scene-graph manager over a graphics manager on the recording device,
 // threaded or immediate, and one graph that nodes are initialised with.
 class SceneTest : public FrontEndTest
@@ -22,8 +32,8 @@ protected:
         config.graphicsManager = mManager.Get();
         config.fileManager = mFiles.Get();
         mScene = zv::NewObject<zv::SceneGraphManager>(config);
-        mGraph = zv::NewObject<zv::SceneGraph>();
-        mGraph->Initialize(mScene.Get());
+        mGraph = zv::NewObject<BareSceneGraph>();
+        mGraph->CreateCore(mScene.Get());
     }
 
     void TearDown() override

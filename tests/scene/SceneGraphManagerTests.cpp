@@ -175,8 +175,8 @@ TEST(SceneGraphManagerConfig, WithoutGraphicsManagerIsRefused)
 {
     zv::SceneGraphManager::ConfigData config;
     EXPECT_THROW(zv::SceneGraphManager manager(config), zv::ArgumentException);
-    zv::SceneGraph graph;
-    EXPECT_THROW(graph.Initialize(nullptr), zv::ArgumentException);
+    BareSceneGraph graph;
+    EXPECT_THROW(graph.CreateCore(nullptr), zv::ArgumentException);
     SceneNode node;
     EXPECT_THROW(node.Initialize(nullptr), zv::ArgumentException);
 }

@@ -201,8 +201,8 @@ TEST_P(SceneNodeTest, ChildTakesTheParentsOwnerButItsDescendantsKeepTheirs)
         }
         std::vector<std::pair<zv::SceneGraph*, zv::SceneGraph*>> changes;
     };
-    auto other = zv::NewObject<zv::SceneGraph>();
-    other->Initialize(mScene.Get());
+    auto other = zv::NewObject<BareSceneGraph>();
+    other->CreateCore(mScene.Get());
     RefPtr<SceneNode> root = NewNode();
     auto child = zv::NewObject<OwnerLog>();
     child->Initialize(other.Get());

@@ -36,6 +36,7 @@ zv::RefPtr<zv::Driver::DX9GraphicsDevice> DX9DeviceTest::MakeDevice(zv::Size bac
     config.MainWindow = mWindow;
     config.BackbufferSize = backBuffer;
     config.D3D9Device = hostDevice;
+    config.FileManager = mFileManager.Get();
     auto device = zv::NewObject<zv::Driver::DX9GraphicsDevice>();
     device->Initialize(config);
     return device;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Device/DirectX9/DX9GraphicsDevice.h"
+#include "IO/FileManager.h"
 #include "Platform/PlatformManager.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@ protected:
     zv::RefPtr<zv::PlatformManager> mPlatform;
     zv::PlatformWindow* mWindow = nullptr;
     zv::RefPtr<zv::Driver::DX9GraphicsDevice> mDevice;
+    // Handed to the devices MakeDevice creates; set before SetUp to use one.
+    zv::RefPtr<zv::FileManager> mFileManager;
 };
 
 }  // namespace dx9test

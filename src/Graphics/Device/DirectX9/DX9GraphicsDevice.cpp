@@ -9,6 +9,7 @@
 #include "Device/DirectX9/DX9Module.h"
 #include "Device/DirectX9/DX9RenderTargetTexture.h"
 #include "Device/DirectX9/DX9Renderer.h"
+#include "Device/DirectX9/DX9Shader.h"
 #include "Device/DirectX9/DX9SwapChain.h"
 #include "Device/DirectX9/DX9Texture.h"
 #include "Device/DirectX9/DX9VertexBuffer.h"
@@ -356,9 +357,14 @@ RefPtr<ITexture> DX9GraphicsDevice::CreateDepthBufferImplement(uint32_t width, u
     return NewObject<DX9DepthBuffer>(this, Size(static_cast<int>(width), static_cast<int>(height)), format);
 }
 
-RefPtr<IShader> DX9GraphicsDevice::CreateShaderImplement(const void*, size_t, ShaderCompileResult*)
+RefPtr<IShader> DX9GraphicsDevice::CreateShaderImplement(const void* textData, size_t byteCount,
+                                                         ShaderCompileResult* result)
 {
-    ZV_THROW(NotImplementedException("Direct3D 9 effects are not in this build yet."));
+    ShaderCompileResult ignored;
+    ShaderCompileResult* out = result != nullptr ? result : &ignored;
+    RefPtr<DX9Shader> shader;
+    out->Level = DX9Shader::Create(this, textData, byteCount, &shader, &out->Message);
+    return shader;
 }
 
 RefPtr<ISwapChain> DX9GraphicsDevice::CreateSwapChainImplement(PlatformWindow*)

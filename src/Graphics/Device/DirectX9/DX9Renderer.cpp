@@ -3,6 +3,7 @@
 #include "Device/DirectX9/DX9Check.h"
 #include "Device/DirectX9/DX9GraphicsDevice.h"
 #include "Device/DirectX9/DX9IndexBuffer.h"
+#include "Device/DirectX9/DX9ShaderPass.h"
 #include "Device/DirectX9/DX9TextureBase.h"
 #include "Device/DirectX9/DX9VertexBuffer.h"
 #include "Graphics/ColorF.h"
@@ -104,6 +105,7 @@ DX9Renderer::~DX9Renderer()
 
 void DX9Renderer::ReleaseBindings()
 {
+    EndCurrentShaderPass();
     mVertexBuffer = nullptr;
     mIndexBuffer = nullptr;
     for (RefPtr<ITexture>& target : mRenderTargets) {
@@ -164,8 +166,22 @@ void DX9Renderer::EnterRenderState()
     SetIndexBuffer(mIndexBuffer.Get(), true);
 }
 
+void DX9Renderer::SetCurrentShaderPass(DX9ShaderPass* pass)
+{
+    mCurrentShaderPass = pass;
+}
+
+void DX9Renderer::EndCurrentShaderPass()
+{
+    if (mCurrentShaderPass) {
+        mCurrentShaderPass->End();
+        mCurrentShaderPass = nullptr;
+    }
+}
+
 void DX9Renderer::LeaveRenderState()
 {
+    EndCurrentShaderPass();
     if (!mSaveDeviceStates || !mStatesSaved) {
         return;
     }

@@ -11,6 +11,7 @@ namespace Driver {
 
 class DX9GraphicsDevice;
 class DX9IndexBuffer;
+class DX9ShaderPass;
 class DX9VertexBuffer;
 
 // Turns the engine's states into Direct3D render states, only what
@@ -46,6 +47,11 @@ public:
     virtual void SetVertexBuffer(IVertexBuffer* buffer);
     virtual void SetIndexBuffer(IIndexBuffer* buffer);
 
+    // The effect pass begun on the device and not ended yet; the renderer
+    // holds one reference to it.
+    void SetCurrentShaderPass(DX9ShaderPass* pass);
+    DX9ShaderPass* GetCurrentShaderPass() const { return mCurrentShaderPass.Get(); }
+
     void OnLostDevice() {}
     void OnResetDevice() {}
     // Drops every binding; the device's Finalize calls it.
@@ -65,6 +71,7 @@ private:
     void SetIndexBuffer(IIndexBuffer* buffer, bool reset);
     void SetState(D3DRENDERSTATETYPE state, DWORD value);
     void ReleaseSaved();
+    void EndCurrentShaderPass();
 
     DX9GraphicsDevice* mDevice;
     IDirect3DDevice9* mD3DDevice;
@@ -73,6 +80,7 @@ private:
     RefPtr<DX9IndexBuffer> mIndexBuffer;
     RefPtr<ITexture> mRenderTargets[MaxRenderTargets];
     RefPtr<ITexture> mDepthBuffer;
+    RefPtr<DX9ShaderPass> mCurrentShaderPass;
 
     DWORD mSavedFVF = 0;
     DWORD mSavedStates[SavedRenderStateCount] = {};
