@@ -19,6 +19,7 @@ namespace detail {
 class AnimationManager;
 class AudioManager;
 class InputManager;
+class UIManager;
 class ModelManager;
 }
 
@@ -96,6 +97,7 @@ public:
     AssetsManager* GetAssetsManager() const { return mAssetsManager.Get(); }
     detail::ModelManager* GetModelManager() const { return mModelManager.Get(); }
     SceneGraphManager* GetSceneGraphManager() const { return mSceneGraphManager.Get(); }
+    detail::UIManager* GetUIManager() const { return mUIManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -121,6 +123,7 @@ protected:
 private:
     bool IsGraphicsStarted() const;
     // Mouse events to the default 3D scene graph; true when it took one.
+    bool RouteToUI(const PlatformEventArgs& e);
     bool RouteMouseToScene(const PlatformEventArgs& e);
 
     detail::EngineSettings mConfigData;
@@ -135,6 +138,7 @@ private:
     RefPtr<AssetsManager> mAssetsManager;
     RefPtr<detail::ModelManager> mModelManager;
     RefPtr<SceneGraphManager> mSceneGraphManager;
+    RefPtr<detail::UIManager> mUIManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;
