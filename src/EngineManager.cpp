@@ -9,8 +9,10 @@
 #include "Engine/AssetsManager.h"
 #include "Engine/EngineDiagCore.h"
 #include "Engine/Profiler.h"
+#include "Engine/ScopedProfilerSection.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/DepthBuffer.h"
+#include "Graphics/GraphicsContext.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/ITextSystem.h"
 #include "Graphics/RenderTarget.h"
@@ -29,6 +31,10 @@
 #include "Scene/CameraViewportLayer.h"
 #include "Scene/MMDSceneGraph.h"
 #include "Scene/SceneGraphManager.h"
+#include "UI/UIContext.h"
+#include "UI/UILayoutView.h"
+#include "UI/UIMainWindow.h"
+#include "UI/UIManager.h"
 
 namespace zv {
 
@@ -130,13 +136,19 @@ EngineManager::~EngineManager()
         mModelManager = nullptr;
     }
     // Its engine draws on the graphics manager's device; the rendering
-    // thread that ran its draws has stopped. The user interface follows.
+    // thread that ran its draws has stopped.
     if (mEffectManager) {
         if (mGraphicsManager) {
             mGraphicsManager->RemoveDeviceResetListener(mEffectManager.Get());
         }
         mEffectManager->Finalize();
         mEffectManager = nullptr;
+    }
+
+    // The element tree lets go of its brushes and fonts before the device.
+    if (mUIManager) {
+        mUIManager->Finalize();
+        mUIManager = nullptr;
     }
 
     if (mGraphicsManager) {
@@ -388,11 +400,25 @@ void EngineManager::InitializeDocumentsManager()
 
 void EngineManager::InitializeUIManager()
 {
+    if (mUIManager) {
+        return;
+    }
     InitializeCommon();
     InitializePlatformManager();
     InitializeGraphicsManager();
     InitializeDocumentsManager();
     InitializeAssetsManager();
+    if (!IsGraphicsStarted()) {
+        return;
+    }
+    detail::UIManager::Settings data;
+    data.graphicsManager = mGraphicsManager.Get();
+    data.assetsManager = mAssetsManager.Get();
+    data.mainWindow = mPlatformManager->GetMainWindow();
+    data.documentsManager = nullptr;
+    RefPtr<detail::UIManager> manager = NewObject<detail::UIManager>();
+    manager->Initialize(data);
+    mUIManager = manager;
 }
 
 void EngineManager::InitializeSceneGraphManager()
@@ -465,6 +491,14 @@ bool EngineManager::UpdateFrame()
         mSceneGraphManager->UpdateFrameDefaultSceneGraph(elapsedTime);
     }
 
+    if (mUIManager) {
+        UIMainWindow* mainWindow = mUIManager->GetMainWindow();
+        mainWindow->InjectElapsedTime(elapsedTime);
+        ScopedProfilerSection section(Profiler::Group_MainThread, Profiler::Section_MainThread_GUILayout);
+        const Size size = mGraphicsManager->GetMainSwapChain()->GetBackBuffer()->GetSize();
+        mainWindow->UpdateLayout(SizeF(static_cast<float>(size.width), static_cast<float>(size.height)));
+    }
+
     if (!mFrameRenderingBegun && BeginRendering()) {
         Render();
         EndRendering();
@@ -531,6 +565,13 @@ void EngineManager::Render()
     if (Viewport* viewport = mGraphicsManager->GetMainViewport()) {
         viewport->Render();
     }
+    // The user interface draws over the scene, in pixels of the back buffer.
+    if (mUIManager) {
+        GraphicsContext* g = mGraphicsManager->GetGraphicsContext();
+        g->Clear(ClearFlags::Depth, ColorF(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+        g->Set2DRenderingMode(-1.0f, 1.0f);
+        mUIManager->GetMainWindow()->Render(g);
+    }
 }
 
 void EngineManager::EndRendering()
@@ -550,7 +591,10 @@ void EngineManager::EndRendering()
 // the event counts as not handled.
 bool EngineManager::OnEvent(const PlatformEventArgs& e)
 {
-    // The user interface's view takes mouse events first once it exists.
+    // The user interface's view sees mouse, key and character events first.
+    if (mUIManager && RouteToUI(e)) {
+        return true;
+    }
     if (mSceneGraphManager && RouteMouseToScene(e)) {
         return true;
     }
@@ -576,6 +620,31 @@ bool EngineManager::IsGraphicsStarted() const
 {
     return mGraphicsManager && mGraphicsManager->GetMainSwapChain() != nullptr &&
            mGraphicsManager->GetRenderer() != nullptr && mGraphicsManager->GetMainViewport() != nullptr;
+}
+
+bool EngineManager::RouteToUI(const PlatformEventArgs& e)
+{
+    UILayoutView* view = mUIManager->GetMainWindow()->GetMainUIContext()->GetMainWindowView();
+    switch (e.type) {
+    case PlatformEventType::MouseDown:
+        return view->InjectMouseButtonDown(MouseButton(e.mouse.button), static_cast<float>(e.mouse.x),
+                                           static_cast<float>(e.mouse.y));
+    case PlatformEventType::MouseUp:
+        return view->InjectMouseButtonUp(MouseButton(e.mouse.button), static_cast<float>(e.mouse.x),
+                                         static_cast<float>(e.mouse.y));
+    case PlatformEventType::MouseMove:
+        return view->InjectMouseMove(static_cast<float>(e.mouse.x), static_cast<float>(e.mouse.y));
+    case PlatformEventType::MouseWheel:
+        return view->InjectMouseWheel(e.wheel.delta);
+    case PlatformEventType::KeyDown:
+        return view->InjectKeyDown(static_cast<Keys>(e.key.keyCode), ModifierKeys(e.key.modifierKeys));
+    case PlatformEventType::KeyUp:
+        return view->InjectKeyUp(static_cast<Keys>(e.key.keyCode), ModifierKeys(e.key.modifierKeys));
+    case PlatformEventType::KeyChar:
+        return view->InjectTextInput(static_cast<char>(e.key.keyChar));
+    default:
+        return false;
+    }
 }
 
 // The default 3D graph answers true for every move, so moves stop there.

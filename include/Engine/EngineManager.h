@@ -23,6 +23,7 @@ class AnimationManager;
 class AudioManager;
 class EffectManager;
 class InputManager;
+class UIManager;
 class ModelManager;
 }
 
@@ -101,6 +102,7 @@ public:
     detail::EffectManager* GetEffectManager() const { return mEffectManager.Get(); }
     detail::ModelManager* GetModelManager() const { return mModelManager.Get(); }
     SceneGraphManager* GetSceneGraphManager() const { return mSceneGraphManager.Get(); }
+    detail::UIManager* GetUIManager() const { return mUIManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -126,6 +128,7 @@ protected:
 private:
     bool IsGraphicsStarted() const;
     // Mouse events to the default 3D scene graph; true when it took one.
+    bool RouteToUI(const PlatformEventArgs& e);
     bool RouteMouseToScene(const PlatformEventArgs& e);
 
     detail::EngineSettings mConfigData;
@@ -144,6 +147,7 @@ private:
     // The fonts and text renderers the graphics manager starts; they
     // outlive it.
     std::unique_ptr<detail::ITextSystem> mTextSystem;
+    RefPtr<detail::UIManager> mUIManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;

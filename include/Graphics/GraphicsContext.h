@@ -54,7 +54,8 @@ public:
     // The sprites between two flushes.
     static constexpr int SpriteCapacity = 2048;
 
-    // The world transform, opacity and brush of the following drawing.
+    // The world transform (of shapes and text), opacity and brush of the
+    // following drawing.
     void SetTransform(const Matrix& transform);
     void SetOpacity(float opacity);
     void SetBrush(Brush* brush);
@@ -75,9 +76,7 @@ public:
 
     // Text goes through the manager's text parts
     // (zv::InvalidOperationException without them); an empty text records
-    // nothing.
-    void SetTransform(const Matrix& transform);
-    // Null: the default font.
+    // nothing. Null: the default font.
     void SetFont(Font* font);
     void DrawText(const String& text, const PointF& position);
     void DrawText(const String& text, const RectF& area, StringFormatFlags flags);
