@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Base/RefObject.h"
+#include "Base/RefPtr.h"
 #include "Graphics/ClearFlags.h"
 #include "Graphics/IContext.h"
 #include "Graphics/PrimitiveType.h"
@@ -14,17 +15,19 @@ struct ColorF;
 class IndexBuffer;
 class RenderTarget;
 class Shader;
+class SpriteRenderer;
 class Vector2;
 class Vector3;
 class VertexBuffer;
+
+namespace detail {
+class PrimitiveRenderer;
+}
 
 // The low-level drawing context: raw vertex-buffer draws, lines, squares
 // and full-target blits, used by the viewport and the scene. Main thread
 // only.
 //
-// The primitive and sprite renderers join here: until then DrawLine,
-// DrawSquare and Blt switch and restore states as they will, and draw
-// nothing.
 class RenderingContext : public RefObject, public detail::IContext
 {
 public:
@@ -53,14 +56,27 @@ public:
     void Blt(RenderTarget* source, RenderTarget* destination, const Matrix& transform);
     void Blt(RenderTarget* source, RenderTarget* destination, Shader* shader);
     void Blt(RenderTarget* source, RenderTarget* destination, const Matrix& transform, Shader* shader);
+    // Flushes the context first; the renderer draws when it is flushed.
+    SpriteRenderer* GetSpriteRenderer();
+
+    // The sprites between two flushes.
+    static constexpr int SpriteCapacity = 8192;
+
+    // Also hands the primitive and sprite renderers the size of render
+    // target 0, and the primitive renderer whether a shader pass of the
+    // caller is bound.
+    void OnStateFlushRequested() override;
+
+    detail::PrimitiveRenderer* GetPrimitiveRenderer() const { return mPrimitiveRenderer.Get(); }
 
 private:
-    // The primitive renderer's place as a renderer proxy; null until it
-    // exists, so a primitive draw pushes the states and draws nothing.
-    detail::IRendererPloxy* GetPrimitivePloxy() const { return nullptr; }
+    // zv::InvalidOperationException before Initialize.
+    detail::PrimitiveRenderer* GetCheckedPrimitiveRenderer() const;
 
     GraphicsManager* mManager;
     Matrix mViewProjection;
+    RefPtr<detail::PrimitiveRenderer> mPrimitiveRenderer;
+    RefPtr<SpriteRenderer> mSpriteRenderer;
 };
 
 }  // namespace zv
