@@ -32,6 +32,8 @@ public:
     void Set2DRenderingMode(float minZ, float maxZ);
     const Matrix& GetProjection() const { return mProjection; }
     void Clear(ClearFlags flags, const ColorF& color, float z = 1.0f, uint8_t stencil = 0);
+    // The renderer that effect scripts set targets and clear through.
+    Details::Renderer* GetRenderer() const { return mRenderer; }
 
 private:
     Details::Renderer* mRenderer;

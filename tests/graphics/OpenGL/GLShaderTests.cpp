@@ -14,7 +14,9 @@
 #include "Math/Matrix.h"
 #include "Math/Vector4.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -354,6 +356,345 @@ TEST_F(GLShaderTest, AnEntryThatFailsToCompileRaisesWithItsLogInTheResult)
     EXPECT_THROW(Create(broken, &result), zv::InvalidFormatException);
     EXPECT_EQ(result.Level, ShaderCompileResultLevel::Error);
     EXPECT_NE(result.Message.IndexOf("Compile info:\n"), -1) << result.Message.c_str();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+std::string Block(const std::string& kind, const std::string& name, const std::string& body)
+{
+    return "#ifdef ZV_GLSL_" + kind + "_" + name + "\n#version 120\n" + body + "#endif\n";
+}
+
+std::string WithMetadata(const std::string& json, const std::string& blocks)
+{
+    return "#ifdef ZV_FXC_METADATA\n" + json + "\n#endif\n" + blocks;
+}
+
+const char* const PlainFragment = "void main() { gl_FragColor = vec4(1.0); }\n";
+
+TEST_F(GLShaderTest, AttributeNamesGiveTheirUsageAndIndex)
+{
+    const std::string vertex =
+        "attribute vec4 zv_Vertex;\n"
+        "attribute vec4 zv_Color1;\n"
+        "attribute vec4 zv_MultiTexCoord12;\n"
+        "attribute vec4 zv_MultiTexCoord16;\n"
+        "attribute vec4 zv_BlendWeight123;\n"
+        "attribute vec4 position;\n"
+        "void main() { gl_Position = zv_Vertex + zv_Color1 + zv_MultiTexCoord12 + zv_MultiTexCoord16\n"
+        "    + zv_BlendWeight123 + position; }\n";
+    zv::RefPtr<GLShader> shader = Create(Block("VERTEX", "Main", vertex) + Block("FRAGMENT", "Main", PlainFragment));
+    ASSERT_NE(shader, nullptr);
+    GLShaderPass* pass = PassOf(shader.Get());
+    const GLuint program = pass->GetProgram();
+    using zv::VertexElementUsage;
+    EXPECT_EQ(pass->GetUsageAttributeIndex(VertexElementUsage::Position, 0), glGetAttribLocation(program, "zv_Vertex"));
+    EXPECT_EQ(pass->GetUsageAttributeIndex(VertexElementUsage::Color, 1), glGetAttribLocation(program, "zv_Color1"));
+    EXPECT_EQ(pass->GetUsageAttributeIndex(VertexElementUsage::Color, 0), -1);
+    EXPECT_EQ(pass->GetUsageAttributeIndex(VertexElementUsage::TexCoord, 12),
+              glGetAttribLocation(program, "zv_MultiTexCoord12"));
+    int recorded = 0;
+    for (int usage = 0; usage < GLShaderPass::UsageCount; ++usage) {
+        for (int index = 0; index < GLShaderPass::UsageIndexCount; ++index) {
+            recorded += pass->GetUsageAttributeIndex(VertexElementUsage(usage), index) != -1 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(recorded, 3) << "neither index 16, nor a three-character suffix, nor a foreign name";
+    EXPECT_EQ(pass->GetUsageAttributeIndex(VertexElementUsage::TexCoord, 16), -1);
+}
+
+TEST(GLShaderPassTest, AttributeNamesReadAsTheTableSays)
+{
+    struct Case
+    {
+        const char* name;
+        bool recorded;
+        zv::VertexElementUsage usage;
+        int index;
+    };
+    using zv::VertexElementUsage;
+    const Case cases[] = {
+        {"zv_Color", true, VertexElementUsage::Color, 0},
+        {"zv_Color0", true, VertexElementUsage::Color, 0},
+        {"zv_Color1", true, VertexElementUsage::Color, 1},
+        {"zv_MultiTexCoord12", true, VertexElementUsage::TexCoord, 12},
+        {"zv_MultiTexCoord15", true, VertexElementUsage::TexCoord, 15},
+        {"zv_MultiTexCoord16", false, VertexElementUsage::Unknown, 0},
+        {"zv_Normalx", true, VertexElementUsage::Normal, 0},
+        {"zv_PointSize1x", true, VertexElementUsage::PointSize, 10},
+        {"zv_BlendIndices100", false, VertexElementUsage::Unknown, 0},
+        {"zv_BlendWeight", true, VertexElementUsage::BlendWeight, 0},
+        {"zv_Vertex", true, VertexElementUsage::Position, 0},
+        {"zv_Verte", false, VertexElementUsage::Unknown, 0},
+        {"gl_Vertex", false, VertexElementUsage::Unknown, 0},
+    };
+    for (const Case& c : cases) {
+        VertexElementUsage usage = VertexElementUsage::Unknown;
+        int index = 0;
+        EXPECT_EQ(GLShaderPass::ParseAttributeName(c.name, static_cast<int>(std::strlen(c.name)), &usage, &index),
+                  c.recorded)
+            << c.name;
+        if (c.recorded) {
+            EXPECT_EQ(usage, c.usage) << c.name;
+            EXPECT_EQ(index, c.index) << c.name;
+        }
+    }
+}
+
+TEST_F(GLShaderTest, UniformsUploadByTheirShape)
+{
+    const std::string vertex =
+        "attribute vec4 zv_Vertex;\n"
+        "uniform vec3 uVec3;\n"
+        "uniform ivec2 uIVec2;\n"
+        "uniform mat3 uMat3;\n"
+        "uniform mat2x3 uMat2x3;\n"
+        "uniform vec4 uArray[8];\n"
+        "uniform vec2 uPairs[3];\n"
+        "uniform mat4 uMatrices[2];\n"
+        "uniform bool uFlag;\n"
+        "uniform int uCount;\n"
+        "void main() {\n"
+        "    vec3 m = uMat3 * uVec3 + uMat2x3 * uVec3.xy;\n"
+        "    gl_Position = zv_Vertex + vec4(m, float(uIVec2.x)) + uArray[0] + uArray[7]\n"
+        "        + vec4(uPairs[0], uPairs[2]) + uMatrices[1] * zv_Vertex + vec4(float(uFlag), float(uCount), 0, 0);\n"
+        "}\n";
+    zv::RefPtr<GLShader> shader = Create(Block("VERTEX", "Main", vertex) + Block("FRAGMENT", "Main", PlainFragment));
+    ASSERT_NE(shader, nullptr);
+    struct Shape
+    {
+        const char* name;
+        ShaderVariableType type;
+        int rows;
+        int columns;
+        int elements;
+    };
+    const Shape shapes[] = {
+        {"uVec3", ShaderVariableType::Vector, 1, 3, 1},
+        {"uIVec2", ShaderVariableType::Unknown, 0, 0, 1},
+        {"uMat3", ShaderVariableType::Matrix, 3, 3, 1},
+        {"uMat2x3", ShaderVariableType::Matrix, 2, 3, 1},
+        {"uArray[0]", ShaderVariableType::VectorArray, 1, 4, 8},
+        {"uPairs[0]", ShaderVariableType::VectorArray, 1, 2, 3},
+        {"uMatrices[0]", ShaderVariableType::MatrixArray, 4, 4, 2},
+        {"uFlag", ShaderVariableType::Bool, 1, 1, 1},
+        {"uCount", ShaderVariableType::Int, 1, 1, 1},
+    };
+    for (const Shape& shape : shapes) {
+        IShaderVariable* variable = shader->GetVariableByName(shape.name);
+        ASSERT_NE(variable, nullptr) << shape.name;
+        EXPECT_EQ(variable->GetType(), shape.type) << shape.name;
+        EXPECT_EQ(variable->GetRows(), shape.rows) << shape.name;
+        EXPECT_EQ(variable->GetColumns(), shape.columns) << shape.name;
+        EXPECT_EQ(variable->GetArrayElements(), shape.elements) << shape.name;
+    }
+
+    zv::Matrix matrix;
+    float* m = &matrix.m11;
+    for (int i = 0; i < 16; ++i) {
+        m[i] = static_cast<float>(i + 1);
+    }
+    shader->GetVariableByName("uVec3")->SetVector(zv::Vector4(1, 2, 3, 4));
+    shader->GetVariableByName("uIVec2")->SetVector(zv::Vector4(7, 7, 7, 7));
+    shader->GetVariableByName("uMat3")->SetMatrix(matrix);
+    shader->GetVariableByName("uMat2x3")->SetMatrix(matrix);
+    const zv::Vector4 two[2] = {zv::Vector4(1, 2, 3, 4), zv::Vector4(5, 6, 7, 8)};
+    // Two stored of eight: no more go up, and nothing is read past them.
+    shader->GetVariableByName("uArray[0]")->SetVectorArray(two, 2);
+    shader->GetVariableByName("uPairs[0]")->SetVectorArray(two, 2);
+    const zv::Matrix matrices[2] = {zv::Matrix::Identity, matrix};
+    shader->GetVariableByName("uMatrices[0]")->SetMatrixArray(matrices, 2);
+    shader->GetVariableByName("uFlag")->SetBool(true);
+    shader->GetVariableByName("uCount")->SetInt(-3);
+    GLShaderPass* pass = PassOf(shader.Get());
+    pass->Apply();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "every call fitted its uniform";
+
+    const GLuint program = pass->GetProgram();
+    const auto floats = [program](const char* name, int count) {
+        GLfloat values[16] = {};
+        glGetUniformfv(program, glGetUniformLocation(program, name), values);
+        return std::vector<float>(values, values + count);
+    };
+    EXPECT_EQ(floats("uVec3", 3), (std::vector<float>{1, 2, 3}));
+    GLint ints[2] = {-1, -1};
+    glGetUniformiv(program, glGetUniformLocation(program, "uIVec2"), ints);
+    EXPECT_EQ(ints[0], 0) << "integer vectors never go up";
+    // Column by column: the upper-left 3 x 3 of the engine's rows.
+    EXPECT_EQ(floats("uMat3", 9), (std::vector<float>{1, 5, 9, 2, 6, 10, 3, 7, 11}));
+    // Two columns of three rows.
+    EXPECT_EQ(floats("uMat2x3", 6), (std::vector<float>{1, 5, 9, 2, 6, 10}));
+    EXPECT_EQ(floats("uArray[1]", 4), (std::vector<float>{5, 6, 7, 8}));
+    EXPECT_EQ(floats("uArray[2]", 4), (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(floats("uPairs[1]", 2), (std::vector<float>{5, 6}));
+    EXPECT_EQ(floats("uMatrices[1]", 4), (std::vector<float>{1, 5, 9, 13}));
+    glGetUniformiv(program, glGetUniformLocation(program, "uFlag"), ints);
+    EXPECT_EQ(ints[0], 1);
+    glGetUniformiv(program, glGetUniformLocation(program, "uCount"), ints);
+    EXPECT_EQ(ints[0], -3);
+
+    // Stores without an Apply leave GL as it was.
+    shader->GetVariableByName("uVec3")->SetVector(zv::Vector4(9, 9, 9, 9));
+    EXPECT_EQ(floats("uVec3", 3), (std::vector<float>{1, 2, 3}));
+    pass->Apply();
+    EXPECT_EQ(floats("uVec3", 3), (std::vector<float>{9, 9, 9}));
+}
+
+TEST_F(GLShaderTest, SamplerUnitsCountFromZeroInEachPassAndAnEmptyTextureBindsNothing)
+{
+    const std::string vertex = "attribute vec4 zv_Vertex;\nvoid main() { gl_Position = zv_Vertex; }\n";
+    const std::string both = "uniform sampler2D uFirst;\nuniform sampler2D uSecond;\n"
+                             "void main() { gl_FragColor = texture2D(uFirst, vec2(0)) + texture2D(uSecond, vec2(0)); }\n";
+    const std::string second = "uniform sampler2D uSecond;\n"
+                               "void main() { gl_FragColor = texture2D(uSecond, vec2(0)); }\n";
+    const std::string text = WithMetadata(
+        R"({"vertexShaders": ["vs"], "pixelShaders": ["both", "second"],
+            "techniques": [{"name": "T", "passes": [
+                {"name": "Both", "vertexShader": "vs", "pixelShader": "both"},
+                {"name": "Second", "vertexShader": "vs", "pixelShader": "second"}]}],
+            "parameters": [{"name": "uSecond", "semantic": "MATERIALTEXTURE",
+                            "annotations": [{"type": "string", "name": "ResourceName", "value": "a.png"}]},
+                           {"name": "gOnlyHere", "semantic": "CONTROLOBJECT"}]})",
+        Block("VERTEX", "vs", vertex) + Block("FRAGMENT", "both", both) + Block("FRAGMENT", "second", second));
+    zv::RefPtr<GLShader> shader = Create(text);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->GetVariableCount(), 3) << "one variable per name across the passes, and the metadata's own";
+    IShaderVariable* secondTexture = shader->GetVariableByName("uSecond");
+    ASSERT_NE(secondTexture, nullptr);
+    EXPECT_STREQ(secondTexture->GetSemanticName().c_str(), "MATERIALTEXTURE");
+    ASSERT_EQ(secondTexture->GetAnnotationCount(), 1);
+    EXPECT_STREQ(secondTexture->GetAnnotation(0)->GetName().c_str(), "ResourceName");
+    EXPECT_THROW(secondTexture->GetAnnotation(0)->SetFloat(1.0f), zv::InvalidOperationException);
+
+    const uint8_t texel[] = {255, 255, 255, 255};
+    zv::RefPtr<ITexture> texture = NewTexture(1, 1, zv::TextureFormat::R8G8B8A8, texel);
+    shader->GetVariableByName("uFirst")->SetTexture(texture.Get());
+    secondTexture->SetTexture(texture.Get());
+    const auto units = [](GLShaderPass* pass) {
+        std::vector<int> found;
+        for (const auto& info : pass->GetVariableInfos()) {
+            GLint unit = -1;
+            glGetUniformiv(pass->GetProgram(), info.Location, &unit);
+            EXPECT_EQ(unit, info.TextureUnit);
+            found.push_back(unit);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    GLShaderPass* both_ = PassOf(shader.Get(), 0, 0);
+    GLShaderPass* second_ = PassOf(shader.Get(), 0, 1);
+    both_->Apply();
+    EXPECT_EQ(units(both_), (std::vector<int>{0, 1}));
+    second_->Apply();
+    EXPECT_EQ(units(second_), (std::vector<int>{0}));
+    // A texture made between the Apply and a draw leaves the pass's unit
+    // as it was.
+    NewTexture(1, 1, zv::TextureFormat::R8G8B8A8, texel);
+    GLint bound = -1;
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), GLNameOf(texture.Get()));
+
+    secondTexture->SetTexture(nullptr);
+    second_->Apply();
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
+
+    // A name only the metadata gives keeps its values and never goes up.
+    IShaderVariable* onlyHere = shader->GetVariableByName("gOnlyHere");
+    ASSERT_NE(onlyHere, nullptr);
+    EXPECT_EQ(onlyHere->GetType(), ShaderVariableType::Unknown);
+    EXPECT_STREQ(onlyHere->GetSemanticName().c_str(), "CONTROLOBJECT");
+    onlyHere->SetFloat(2.5f);
+    EXPECT_EQ(onlyHere->GetValue().GetFloat(), 2.5f);
+    for (GLShaderPass* pass : {both_, second_}) {
+        for (const auto& info : pass->GetVariableInfos()) {
+            EXPECT_NE(info.Variable, onlyHere);
+        }
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GLShaderTest, APassThatFailsToLinkKeepsProgramZeroAndALaterPassSetsTheLevel)
+{
+    // The first vertex entry compiles but has no main, so it cannot link.
+    const std::string text = WithMetadata(
+        R"({"vertexShaders": ["noMain", "vs"], "pixelShaders": ["ps"],
+            "techniques": [{"name": "T", "passes": [
+                {"name": "Broken", "vertexShader": "noMain", "pixelShader": "ps"},
+                {"name": "Fine", "vertexShader": "vs", "pixelShader": "ps"}]}],
+            "parameters": []})",
+        Block("VERTEX", "noMain", "uniform vec4 uUnused;\nvec4 helper() { return uUnused; }\n") +
+            Block("VERTEX", "vs", "attribute vec4 zv_Vertex;\nvoid main() { gl_Position = zv_Vertex; }\n") +
+            Block("FRAGMENT", "ps", "uniform vec4 uTint;\nvoid main() { gl_FragColor = uTint; }\n"));
+    ShaderCompileResult result;
+    zv::RefPtr<GLShader> shader = Create(text, &result);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_NE(result.Level, ShaderCompileResultLevel::Error);
+    EXPECT_NE(result.Message.IndexOf("Link info:\n"), -1) << "the first link's log is kept";
+    GLShaderPass* broken = PassOf(shader.Get(), 0, 0);
+    EXPECT_EQ(broken->GetProgram(), 0u);
+    EXPECT_TRUE(broken->GetVariableInfos().empty());
+    EXPECT_EQ(broken->GetUsageAttributeIndex(zv::VertexElementUsage::Position, 0), -1);
+    shader->GetVariableByName("uTint")->SetVector(zv::Vector4(1, 1, 1, 1));
+    broken->Apply();
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(program, 0);
+    EXPECT_EQ(Renderer()->GetCurrentShaderPass(), broken);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A technique that ends on a failed link reports it.
+    const std::string failingLast = WithMetadata(
+        R"({"vertexShaders": ["noMain"], "pixelShaders": ["ps"],
+            "techniques": [{"name": "T", "passes": [{"name": "Broken", "vertexShader": "noMain",
+                                                      "pixelShader": "ps"}]}],
+            "parameters": []})",
+        Block("VERTEX", "noMain", "vec4 helper() { return vec4(0); }\n") +
+            Block("FRAGMENT", "ps", "void main() { gl_FragColor = vec4(1); }\n"));
+    ShaderCompileResult failed;
+    zv::RefPtr<GLShader> failedShader = Create(failingLast, &failed);
+    ASSERT_NE(failedShader, nullptr) << "a link failure still gives the shader";
+    EXPECT_EQ(failed.Level, ShaderCompileResultLevel::Error);
+}
+
+TEST_F(GLShaderTest, MakeShaderProgramOfCleanSourcesSucceedsWithAnEmptyLog)
+{
+    const std::string vertex = "#version 120\nattribute vec4 p;\nvoid main() { gl_Position = p; }\n";
+    const std::string fragment = "#version 120\nvoid main() { gl_FragColor = vec4(1.0); }\n";
+    GLuint program = 7;
+    zv::String log = "stale";
+    EXPECT_EQ(GLShader::MakeShaderProgram(vertex.data(), static_cast<int>(vertex.size()), fragment.data(),
+                                          static_cast<int>(fragment.size()), &program, &log),
+              ShaderCompileResultLevel::Success);
+    EXPECT_NE(program, 0u);
+    EXPECT_TRUE(log.IsEmpty()) << log.c_str();
+    glDeleteProgram(program);
+
+    const std::string broken = "#version 120\nvoid main() { gl_FragColor = undefined; }\n";
+    EXPECT_EQ(GLShader::MakeShaderProgram(vertex.data(), static_cast<int>(vertex.size()), broken.data(),
+                                          static_cast<int>(broken.size()), &program, &log),
+              ShaderCompileResultLevel::Error);
+    EXPECT_EQ(program, 0u);
+    EXPECT_NE(log.IndexOf("Compile info:\n"), -1);
+}
+
+TEST_F(GLShaderTest, ResetsAreNotForOpenGLShadersAndPassesNamingNoEntryAreRefused)
+{
+    zv::RefPtr<GLShader> shader = Create(MainEffect);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_THROW(shader->OnLostDevice(), zv::NotImplementedException);
+    EXPECT_THROW(shader->OnResetDevice(), zv::NotImplementedException);
+    EXPECT_THROW(shader->GetVertexShader("Other"), zv::KeyNotFoundException);
+    EXPECT_NE(shader->GetFragmentShader("Main"), 0u);
+
+    const std::string unlisted = WithMetadata(
+        R"({"vertexShaders": ["vs"], "pixelShaders": ["ps"],
+            "techniques": [{"name": "T", "passes": [{"name": "P", "vertexShader": "vs", "pixelShader": "gone"}]}],
+            "parameters": []})",
+        Block("VERTEX", "vs", "void main() { gl_Position = vec4(0); }\n") +
+            Block("FRAGMENT", "ps", "void main() { gl_FragColor = vec4(1); }\n"));
+    EXPECT_THROW(Create(unlisted), zv::KeyNotFoundException);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

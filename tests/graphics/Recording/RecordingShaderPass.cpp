@@ -7,7 +7,10 @@ namespace zvtest {
 
 zv::Driver::IShaderVariable* RecordingShaderPass::GetAnnotation(int index)
 {
-    ZV_THROW(zv::OutOfRangeException("Annotation %d of a pass without annotations.", index));
+    if (index < 0 || index >= mAnnotations.GetCount()) {
+        ZV_THROW(zv::OutOfRangeException("Annotation %d of a pass with fewer annotations.", index));
+    }
+    return mAnnotations[index].Get();
 }
 
 void RecordingShaderPass::Apply()

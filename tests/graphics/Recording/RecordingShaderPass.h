@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Base/Array.h"
+#include "Base/RefPtr.h"
 #include "Graphics/Device/IShaderPass.h"
+#include "Graphics/Device/IShaderVariable.h"
 
 #include <string>
 
@@ -20,13 +23,15 @@ public:
     }
 
     const char* GetName() const override { return mName.c_str(); }
-    int GetAnnotationCount() override { return 0; }
+    int GetAnnotationCount() override { return mAnnotations.GetCount(); }
     zv::Driver::IShaderVariable* GetAnnotation(int index) override;
+    void AddAnnotation(zv::RefPtr<zv::Driver::IShaderVariable> annotation) { mAnnotations.Add(annotation); }
     void Apply() override;
 
 private:
     zv::Driver::NullGraphicsDevice* mDevice;  // outlives its objects
     std::string mName;
+    zv::Array<zv::RefPtr<zv::Driver::IShaderVariable>> mAnnotations;
 };
 
 }  // namespace zvtest

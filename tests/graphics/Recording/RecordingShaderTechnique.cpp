@@ -6,7 +6,10 @@ namespace zvtest {
 
 zv::Driver::IShaderVariable* RecordingShaderTechnique::GetAnnotation(int index)
 {
-    ZV_THROW(zv::OutOfRangeException("Annotation %d of a technique without annotations.", index));
+    if (index < 0 || index >= mAnnotations.GetCount()) {
+        ZV_THROW(zv::OutOfRangeException("Annotation %d of a technique with fewer annotations.", index));
+    }
+    return mAnnotations[index].Get();
 }
 
 }  // namespace zvtest

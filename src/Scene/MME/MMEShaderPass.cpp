@@ -1,0 +1,7 @@
+#include "Scene/MME/MMEShaderPass.h"
+
+namespace zv {
+
+MMEShaderPass::~MMEShaderPass() = default;
+
+}  // namespace zv

@@ -1,0 +1,10 @@
+#include "MMEScriptFuzzEntryPoints.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    zv::fuzz::FuzzMMEScript(data, size);
+    return 0;
+}
