@@ -1,6 +1,10 @@
 #include "Scene/MMDSceneGraph.h"
 
+#include "BasicEffectShader.h"
+
 #include "Base/Exception.h"
+#include "Scene/MME/MMEShader.h"
+#include "Scene/MMERenderingPass.h"
 #include "Scene/Camera.h"
 #include "Scene/RenderingPass.h"
 #include "Scene/SceneNode.h"
@@ -21,9 +25,8 @@ MMDSceneGraph::~MMDSceneGraph()
     mMainCamera = nullptr;
 }
 
-// The particle-effect node (with an effect manager), the built-in basic
-// effect and the MME pass in slot 0 join here; until then every slot is
-// empty and the graph draws nothing.
+// The particle-effect node (with an effect manager) joins here with the
+// effect manager.
 void MMDSceneGraph::Initialize(SceneGraphManager* manager)
 {
     CreateCore(manager);
@@ -35,6 +38,12 @@ void MMDSceneGraph::Initialize(SceneGraphManager* manager)
     while (mRenderingPasses.GetCount() < RenderingPassCount) {
         mRenderingPasses.Add(nullptr);
     }
+    RefPtr<MMEShader> effect = detail::CreateBasicEffect(manager);
+    RefPtr<MMERenderingPass> pass = NewObject<MMERenderingPass>(manager, MMDPass::Object, nullptr);
+    pass->SetDefaultEffect(effect.Get());
+    // The list owns one reference of each pass.
+    pass->AddRef();
+    mRenderingPasses.GetAt(0) = pass.Get();
 }
 
 void MMDSceneGraph::UpdateFrame(float elapsedTime)

@@ -5,6 +5,7 @@
 #include "Math/Math.h"
 #include "Scene/GraphicsFrameReport.h"
 #include "Scene/Light.h"
+#include "Scene/MME/MMEShader.h"
 #include "Scene/RenderingPass.h"
 #include "Scene/SceneGraphManager.h"
 #include "Scene/SceneGraphRenderingContext.h"
@@ -95,8 +96,9 @@ void VisualNode::UpdateAffectLights(Array<Light*>& lights, int maxCount)
 void VisualNode::DrawSubsetWithShader(SceneGraphRenderingContext* context, int subsetIndex, MMEShader* shader,
                                       ShaderPass* pass)
 {
-    // The effect's subset values join here with the effect shader.
-    (void)shader;
+    if (shader != nullptr) {
+        shader->UpdateSubsetParams(mMaterialList.GetMaterialInstance(subsetIndex));
+    }
     if (pass != nullptr) {
         GetCheckedRenderingContext(context)->SetShaderPass(pass);
     }
