@@ -1,5 +1,7 @@
 #include "Scene/SceneGraph.h"
 
+#include "Scene/MME/MMEShader.h"
+
 #include "Base/Exception.h"
 #include "Graphics/RenderTarget.h"
 #include "Graphics/RenderingContext.h"
@@ -75,13 +77,19 @@ void SceneGraph::Render(RenderTarget* renderTarget, Camera* camera)
     mSceneParams.leftMouseDown = ToViewCoordinates(mMouseButtonStates[0], width, height);
     mSceneParams.middleMouseDown = ToViewCoordinates(mMouseButtonStates[2], width, height);
     mSceneParams.rightMouseDown = ToViewCoordinates(mMouseButtonStates[1], width, height);
-    // The effect shaders take the scene values here once they exist.
+    // Every effect of the process takes the values, whether or not this
+    // graph draws with it.
+    for (MMEShader* shader : mManager->GetShaders()) {
+        shader->UpdateSceneParams(mSceneParams, mManager.Get());
+    }
 
     mRenderingNodes.Clear();
     mLights.Clear();
     const SizeF viewSize(width, height);
     camera->UpdateMatrices(viewSize);
-    // ... and the camera values here.
+    for (MMEShader* shader : mManager->GetShaders()) {
+        shader->UpdateCameraParams(camera, width, height);
+    }
 
     if (SceneNode* root = GetRootNode()) {
         root->CollectRenderingNodes(camera, &mRenderingNodes, &mLights);
