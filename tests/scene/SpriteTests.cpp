@@ -1,3 +1,5 @@
+#include "BasicEffectShader.h"
+#include "MMEFixture.h"
 #include "SceneFixture.h"
 
 #include "Base/Exception.h"
@@ -6,7 +8,9 @@
 #include "Graphics/PrimitiveRenderer.h"
 #include "Graphics/PrimitiveRendererCore.h"
 #include "Graphics/RenderingContext.h"
+#include "Graphics/SwapChain.h"
 #include "Graphics/Texture2D.h"
+#include "Graphics/Viewport.h"
 #include "Scene/Basic2DSceneGraph.h"
 #include "Scene/MMDSceneGraph.h"
 #include "Scene/SceneGraphRenderingContext.h"
@@ -317,6 +321,72 @@ TEST_P(SpriteTest, OnlySubsetZeroDrawsOneSquare)
     RunRecorded();
 }
 
+// The graphs' basic effect as a compiler makes it: its eight variables and
+// technique MainDraw with pass P0.
+class BasicEffectSpriteTest : public SpriteTest
+{
+protected:
+    void SetUp() override
+    {
+        mPrepareDevice = [](RecordingGraphicsDevice* device) {
+            EffectDescription effect;
+            const auto vector = Desc(zv::ShaderVariableType::Vector);
+            effect.variables = {
+                {"gWorldMatrix", "WORLD", MatrixDesc(), {}},
+                {"g2DProjMatrix", "VIEWPROJECTION", MatrixDesc(), {}},
+                {"gViewportSize", "VIEWPORTPIXELSIZE", Desc(zv::ShaderVariableType::Vector, 1, 2), {}},
+                {"gOpacity", "OPACITY", FloatDesc(), {}},
+                {"gColorScale", "COLORSCALE", vector, {}},
+                {"gBlendColor", "BLENDCOLOR", vector, {}},
+                {"gTone", "TONE", vector, {}},
+                {"gMaterialTexture", "MATERIALTEXTURE", TextureDesc(), {}},
+            };
+            effect.techniques = {{"MainDraw", {"P0"}}};
+            device->AddEffect(std::string(zv::detail::BasicEffectShaderText, zv::detail::BasicEffectShaderSize),
+                              effect);
+        };
+        SpriteTest::SetUp();
+    }
+};
+
+TEST_P(BasicEffectSpriteTest, BothSpritesAreDrawnBeforeTheFramesPresent)
+{
+    RefPtr<zv::Texture2D> texture = NewTexture(16, 8);
+    RefPtr<Sprite2D> first = Sprite2D::Create(texture.Get());
+    RefPtr<Sprite2D> second = Sprite2D::Create(texture.Get());
+    first->SetPosition(Vector3(100, 50, 0));
+    second->SetPosition(Vector3(108, 50, 0));
+    RefPtr<Sprite2D> hidden = Sprite2D::Create(texture.Get());
+    hidden->SetVisible(false);
+    mScene->GetDefault2DSceneGraph()->UpdateFrame(0.016f);
+    RunRecorded();
+    Device()->ClearCalls();
+
+    mManager->GetMainViewport()->Render();
+    mManager->GetRenderingContext()->Flush();
+    mManager->GetMainSwapChain()->Present();
+    RunRecorded();
+    std::vector<std::string> calls;
+    for (const DriverCall& call : Device()->GetCalls()) {
+        if (call.name == "ShaderPass.Apply" || call.name == "Renderer.DrawPrimitiveIndexed" ||
+            call.name == "SwapChain.Present") {
+            calls.push_back(call.name + (call.name == "ShaderPass.Apply" ? "(" + call.arguments + ")" : ""));
+        }
+    }
+    // Each sprite draws its square with the basic effect's pass before the
+    // frame is presented.
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.back(), "SwapChain.Present");
+    int squares = 0;
+    for (const DriverCall& call : Device()->GetCalls("Renderer.DrawPrimitiveIndexed")) {
+        // The primitive count ends the arguments: two triangles a square.
+        squares += std::stoi(call.arguments.substr(call.arguments.rfind(' ') + 1)) / 2;
+    }
+    EXPECT_EQ(squares, 2) << "the two sprites; the hidden one draws nothing";
+    EXPECT_EQ(calls[0], "ShaderPass.Apply(P0)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BasicEffectSpriteTest, ::testing::Bool(), ModeName);
 INSTANTIATE_TEST_SUITE_P(Modes, SpriteTest, ::testing::Bool(), ModeName);
 INSTANTIATE_TEST_SUITE_P(Modes, PowerOfTwoSpriteTest, ::testing::Bool(), ModeName);
 
