@@ -1,13 +1,12 @@
 #include "Scene/SceneGraph.h"
 
-#include "Scene/MME/MMEShader.h"
-
 #include "Base/Exception.h"
 #include "Graphics/RenderTarget.h"
 #include "Graphics/RenderingContext.h"
 #include "Scene/Camera.h"
 #include "Scene/CameraBehavior.h"
 #include "Scene/Light.h"
+#include "Scene/MME/MMEShader.h"
 #include "Scene/RenderingPass.h"
 #include "Scene/SceneGraphManager.h"
 #include "Scene/SceneGraphRenderingContext.h"
@@ -77,9 +76,9 @@ void SceneGraph::Render(RenderTarget* renderTarget, Camera* camera)
     mSceneParams.leftMouseDown = ToViewCoordinates(mMouseButtonStates[0], width, height);
     mSceneParams.middleMouseDown = ToViewCoordinates(mMouseButtonStates[2], width, height);
     mSceneParams.rightMouseDown = ToViewCoordinates(mMouseButtonStates[1], width, height);
-    // Every effect of the process takes the values, whether or not this
-    // graph draws with it.
-    for (MMEShader* shader : mManager->GetShaders()) {
+    // A copy: an update may create or release shaders of the list.
+    const Array<MMEShader*> shaders = mManager->GetShaders();
+    for (MMEShader* shader : shaders) {
         shader->UpdateSceneParams(mSceneParams, mManager.Get());
     }
 
@@ -87,7 +86,7 @@ void SceneGraph::Render(RenderTarget* renderTarget, Camera* camera)
     mLights.Clear();
     const SizeF viewSize(width, height);
     camera->UpdateMatrices(viewSize);
-    for (MMEShader* shader : mManager->GetShaders()) {
+    for (MMEShader* shader : shaders) {
         shader->UpdateCameraParams(camera, width, height);
     }
 
