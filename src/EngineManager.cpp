@@ -5,12 +5,16 @@
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
+#include "Effect/EffectManager.h"
 #include "Engine/AssetsManager.h"
 #include "Engine/EngineDiagCore.h"
 #include "Engine/Profiler.h"
+#include "Engine/ScopedProfilerSection.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/DepthBuffer.h"
+#include "Graphics/GraphicsContext.h"
 #include "Graphics/GraphicsManager.h"
+#include "Graphics/ITextSystem.h"
 #include "Graphics/RenderTarget.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/RenderingThread.h"
@@ -27,6 +31,10 @@
 #include "Scene/CameraViewportLayer.h"
 #include "Scene/MMDSceneGraph.h"
 #include "Scene/SceneGraphManager.h"
+#include "UI/UIContext.h"
+#include "UI/UILayoutView.h"
+#include "UI/UIMainWindow.h"
+#include "UI/UIManager.h"
 
 namespace zv {
 
@@ -127,11 +135,27 @@ EngineManager::~EngineManager()
         mModelManager->Finalize();
         mModelManager = nullptr;
     }
-    // The effect manager is finalised and released here once it exists,
-    // taken off the graphics manager's device-reset listeners first; then
-    // the user interface.
+    // Its engine draws on the graphics manager's device; the rendering
+    // thread that ran its draws has stopped.
+    if (mEffectManager) {
+        if (mGraphicsManager) {
+            mGraphicsManager->RemoveDeviceResetListener(mEffectManager.Get());
+        }
+        mEffectManager->Finalize();
+        mEffectManager = nullptr;
+    }
 
+    // The element tree lets go of its brushes and fonts before the device.
+    if (mUIManager) {
+        mUIManager->Finalize();
+        mUIManager = nullptr;
+    }
+
+    if (mGraphicsManager) {
+        mGraphicsManager->SetTextSystem(nullptr);
+    }
     mGraphicsManager = nullptr;
+    mTextSystem.reset();
 
     // Bodies let go of the manager's world only when the lists are cleared.
     if (mPhysicsManager) {
@@ -320,12 +344,31 @@ void EngineManager::InitializeGraphicsManager()
     // failed start left and a later call does not start a second device.
     mGraphicsManager = NewObject<GraphicsManager>();
     mGraphicsManager->Initialize(data);
+    // Handed over after the start, so the text shader compiles with the
+    // first text drawn rather than with the device: a back end that cannot
+    // compile it still starts.
+    mTextSystem = detail::CreateTextSystem();
+    mTextSystem->Initialize(mFileManager.Get());
+    mGraphicsManager->SetTextSystem(mTextSystem.get());
 }
 
+// The audio manager is passed as it is: the full start-up has made it by
+// now, and this step does not make it.
 void EngineManager::InitializeEffectManager()
 {
+    if (mEffectManager) {
+        return;
+    }
     InitializeCommon();
     InitializeGraphicsManager();
+    detail::EffectManager::ConfigData data;
+    data.fileManager = mFileManager.Get();
+    data.graphicsManager = mGraphicsManager.Get();
+    data.audioManager = mAudioManager.Get();
+    // Stored before its start-up, as every manager is.
+    mEffectManager = NewObject<detail::EffectManager>();
+    mEffectManager->Initialize(data);
+    mGraphicsManager->AddDeviceResetListener(mEffectManager.Get());
 }
 
 void EngineManager::InitializeModelManager()
@@ -357,11 +400,25 @@ void EngineManager::InitializeDocumentsManager()
 
 void EngineManager::InitializeUIManager()
 {
+    if (mUIManager) {
+        return;
+    }
     InitializeCommon();
     InitializePlatformManager();
     InitializeGraphicsManager();
     InitializeDocumentsManager();
     InitializeAssetsManager();
+    if (!IsGraphicsStarted()) {
+        return;
+    }
+    detail::UIManager::Settings data;
+    data.graphicsManager = mGraphicsManager.Get();
+    data.assetsManager = mAssetsManager.Get();
+    data.mainWindow = mPlatformManager->GetMainWindow();
+    data.documentsManager = nullptr;
+    RefPtr<detail::UIManager> manager = NewObject<detail::UIManager>();
+    manager->Initialize(data);
+    mUIManager = manager;
 }
 
 void EngineManager::InitializeSceneGraphManager()
@@ -384,9 +441,9 @@ void EngineManager::InitializeSceneGraphManager()
     data.fileManager = mFileManager.Get();
     data.physicsManager = mPhysicsManager.Get();
     data.graphicsManager = mGraphicsManager.Get();
-    // The effect manager's place: null until it is part of the engine, and
-    // with it the 3D graph has no particle-effect node.
-    data.effectManager = nullptr;
+    // The 3D graph draws the effects through the manager's drawing side.
+    data.effectManager = mEffectManager.Get();
+    data.effectBatchRenderer = mEffectManager.Get();
     data.modelManager = mModelManager.Get();
     data.mainViewport = mGraphicsManager->GetMainViewport();
     mSceneGraphManager = NewObject<SceneGraphManager>(data);
@@ -434,6 +491,14 @@ bool EngineManager::UpdateFrame()
         mSceneGraphManager->UpdateFrameDefaultSceneGraph(elapsedTime);
     }
 
+    if (mUIManager) {
+        UIMainWindow* mainWindow = mUIManager->GetMainWindow();
+        mainWindow->InjectElapsedTime(elapsedTime);
+        ScopedProfilerSection section(Profiler::Group_MainThread, Profiler::Section_MainThread_GUILayout);
+        const Size size = mGraphicsManager->GetMainSwapChain()->GetBackBuffer()->GetSize();
+        mainWindow->UpdateLayout(SizeF(static_cast<float>(size.width), static_cast<float>(size.height)));
+    }
+
     if (!mFrameRenderingBegun && BeginRendering()) {
         Render();
         EndRendering();
@@ -476,6 +541,11 @@ bool EngineManager::BeginRendering()
     }
     mFrameRenderingSkipped = false;
 
+    // The effects update on a worker while this frame is recorded; their
+    // draw inside the 3D scene waits for it.
+    if (mEffectManager) {
+        mEffectManager->StartUpdateTask();
+    }
     renderer->Begin();
     renderer->SetRenderTarget(0, swapChain->GetBackBuffer());
     renderer->SetDepthBuffer(swapChain->GetBackBufferDepth());
@@ -494,6 +564,13 @@ void EngineManager::Render()
     EngineDiagCore::GetInstance().ResetGraphicsFrameReport();
     if (Viewport* viewport = mGraphicsManager->GetMainViewport()) {
         viewport->Render();
+    }
+    // The user interface draws over the scene, in pixels of the back buffer.
+    if (mUIManager) {
+        GraphicsContext* g = mGraphicsManager->GetGraphicsContext();
+        g->Clear(ClearFlags::Depth, ColorF(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+        g->Set2DRenderingMode(-1.0f, 1.0f);
+        mUIManager->GetMainWindow()->Render(g);
     }
 }
 
@@ -514,7 +591,10 @@ void EngineManager::EndRendering()
 // the event counts as not handled.
 bool EngineManager::OnEvent(const PlatformEventArgs& e)
 {
-    // The user interface's view takes mouse events first once it exists.
+    // The user interface's view sees mouse, key and character events first.
+    if (mUIManager && RouteToUI(e)) {
+        return true;
+    }
     if (mSceneGraphManager && RouteMouseToScene(e)) {
         return true;
     }
@@ -540,6 +620,31 @@ bool EngineManager::IsGraphicsStarted() const
 {
     return mGraphicsManager && mGraphicsManager->GetMainSwapChain() != nullptr &&
            mGraphicsManager->GetRenderer() != nullptr && mGraphicsManager->GetMainViewport() != nullptr;
+}
+
+bool EngineManager::RouteToUI(const PlatformEventArgs& e)
+{
+    UILayoutView* view = mUIManager->GetMainWindow()->GetMainUIContext()->GetMainWindowView();
+    switch (e.type) {
+    case PlatformEventType::MouseDown:
+        return view->InjectMouseButtonDown(MouseButton(e.mouse.button), static_cast<float>(e.mouse.x),
+                                           static_cast<float>(e.mouse.y));
+    case PlatformEventType::MouseUp:
+        return view->InjectMouseButtonUp(MouseButton(e.mouse.button), static_cast<float>(e.mouse.x),
+                                         static_cast<float>(e.mouse.y));
+    case PlatformEventType::MouseMove:
+        return view->InjectMouseMove(static_cast<float>(e.mouse.x), static_cast<float>(e.mouse.y));
+    case PlatformEventType::MouseWheel:
+        return view->InjectMouseWheel(e.wheel.delta);
+    case PlatformEventType::KeyDown:
+        return view->InjectKeyDown(static_cast<Keys>(e.key.keyCode), ModifierKeys(e.key.modifierKeys));
+    case PlatformEventType::KeyUp:
+        return view->InjectKeyUp(static_cast<Keys>(e.key.keyCode), ModifierKeys(e.key.modifierKeys));
+    case PlatformEventType::KeyChar:
+        return view->InjectTextInput(static_cast<char>(e.key.keyChar));
+    default:
+        return false;
+    }
 }
 
 // The default 3D graph answers true for every move, so moves stop there.

@@ -7,6 +7,8 @@
 #include "Game/IFrameClock.h"
 #include "Platform/IEventListener.h"
 
+#include <memory>
+
 namespace zv {
 
 class AssetsManager;
@@ -16,9 +18,12 @@ class PlatformManager;
 class SceneGraphManager;
 
 namespace detail {
+class ITextSystem;
 class AnimationManager;
 class AudioManager;
+class EffectManager;
 class InputManager;
+class UIManager;
 class ModelManager;
 }
 
@@ -94,8 +99,10 @@ public:
     detail::InputManager* GetInputManager() const { return mInputManager.Get(); }
     GraphicsManager* GetGraphicsManager() const { return mGraphicsManager.Get(); }
     AssetsManager* GetAssetsManager() const { return mAssetsManager.Get(); }
+    detail::EffectManager* GetEffectManager() const { return mEffectManager.Get(); }
     detail::ModelManager* GetModelManager() const { return mModelManager.Get(); }
     SceneGraphManager* GetSceneGraphManager() const { return mSceneGraphManager.Get(); }
+    detail::UIManager* GetUIManager() const { return mUIManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -121,6 +128,7 @@ protected:
 private:
     bool IsGraphicsStarted() const;
     // Mouse events to the default 3D scene graph; true when it took one.
+    bool RouteToUI(const PlatformEventArgs& e);
     bool RouteMouseToScene(const PlatformEventArgs& e);
 
     detail::EngineSettings mConfigData;
@@ -133,8 +141,13 @@ private:
     RefPtr<detail::InputManager> mInputManager;
     RefPtr<GraphicsManager> mGraphicsManager;
     RefPtr<AssetsManager> mAssetsManager;
+    RefPtr<detail::EffectManager> mEffectManager;
     RefPtr<detail::ModelManager> mModelManager;
     RefPtr<SceneGraphManager> mSceneGraphManager;
+    // The fonts and text renderers the graphics manager starts; they
+    // outlive it.
+    std::unique_ptr<detail::ITextSystem> mTextSystem;
+    RefPtr<detail::UIManager> mUIManager;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;

@@ -3,10 +3,12 @@
 #include "BasicEffectShader.h"
 
 #include "Base/Exception.h"
+#include "Scene/Camera.h"
+#include "Scene/EffectBatchRendererNode.h"
 #include "Scene/MME/MMEShader.h"
 #include "Scene/MMERenderingPass.h"
-#include "Scene/Camera.h"
 #include "Scene/RenderingPass.h"
+#include "Scene/SceneGraphManager.h"
 #include "Scene/SceneNode.h"
 
 namespace zv {
@@ -21,17 +23,24 @@ MMDSceneGraph::~MMDSceneGraph()
         }
     }
     mRenderingPasses.Clear();
+    mEffectNode = nullptr;
     mRootNode = nullptr;
     mMainCamera = nullptr;
 }
 
-// The particle-effect node (with an effect manager) joins here with the
-// effect manager.
 void MMDSceneGraph::Initialize(SceneGraphManager* manager)
 {
     CreateCore(manager);
     mRootNode = NewObject<SceneNode>();
     mRootNode->Initialize(this);
+    // Before the camera, at the lowest priority: the effects draw after
+    // every other node of a pass.
+    if (IEffectBatchRenderer* effects = manager->GetEffectBatchRenderer()) {
+        mEffectNode = NewObject<EffectBatchRendererNode>();
+        mEffectNode->Initialize(this, effects);
+        mEffectNode->SetPriority(EffectBatchRendererNode::DefaultPriority);
+        mRootNode->AddChild(mEffectNode.Get());
+    }
     mMainCamera = NewObject<Camera>();
     mMainCamera->Initialize(this, CameraProjection::Projection3D);
     mRootNode->AddChild(mMainCamera.Get());

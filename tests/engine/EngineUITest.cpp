@@ -1,0 +1,106 @@
+#include "Engine/EngineManager.h"
+
+#include "Base/Delegate.h"
+#include "FakeFrameClock.h"
+#include "Platform/PlatformManager.h"
+#include "Platform/PlatformWindow.h"
+#include "Scene/MMDSceneGraph.h"
+#include "Scene/SceneGraphManager.h"
+#include "UI/UIContext.h"
+#include "UI/UIElement.h"
+#include "UI/UILayoutRoot.h"
+#include "UI/UILayoutView.h"
+#include "UI/UIMainWindow.h"
+#include "UI/UIManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zv::RefPtr;
+
+// Marks every mouse move that reaches it handled, or only counts it.
+struct MoveTaker
+{
+    bool takes = true;
+    int moves = 0;
+    void OnMove(zv::UIMouseEventArgs* e)
+    {
+        ++moves;
+        e->SetHandled(takes);
+    }
+};
+
+class EngineUITest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        zv::detail::EngineSettings settings;
+        settings.engineLogEnabled = false;
+        settings.mainWindowSize = zv::Size(640, 480);
+        settings.mainBackBufferSize = zv::Size(640, 480);
+        settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
+        mEngine.Attach(zv::EngineManager::Create(settings, &mClock), false);
+        mEngine->Initialize();
+        ASSERT_NE(mEngine->GetUIManager(), nullptr);
+    }
+
+    zv::UILayoutView* View() const
+    {
+        return mEngine->GetUIManager()->GetMainWindow()->GetMainUIContext()->GetMainWindowView();
+    }
+    zv::PlatformWindow* Window() const { return mEngine->GetPlatformManager()->GetMainWindow(); }
+
+    void Frame()
+    {
+        mClock.Advance(16);
+        ASSERT_TRUE(mEngine->UpdateFrame());
+    }
+
+    void PostMove(int x, int y)
+    {
+        zv::PlatformEventArgs e{};
+        e.type = zv::PlatformEventType::MouseMove;
+        e.sender = Window();
+        e.mouse.x = static_cast<int16_t>(x);
+        e.mouse.y = static_cast<int16_t>(y);
+        e.mouse.inClientArea = true;
+        Window()->SendPlatformEvent(e);
+    }
+
+    FakeFrameClock mClock;
+    RefPtr<zv::EngineManager> mEngine;
+};
+
+TEST_F(EngineUITest, FramesLayTheTreeOutForTheBackBuffer)
+{
+    Frame();
+    EXPECT_EQ(View()->GetViewSize(), zv::SizeF(640, 480));
+    EXPECT_EQ(View()->GetLayoutRoot()->GetGlobalRect(), zv::RectF(0, 0, 640, 480));
+}
+
+TEST_F(EngineUITest, AMoveTheViewTakesReachesNeitherTheSceneNorTheInput)
+{
+    RefPtr<zv::UIElement> content(new zv::UIElement(), false);
+    content->Initialize(mEngine->GetUIManager());
+    content->SetHorizontalAlignment(zv::HorizontalAlignment::Stretch);
+    content->SetVerticalAlignment(zv::VerticalAlignment::Stretch);
+    MoveTaker taker;
+    content->GetMouseMoveEvent().AddHandler(zv::Delegate<void(zv::UIMouseEventArgs*)>(&taker, &MoveTaker::OnMove));
+    View()->GetLayoutRoot()->SetContent(content.Get());
+    Frame();
+
+    zv::MMDSceneGraph* graph = mEngine->GetSceneGraphManager()->GetDefault3DSceneGraph();
+    const zv::Point before = graph->GetMousePosition();
+    PostMove(12, 34);
+    EXPECT_EQ(taker.moves, 1);
+    EXPECT_EQ(graph->GetMousePosition(), before) << "the view took the move";
+
+    taker.takes = false;
+    PostMove(50, 60);
+    EXPECT_EQ(taker.moves, 2);
+    EXPECT_EQ(graph->GetMousePosition(), zv::Point(50, 60)) << "an unhandled move goes on to the 3D graph";
+}
+
+}  // namespace
