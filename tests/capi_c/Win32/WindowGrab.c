@@ -4,11 +4,26 @@
 
 #include <stdlib.h>
 
+/* The engine's window of this process: other programs of the same Wine
+ * server may show theirs. */
+static BOOL CALLBACK FindOwnWindow(HWND window, LPARAM found)
+{
+    DWORD process = 0;
+    char name[16];
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() && GetClassNameA(window, name, (int)sizeof(name)) > 0 &&
+        lstrcmpA(name, "_Pelvex_") == 0 && IsWindowVisible(window)) {
+        *(HWND*)found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 /* A copy of the screen's area, as a screenshot tool takes it: Wine composes
  * the window's OpenGL output there too. */
 int GrabMainWindow(int x, int y, int width, int height, unsigned char* rgb)
 {
-    HWND window = FindWindowA("_Pelvex_", NULL);
+    HWND window = NULL;
     POINT origin;
     HDC screen, memory;
     HBITMAP bitmap;
@@ -16,6 +31,7 @@ int GrabMainWindow(int x, int y, int width, int height, unsigned char* rgb)
     BITMAPINFO info;
     unsigned char* pixels;
     int ok = 0, row, column;
+    EnumWindows(FindOwnWindow, (LPARAM)&window);
     if (window == NULL) {
         return 0;
     }
