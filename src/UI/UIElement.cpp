@@ -1,6 +1,10 @@
 #include "UI/UIElement.h"
 
 #include "Base/Exception.h"
+#include "Graphics/BlendMode.h"
+#include "Graphics/Color.h"
+#include "Graphics/GraphicsContext.h"
+#include "Math/Matrix.h"
 #include "Reflection/PropertyMetadata.h"
 #include "UI/UIContext.h"
 #include "UI/UIEventId.h"
@@ -412,17 +416,22 @@ void UIElement::RaiseEventInternal(const tr::ReflectionEventInfo* ev, UIEventArg
 
 void UIElement::Render(GraphicsContext* g)
 {
-    // Slot: the context's transform becomes the identity translated by
-    // (global x, global y, 0), and its blend mode Alpha.
+    if (g == nullptr) {
+        ZV_THROW(ArgumentException("An element renders into no graphics context."));
+    }
+    // Each element draws in its own coordinates; the translation puts them
+    // at its place in the view.
+    g->SetTransform(Matrix::Translation(mGlobalRect.x, mGlobalRect.y, 0.0f));
+    g->SetBlendMode(BlendMode::Alpha);
     OnRender(g);
     ForEachVisualChildren([g](UIElement* child) { child->Render(g); });
 }
 
-void UIElement::OnRender(GraphicsContext*)
+void UIElement::OnRender(GraphicsContext* g)
 {
     if (!mBackground.IsNull()) {
-        // Slot: the context's brush becomes the background, then a white
-        // rectangle (0, 0, local width, local height) is drawn with it.
+        g->SetBrush(mBackground.Get());
+        g->DrawRectangle(RectF(0.0f, 0.0f, mLocalRect.width, mLocalRect.height), Color::White);
     }
 }
 

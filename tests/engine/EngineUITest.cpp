@@ -1,7 +1,11 @@
 #include "Engine/EngineManager.h"
 
 #include "Base/Delegate.h"
+#include "EngineScreen.h"
 #include "FakeFrameClock.h"
+#include "Graphics/Brush/ColorBrush.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/RenderingThread.h"
 #include "Platform/PlatformManager.h"
 #include "Platform/PlatformWindow.h"
 #include "Scene/MMDSceneGraph.h"
@@ -101,6 +105,43 @@ TEST_F(EngineUITest, AMoveTheViewTakesReachesNeitherTheSceneNorTheInput)
     PostMove(50, 60);
     EXPECT_EQ(taker.moves, 2);
     EXPECT_EQ(graph->GetMousePosition(), zv::Point(50, 60)) << "an unhandled move goes on to the 3D graph";
+}
+
+TEST_F(EngineUITest, GrabShowsAContentBackgroundOverTheScene)
+{
+    if (!enginetest::CanGrabScreen()) {
+        GTEST_SKIP() << "this window system shows nothing";
+    }
+    RefPtr<zv::UIElement> content(new zv::UIElement(), false);
+    content->Initialize(mEngine->GetUIManager());
+    content->SetSize(zv::SizeF(100, 50));
+    content->SetMargin(zv::ThicknessF(20, 10, 0, 0));
+    content->SetHorizontalAlignment(zv::HorizontalAlignment::Left);
+    content->SetVerticalAlignment(zv::VerticalAlignment::Top);
+    content->SetBackground(RefPtr<zv::Brush>(zv::ColorBrush::Blue, true));
+    View()->GetLayoutRoot()->SetContent(content.Get());
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame();
+        if (zv::RenderingThread* thread = mEngine->GetGraphicsManager()->GetRenderingThread()) {
+            thread->WaitIdle();
+        }
+        mEngine->GetPlatformManager()->DoEvents();
+    }
+    EXPECT_EQ(content->GetGlobalRect(), zv::RectF(20, 10, 100, 50));
+    struct Probe
+    {
+        int x, y, r, g, b;
+    };
+    const Probe probes[] = {
+        {21, 11, 0, 0, 255}, {118, 58, 0, 0, 255}, {70, 35, 0, 0, 255},  // inside
+        {18, 30, 255, 255, 255}, {122, 30, 255, 255, 255}, {70, 62, 255, 255, 255},  // the scene's white
+    };
+    for (const Probe& p : probes) {
+        const enginetest::Rgb rgb = enginetest::GrabClientPixel(Window(), p.x, p.y);
+        EXPECT_NEAR(rgb.r, p.r, 1) << p.x << "," << p.y;
+        EXPECT_NEAR(rgb.g, p.g, 1) << p.x << "," << p.y;
+        EXPECT_NEAR(rgb.b, p.b, 1) << p.x << "," << p.y;
+    }
 }
 
 }  // namespace
