@@ -27,6 +27,8 @@
 #include <ZarvecC/ZVSphereCollider.h>
 
 #include <ZarvecC/ZVSceneNode.h>
+#include <ZarvecC/ZVSprite.h>
+#include <ZarvecC/ZVSprite2D.h>
 #include <ZarvecC/ZVTexture.h>
 #include <ZarvecC/ZVTexture2D.h>
 

@@ -1,11 +1,14 @@
 /* The engine's demo: an application that drives the library through its C
- * interface the way a game does. It configures the engine, starts it, runs
- * frames until the end is requested or the frame count is reached, and
- * terminates it. Usage: zv_demo [frames] (default 120, two seconds). */
+ * interface the way a game does. It writes a small PNG picture, configures
+ * the engine, starts it, loads the picture as a texture, shows it as a 2D
+ * sprite that moves across the window, runs frames until the end is
+ * requested or the frame count is reached, and terminates the engine.
+ * Usage: zv_demo [frames] (default 120, two seconds). */
 #include <ZarvecC.h>
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #if defined(_WIN32)
 #include <direct.h>
@@ -13,6 +16,9 @@
 #else
 #include <unistd.h>
 #endif
+
+#define PICTURE_SIZE 64
+#define PICTURE_FILE "demo-sprite.png"
 
 static int Fail(const char* step, ZVResult result)
 {
@@ -23,6 +29,118 @@ static int Fail(const char* step, ZVResult result)
     return 1;
 }
 
+static unsigned long Crc32(unsigned long crc, const unsigned char* data, size_t length)
+{
+    size_t i;
+    int bit;
+    crc = ~crc & 0xFFFFFFFFUL;
+    for (i = 0; i < length; ++i) {
+        crc ^= data[i];
+        for (bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320UL & (0UL - (crc & 1UL)));
+        }
+    }
+    return ~crc & 0xFFFFFFFFUL;
+}
+
+static void PutBig32(unsigned char* out, unsigned long value)
+{
+    out[0] = (unsigned char)(value >> 24);
+    out[1] = (unsigned char)(value >> 16);
+    out[2] = (unsigned char)(value >> 8);
+    out[3] = (unsigned char)value;
+}
+
+static int WriteChunk(FILE* file, const char* type, const unsigned char* data, size_t length)
+{
+    unsigned char header[8], trailer[4];
+    unsigned long crc;
+    PutBig32(header, (unsigned long)length);
+    memcpy(header + 4, type, 4);
+    crc = Crc32(0, header + 4, 4);
+    crc = Crc32(crc, data, length);
+    PutBig32(trailer, crc);
+    return fwrite(header, 1, 8, file) == 8 && (length == 0 || fwrite(data, 1, length, file) == length) &&
+           fwrite(trailer, 1, 4, file) == 4;
+}
+
+/* A picture of RGBA rows as a PNG whose zlib stream stores its data
+ * uncompressed: the one deflate block fits, as the picture is small. */
+static int WritePng(const char* path, const unsigned char* rgba, int width, int height)
+{
+    static const unsigned char signature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
+    unsigned char header[13];
+    const size_t rowBytes = (size_t)width * 4 + 1;
+    const size_t rawBytes = rowBytes * (size_t)height;
+    const size_t streamBytes = 2 + 5 + rawBytes + 4;
+    unsigned char* stream = (unsigned char*)malloc(streamBytes);
+    unsigned char* raw;
+    unsigned long a = 1, b = 0;
+    size_t i;
+    int y, ok;
+    FILE* file;
+    if (stream == NULL || rawBytes > 65535) {
+        free(stream);
+        return 0;
+    }
+    stream[0] = 0x78;
+    stream[1] = 0x01;
+    stream[2] = 1; /* the final block, stored */
+    stream[3] = (unsigned char)(rawBytes & 0xFF);
+    stream[4] = (unsigned char)(rawBytes >> 8);
+    stream[5] = (unsigned char)(~rawBytes & 0xFF);
+    stream[6] = (unsigned char)((~rawBytes >> 8) & 0xFF);
+    raw = stream + 7;
+    for (y = 0; y < height; ++y) {
+        raw[rowBytes * (size_t)y] = 0; /* no filter */
+        memcpy(raw + rowBytes * (size_t)y + 1, rgba + (size_t)width * 4 * (size_t)y, (size_t)width * 4);
+    }
+    for (i = 0; i < rawBytes; ++i) {
+        a = (a + raw[i]) % 65521UL;
+        b = (b + a) % 65521UL;
+    }
+    PutBig32(raw + rawBytes, (b << 16) | a);
+
+    PutBig32(header, (unsigned long)width);
+    PutBig32(header + 4, (unsigned long)height);
+    header[8] = 8;  /* bits per channel */
+    header[9] = 6;  /* RGBA */
+    header[10] = 0; /* deflate */
+    header[11] = 0; /* adaptive filters */
+    header[12] = 0; /* no interlace */
+    file = fopen(path, "wb");
+    ok = file != NULL && fwrite(signature, 1, 8, file) == 8 && WriteChunk(file, "IHDR", header, 13) &&
+         WriteChunk(file, "IDAT", stream, streamBytes) && WriteChunk(file, "IEND", NULL, 0);
+    if (file != NULL && fclose(file) != 0) {
+        ok = 0;
+    }
+    free(stream);
+    return ok;
+}
+
+/* A ring of warm colours around a blue centre, transparent outside. */
+static int WritePicture(const char* path)
+{
+    static unsigned char rgba[PICTURE_SIZE * PICTURE_SIZE * 4];
+    const int centre = PICTURE_SIZE / 2;
+    int x, y;
+    for (y = 0; y < PICTURE_SIZE; ++y) {
+        for (x = 0; x < PICTURE_SIZE; ++x) {
+            unsigned char* p = rgba + (y * PICTURE_SIZE + x) * 4;
+            const int dx = x - centre, dy = y - centre;
+            const int distance = dx * dx + dy * dy;
+            if (distance < 12 * 12) {
+                p[0] = 40, p[1] = 90, p[2] = 220, p[3] = 255;
+            } else if (distance < 30 * 30) {
+                p[0] = 240, p[1] = (unsigned char)(60 + x * 2), p[2] = (unsigned char)(y * 2), p[3] = 255;
+            } else {
+                p[0] = 0, p[1] = 0, p[2] = 0, p[3] = 0;
+            }
+        }
+    }
+    return WritePng(path, rgba, PICTURE_SIZE, PICTURE_SIZE);
+}
+
 int main(int argc, char** argv)
 {
     const char* version = NULL;
@@ -31,28 +149,47 @@ int main(int argc, char** argv)
     ZVBool goesOn = ZV_TRUE;
     ZVResult result;
     char directory[1024];
-    ZVMatrix view;
-    ZVVector3 eye = {0.0f, 0.0f, -5.0f}, target = {0.0f, 0.0f, 0.0f}, up = {0.0f, 1.0f, 0.0f};
+    ZVHandle texture = 0, sprite = 0;
+    ZVSize size = {0, 0};
+    ZVVector3 position = {40.0f, 200.0f, 0.0f};
 
     ZVVersion_GetString(&version);
     printf("ZarvecC %s\n", version != NULL ? version : "?");
+    if (!WritePicture(PICTURE_FILE)) {
+        fprintf(stderr, "zv_demo: could not write %s\n", PICTURE_FILE);
+        return 1;
+    }
 
     ZVConfig_SetEngineLogEnabled(ZV_TRUE);
     result = ZVEngine_Initialize();
     if (result != ZV_OK) {
         return Fail("ZVEngine_Initialize", result);
     }
+    result = ZVTexture2D_CreateFromFile(PICTURE_FILE, &texture);
+    if (result != ZV_OK) {
+        return Fail("ZVTexture2D_CreateFromFile", result);
+    }
+    ZVTexture_GetSize(texture, &size);
+    printf("texture %s: %d x %d\n", PICTURE_FILE, size.Width, size.Height);
+    result = ZVSprite2D_CreateFromTexture(texture, &sprite);
+    if (result != ZV_OK) {
+        return Fail("ZVSprite2D_CreateFromTexture", result);
+    }
     for (frame = 0; frame < frames && goesOn == ZV_TRUE; ++frame) {
+        /* Across the window and back, two pixels a frame. */
+        const int span = 640 - PICTURE_SIZE - 80;
+        const int step = (frame * 2) % (2 * span);
+        position.X = 40.0f + (float)(step < span ? step : 2 * span - step);
+        ZVSceneNode_SetPosition(sprite, &position);
         result = ZVEngine_UpdateFrame(&goesOn);
         if (result != ZV_OK) {
             return Fail("ZVEngine_UpdateFrame", result);
         }
     }
-    printf("ran %d frames%s\n", frame, goesOn == ZV_TRUE ? "" : " (end requested)");
-
-    if (ZVMatrix_ViewTransformLH(&eye, &target, &up, &view) == ZV_OK) {
-        printf("view matrix from (0, 0, -5): translation row %.1f %.1f %.1f\n", view.m41, view.m42, view.m43);
-    }
+    printf("ran %d frames%s; the sprite ended at (%.0f, %.0f)\n", frame, goesOn == ZV_TRUE ? "" : " (end requested)",
+           position.X, position.Y);
+    ZVObject_Release(sprite);
+    ZVObject_Release(texture);
     ZVEngine_Terminate();
 
     if (getcwd(directory, sizeof(directory)) != NULL) {

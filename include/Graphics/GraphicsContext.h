@@ -50,6 +50,7 @@ public:
     void Clear(ClearFlags flags, const ColorF& color, float z = 1.0f, uint8_t stencil = 0);
     // The renderer that effect scripts set targets and clear through.
     Details::Renderer* GetRenderer() const { return mRenderer; }
+
     // Flushes the context first; the renderer draws when it is flushed.
     SpriteRenderer* GetSpriteRenderer();
 

@@ -7,6 +7,7 @@
 #include "Text/GenericString.h"
 
 #include <bitset>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_set>
@@ -148,6 +149,8 @@ private:
     RefPtr<Texture2D> mDefaultTexture;
     std::unique_ptr<SceneGraphRenderingContext> mRenderingContext;
     Stack<int> mFreePassIds;
+    // Tells each pass from those that had its address and identifier.
+    uint64_t mPassSerial = 0;
     // Set for each identifier handed out and not yet given back.
     std::bitset<32> mUsedPassIds;
     NodeNameMap mNodeNames;

@@ -38,11 +38,13 @@ public:
     static constexpr int MaxRenderingPassCount = 32;
 
     // What the effect selection of a rendering pass keeps per node and pass
-    // identifier: the pass that last resolved this node's effect, and the
-    // index of the matching effect assignment (-1 none).
+    // identifier: the pass that last resolved this node's effect, with its
+    // serial number (a new pass may take a destroyed one's address), and
+    // the index of the matching effect assignment (-1 none).
     struct RenderingPassClientData
     {
         RenderingPass* pass = nullptr;
+        uint64_t serial = 0;
         int32_t index = 0;
     };
 

@@ -1,6 +1,10 @@
 #include "Scene/Basic2DSceneGraph.h"
 
+#include "BasicEffectShader.h"
+
 #include "Base/Exception.h"
+#include "Scene/MME/MMEShader.h"
+#include "Scene/MMERenderingPass.h"
 #include "Scene/Camera.h"
 #include "Scene/RenderingPass.h"
 #include "Scene/SceneNode.h"
@@ -21,8 +25,6 @@ Basic2DSceneGraph::~Basic2DSceneGraph()
     mMainCamera = nullptr;
 }
 
-// The built-in basic effect and its rendering pass join here with the
-// effect shaders; until then the graph draws nothing.
 void Basic2DSceneGraph::Initialize(SceneGraphManager* manager)
 {
     CreateCore(manager);
@@ -31,6 +33,13 @@ void Basic2DSceneGraph::Initialize(SceneGraphManager* manager)
     mMainCamera = NewObject<Camera>();
     mMainCamera->Initialize(this, CameraProjection::Projection2D);
     mRootNode->AddChild(mMainCamera.Get());
+
+    RefPtr<MMEShader> effect = detail::CreateBasicEffect(manager);
+    RefPtr<MMERenderingPass> pass = NewObject<MMERenderingPass>(manager, MMDPass::Object, nullptr);
+    pass->SetDefaultEffect(effect.Get());
+    // The list owns one reference of each pass.
+    pass->AddRef();
+    mRenderingPasses.Add(pass.Get());
 }
 
 void Basic2DSceneGraph::UpdateFrame(float elapsedTime)

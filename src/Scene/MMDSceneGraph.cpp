@@ -1,8 +1,12 @@
 #include "Scene/MMDSceneGraph.h"
 
+#include "BasicEffectShader.h"
+
 #include "Base/Exception.h"
 #include "Scene/Camera.h"
 #include "Scene/EffectBatchRendererNode.h"
+#include "Scene/MME/MMEShader.h"
+#include "Scene/MMERenderingPass.h"
 #include "Scene/RenderingPass.h"
 #include "Scene/SceneGraphManager.h"
 #include "Scene/SceneNode.h"
@@ -24,8 +28,6 @@ MMDSceneGraph::~MMDSceneGraph()
     mMainCamera = nullptr;
 }
 
-// The built-in basic effect and the MME pass in slot 0 join here; until
-// then every slot is empty and the graph draws nothing.
 void MMDSceneGraph::Initialize(SceneGraphManager* manager)
 {
     CreateCore(manager);
@@ -45,6 +47,12 @@ void MMDSceneGraph::Initialize(SceneGraphManager* manager)
     while (mRenderingPasses.GetCount() < RenderingPassCount) {
         mRenderingPasses.Add(nullptr);
     }
+    RefPtr<MMEShader> effect = detail::CreateBasicEffect(manager);
+    RefPtr<MMERenderingPass> pass = NewObject<MMERenderingPass>(manager, MMDPass::Object, nullptr);
+    pass->SetDefaultEffect(effect.Get());
+    // The list owns one reference of each pass.
+    pass->AddRef();
+    mRenderingPasses.GetAt(0) = pass.Get();
 }
 
 void MMDSceneGraph::UpdateFrame(float elapsedTime)

@@ -128,6 +128,7 @@ void SceneGraphManager::AddRenderingPass(RenderingPass* pass)
     mFreePassIds.Pop(&id);
     mUsedPassIds.set(static_cast<size_t>(id));
     pass->mPassId = id;
+    pass->mSerial = ++mPassSerial;
 }
 
 void SceneGraphManager::RemoveRenderingPass(RenderingPass* pass)

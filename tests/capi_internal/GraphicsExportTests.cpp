@@ -3,7 +3,11 @@
 
 #include "Graphics/Bitmap.h"
 #include "Graphics/Color.h"
+#include "Engine/EngineManager.h"
+#include "Scene/Basic2DSceneGraph.h"
+#include "Scene/SceneGraphManager.h"
 #include "Scene/SceneNode.h"
+#include "Scene/Sprite2D.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +178,125 @@ TEST_F(GraphicsExportTest, SceneNodeMethodsCheckTheKindOfTheirHandle)
     EXPECT_EQ(visible, ZV_FALSE);
     EXPECT_EQ(ZVSceneNode_SetVisible(handle, ZV_TRUE), ZV_ERR_ARGUMENT);
     EXPECT_EQ(ZVSceneNode_IsVisible(handle, nullptr), ZV_ERR_ARGUMENT);
+}
+
+zv::SceneNode* Root2D()
+{
+    return ZVManager::GetInstance().GetEngine()->GetSceneGraphManager()->GetDefault2DSceneGraph()->GetRootNode();
+}
+
+int RefCountOf(ZVHandle handle)
+{
+    int count = -1;
+    EXPECT_EQ(ZVObject_GetRefCount(handle, &count), ZV_OK);
+    return count;
+}
+
+TEST_F(GraphicsExportTest, SpritesJoinTheSceneAndShareTheirTextureHandle)
+{
+    ZVHandle texture = 0;
+    ASSERT_EQ(ZVTexture2D_Create(16, 8, ZV_FMT_R8G8B8A8, ZV_FALSE, &texture), ZV_OK);
+    const int children = Root2D()->GetChildren()->GetCount();
+    ZVHandle sprite = 0;
+    ASSERT_EQ(ZVSprite2D_CreateFromTexture(texture, &sprite), ZV_OK);
+    ASSERT_NE(sprite, 0);
+    EXPECT_EQ(Root2D()->GetChildren()->GetCount(), children + 1);
+    auto* object = dynamic_cast<zv::Sprite2D*>(ZVManager::GetInstance().FindObject(sprite));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetThisTypeInfo(), zv::Sprite2D::GetClassTypeInfo()) << "reflection sees a Sprite2D";
+    EXPECT_EQ(object->GetReferenceCount(), 2) << "the table's and the root's";
+
+    ZVHandle got = CanaryHandle;
+    ASSERT_EQ(ZVSprite_GetTexture(sprite, &got), ZV_OK);
+    EXPECT_EQ(got, texture);
+    EXPECT_EQ(RefCountOf(texture), 1) << "handing out counts nothing";
+    EXPECT_EQ(ZVSprite_SetTexture(sprite, 0), ZV_OK);
+    ASSERT_EQ(ZVSprite_GetTexture(sprite, &got), ZV_OK);
+    EXPECT_EQ(got, 0);
+
+    ZVHandle bare = 0;
+    ASSERT_EQ(ZVSprite2D_Create(&bare), ZV_OK);
+    got = CanaryHandle;
+    ASSERT_EQ(ZVSprite_GetTexture(bare, &got), ZV_OK);
+    EXPECT_EQ(got, 0);
+    ZVHandle nullTexture = 0;
+    ASSERT_EQ(ZVSprite2D_CreateFromTexture(0, &nullTexture), ZV_OK) << "texture 0 makes a bare sprite";
+    ASSERT_EQ(ZVSprite_GetTexture(nullTexture, &got), ZV_OK);
+    EXPECT_EQ(got, 0);
+
+    // Visibility and position through the node functions.
+    const ZVVector3 wanted = {100.0f, 50.0f, 0.0f};
+    ASSERT_EQ(ZVSceneNode_SetPosition(sprite, &wanted), ZV_OK);
+    ZVVector3 read = {0, 0, 0};
+    ASSERT_EQ(ZVSceneNode_GetPosition(sprite, &read), ZV_OK);
+    EXPECT_EQ(read.X, 100.0f);
+    EXPECT_EQ(read.Y, 50.0f);
+    ZVBool visible = ZV_TRUE;
+    ASSERT_EQ(ZVSceneNode_SetVisible(sprite, ZV_FALSE), ZV_OK);
+    ASSERT_EQ(ZVSceneNode_IsVisible(sprite, &visible), ZV_OK);
+    EXPECT_EQ(visible, ZV_FALSE);
+
+    int marker = 0;
+    ZVSprite2D_SetBindingTypeInfo(&marker);
+    EXPECT_EQ(ZVObject_GetBindingTypeData(sprite), &marker);
+    ZVSprite2D_SetBindingTypeInfo(nullptr);
+    ZVSprite_SetBindingTypeInfo(&marker);
+    zv::RefPtr<zv::Sprite> plain = zv::NewObject<zv::Sprite>();
+    EXPECT_EQ(zv::tr::TypeInfo::GetBindingTypeInfo(plain.Get()), &marker);
+    ZVSprite_SetBindingTypeInfo(nullptr);
+
+    // Released handles leave the scene at the next frame.
+    for (ZVHandle handle : {sprite, bare, nullTexture}) {
+        EXPECT_EQ(ZVObject_Release(handle), ZV_OK);
+    }
+    EXPECT_EQ(Root2D()->GetChildren()->GetCount(), children + 3);
+    ZVBool goesOn = ZV_FALSE;
+    ASSERT_EQ(ZVEngine_UpdateFrame(&goesOn), ZV_OK);
+    EXPECT_EQ(Root2D()->GetChildren()->GetCount(), children);
+    EXPECT_EQ(ZVObject_Release(texture), ZV_OK);
+}
+
+TEST_F(GraphicsExportTest, SpriteFunctionsRefuseBadHandlesAndPointers)
+{
+    ZVHandle texture = 0;
+    ASSERT_EQ(ZVTexture2D_Create(4, 4, ZV_FMT_R8G8B8A8, ZV_FALSE, &texture), ZV_OK);
+    ZVHandle sprite = 0;
+    ASSERT_EQ(ZVSprite2D_Create(&sprite), ZV_OK);
+    const int children = Root2D()->GetChildren()->GetCount();
+
+    ZVHandle out = CanaryHandle;
+    EXPECT_EQ(ZVSprite2D_Create(nullptr), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(ZVSprite2D_CreateFromTexture(texture, nullptr), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(ZVSprite2D_CreateFromTexture(sprite, &out), ZV_ERR_ARGUMENT) << "a sprite is no texture";
+    EXPECT_EQ(ZVSprite2D_CreateFromTexture(0x7FFFFF, &out), ZV_ERR_OUT_OF_RANGE);
+    EXPECT_EQ(out, CanaryHandle);
+    EXPECT_EQ(Root2D()->GetChildren()->GetCount(), children) << "no sprite joined the scene";
+
+    EXPECT_EQ(ZVSprite_SetTexture(0, texture), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(ZVSprite_SetTexture(texture, texture), ZV_ERR_ARGUMENT) << "a texture is no sprite";
+    EXPECT_EQ(ZVSprite_SetTexture(sprite, sprite), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(ZVSprite_SetTexture(0x7FFFFF, texture), ZV_ERR_OUT_OF_RANGE);
+    EXPECT_EQ(ZVSprite_GetTexture(0, &out), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(ZVSprite_GetTexture(texture, &out), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(ZVSprite_GetTexture(sprite, nullptr), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(ZVSprite_GetTexture(0x7FFFFF, &out), ZV_ERR_OUT_OF_RANGE);
+    EXPECT_EQ(out, CanaryHandle);
+    ZVHandle got = CanaryHandle;
+    ASSERT_EQ(ZVSprite_GetTexture(sprite, &got), ZV_OK);
+    EXPECT_EQ(got, 0) << "the refused calls set nothing";
+
+    // A released handle names no object any more.
+    ASSERT_EQ(ZVObject_Release(sprite), ZV_OK);
+    EXPECT_EQ(ZVSprite_SetTexture(sprite, texture), ZV_ERR_ARGUMENT);
+    EXPECT_EQ(ZVObject_Release(texture), ZV_OK);
+}
+
+TEST(GraphicsExportWithoutEngine, SpritesNeedARunningEngine)
+{
+    ZVHandle out = CanaryHandle;
+    EXPECT_EQ(ZVSprite2D_Create(&out), ZV_ERR_INVALID_OPERATION);
+    EXPECT_EQ(ZVSprite2D_CreateFromTexture(0, &out), ZV_ERR_INVALID_OPERATION);
+    EXPECT_EQ(out, CanaryHandle);
 }
 
 }  // namespace

@@ -66,6 +66,11 @@ protected:
         mEngine.Attach(zv::EngineManager::Create(EffectSettings(GetParam()), &mClock), false);
         mEngine->Initialize();
         ASSERT_NE(nullptr, mEngine->GetEffectManager());
+        // The built-in pass would draw the effects every frame; the tests
+        // choose when a pass draws.
+        zv::RenderingPass*& builtIn = Graph3D()->GetRenderingPasses()->GetAt(0);
+        builtIn->Release();
+        builtIn = nullptr;
     }
 
     RecordingEffectEngine* InstallEngine()

@@ -137,10 +137,13 @@ TEST_F(EngineSceneTest, FrameUpdatesThenRendersThe3DGraphThenThe2DGraph)
     zv::MMDSceneGraph* graph3D = Scene()->GetDefault3DSceneGraph();
     zv::Basic2DSceneGraph* graph2D = Scene()->GetDefault2DSceneGraph();
     auto pass = zv::NewObject<LogPass>(Scene(), &log);
-    pass->AddRef();
-    graph3D->GetRenderingPasses()->GetAt(0) = pass.Get();
-    pass->AddRef();
-    graph2D->GetRenderingPasses()->Add(pass.Get());
+    // In place of the built-in passes, so that only this one draws.
+    for (zv::SceneGraph* graph : {static_cast<zv::SceneGraph*>(graph3D), static_cast<zv::SceneGraph*>(graph2D)}) {
+        zv::RenderingPass*& slot = graph->GetRenderingPasses()->GetAt(0);
+        slot->Release();
+        pass->AddRef();
+        slot = pass.Get();
+    }
     auto in3D = zv::NewObject<UpdateLog>(&log, "update 3D");
     in3D->Initialize(graph3D);
     graph3D->GetRootNode()->AddChild(in3D.Get());

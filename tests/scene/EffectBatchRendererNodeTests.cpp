@@ -104,8 +104,10 @@ TEST_P(EffectBatchNodeTest, OnlyThe3DRootHoldsTheNodeBeforeItsCamera)
 
 TEST_P(EffectBatchNodeTest, ARenderDrawsTheEffectsOnceLastWithItsCamera)
 {
+    // In place of the built-in pass, so that only this one draws.
     auto pass = zv::NewObject<DrawingPass>(mScene.Get());
     pass->AddRef();
+    Graph3D()->GetRenderingPasses()->GetAt(0)->Release();
     Graph3D()->GetRenderingPasses()->SetAt(0, pass.Get());
     auto node = zv::NewObject<zv::VisualNode>();
     node->Initialize(Graph3D(), 1);

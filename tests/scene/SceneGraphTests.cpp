@@ -10,6 +10,8 @@
 #include "Scene/GraphicsFrameReport.h"
 #include "Scene/Light.h"
 #include "Scene/MMDSceneGraph.h"
+#include "Scene/MME/MMEShader.h"
+#include "Scene/MMERenderingPass.h"
 #include "Scene/RenderingPass.h"
 #include "Scene/SceneGraphRenderingContext.h"
 #include "Scene/VisualNode.h"
@@ -96,12 +98,20 @@ protected:
     zv::Basic2DSceneGraph* Graph2D() { return mScene->GetDefault2DSceneGraph(); }
     zv::MMDSceneGraph* Graph3D() { return mScene->GetDefault3DSceneGraph(); }
 
+    // In place of the graph's built-in pass, so that only this one draws.
     RefPtr<OrderPass> AddPass(zv::SceneGraph* graph)
     {
         auto pass = zv::NewObject<OrderPass>(mScene.Get());
-        pass->AddRef();
-        graph->GetRenderingPasses()->Add(pass.Get());
+        ReplaceBuiltInPass(graph, pass.Get());
         return pass;
+    }
+
+    static void ReplaceBuiltInPass(zv::SceneGraph* graph, zv::RenderingPass* pass)
+    {
+        zv::RenderingPass*& slot = graph->GetRenderingPasses()->GetAt(0);
+        slot->Release();
+        pass->AddRef();
+        slot = pass;
     }
 
     RefPtr<VisualNode> AddVisual(zv::SceneNode* parent, int priority, bool visible = true)
@@ -129,12 +139,25 @@ TEST_P(DefaultGraphsTest, EachRootHoldsOnlyItsCamera)
     }
     EXPECT_EQ(Graph3D()->GetMainCamera()->GetProjection(), zv::CameraProjection::Projection3D);
     EXPECT_EQ(Graph2D()->GetMainCamera()->GetProjection(), zv::CameraProjection::Projection2D);
-    // Six empty slots in 3D until the effect passes exist; none in 2D.
+    // Six slots in 3D, one in 2D; the first of each is an object pass that
+    // draws with the built-in basic effect, and the others are empty.
     ASSERT_EQ(Graph3D()->GetRenderingPasses()->GetCount(), zv::MMDSceneGraph::RenderingPassCount);
-    for (zv::RenderingPass* pass : *Graph3D()->GetRenderingPasses()) {
-        EXPECT_EQ(pass, nullptr);
+    for (int i = 1; i < zv::MMDSceneGraph::RenderingPassCount; ++i) {
+        EXPECT_EQ(Graph3D()->GetRenderingPasses()->GetAt(i), nullptr);
     }
-    EXPECT_EQ(Graph2D()->GetRenderingPasses()->GetCount(), 0);
+    ASSERT_EQ(Graph2D()->GetRenderingPasses()->GetCount(), 1);
+    std::vector<zv::MMEShader*> effects;
+    for (zv::SceneGraph* graph : {static_cast<zv::SceneGraph*>(Graph3D()), static_cast<zv::SceneGraph*>(Graph2D())}) {
+        auto* pass = dynamic_cast<zv::MMERenderingPass*>(graph->GetRenderingPasses()->GetAt(0));
+        ASSERT_NE(pass, nullptr);
+        EXPECT_EQ(pass->GetMMDPass(), zv::MMDPass::Object);
+        EXPECT_TRUE(pass->GetPriorityParams().IsEmpty());
+        ASSERT_NE(pass->GetDefaultEffect(), nullptr);
+        EXPECT_EQ(pass->GetDefaultEffect()->GetReferenceCount(), 1) << "the pass holds its effect";
+        effects.push_back(pass->GetDefaultEffect());
+    }
+    EXPECT_NE(effects[0], effects[1]) << "one basic effect per graph";
+    EXPECT_EQ(mScene->GetShaders().GetCount(), 2);
     EXPECT_THROW(mScene->Initialize(), zv::InvalidOperationException);
 }
 
@@ -242,10 +265,8 @@ TEST_P(DefaultGraphsTest, ViewportRendersThe3DLayerThenThe2DLayer)
     EXPECT_EQ(mScene->GetDefault2DCameraViewportLayer()->GetCamera(), Graph2D()->GetMainCamera());
     // One pass in both graphs notes the graph of each closing.
     auto pass = zv::NewObject<OrderPass>(mScene.Get());
-    pass->AddRef();
-    Graph3D()->GetRenderingPasses()->GetAt(0) = pass.Get();
-    pass->AddRef();
-    Graph2D()->GetRenderingPasses()->Add(pass.Get());
+    ReplaceBuiltInPass(Graph3D(), pass.Get());
+    ReplaceBuiltInPass(Graph2D(), pass.Get());
     viewport->Render();
     const std::vector<zv::SceneGraph*> expected = {Graph3D(), Graph2D()};
     EXPECT_EQ(pass->graphs, expected);

@@ -45,4 +45,20 @@ ZVResult RegisterObject(const RefPtr<T>& object, ZVHandle* outHandle)
     return ZV_OK;
 }
 
+// The handle of an object a getter returns: the one it was handed out
+// under, or 0 for null. An object without a handle is registered, and the
+// table then holds a reference, as its release will drop one.
+inline ZVHandle HandOutObject(tr::ReflectionObject* object)
+{
+    if (object == nullptr) {
+        return 0;
+    }
+    if (object->GetBindingHandle() != nullptr) {
+        return *object->GetBindingHandle();
+    }
+    const ZVHandle handle = ZVManager::GetInstance().AddObjectEntry(object);
+    object->AddRef();
+    return handle;
+}
+
 }  // namespace zv::capi
