@@ -7,6 +7,7 @@
 #include "Math/Matrix.h"
 #include "Math/Vector4.h"
 
+#include <cstring>
 #include <vector>
 
 namespace zv {
@@ -129,9 +130,12 @@ void DX9ShaderVariable::LoadInitialValue(const D3DXPARAMETER_DESC& desc)
         break;
     }
     case ShaderVariableType::Vector: {
-        D3DXVECTOR4 value(0.0f, 0.0f, 0.0f, 0.0f);
-        ZV_DX9_CHECK(mEffect->GetVector(mHandle, &value));
-        ShaderVariableBase::SetVector(reinterpret_cast<const Vector4&>(value));
+        D3DXVECTOR4 raw(0.0f, 0.0f, 0.0f, 0.0f);
+        ZV_DX9_CHECK(mEffect->GetVector(mHandle, &raw));
+        Vector4 value;
+        static_assert(sizeof(value) == sizeof(raw), "D3DX and engine vectors share their layout");
+        std::memcpy(&value, &raw, sizeof(value));
+        ShaderVariableBase::SetVector(value);
         break;
     }
     case ShaderVariableType::VectorArray: {
@@ -141,9 +145,12 @@ void DX9ShaderVariable::LoadInitialValue(const D3DXPARAMETER_DESC& desc)
         break;
     }
     case ShaderVariableType::Matrix: {
-        D3DXMATRIX value;
-        ZV_DX9_CHECK(mEffect->GetMatrix(mHandle, &value));
-        ShaderVariableBase::SetMatrix(reinterpret_cast<const Matrix&>(value));
+        D3DXMATRIX raw;
+        ZV_DX9_CHECK(mEffect->GetMatrix(mHandle, &raw));
+        Matrix value;
+        static_assert(sizeof(value) == sizeof(raw), "D3DX and engine matrices share their layout");
+        std::memcpy(&value, &raw, sizeof(value));
+        ShaderVariableBase::SetMatrix(value);
         break;
     }
     case ShaderVariableType::MatrixArray: {
