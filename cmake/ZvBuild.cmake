@@ -5,7 +5,7 @@
 # Platform folders by target. A library names the ones it has; any other
 # folder below it builds on both targets (OpenGL, for one).
 set(ZV_WINDOWS_ONLY_DIRS Win32 DirectX9 DirectMusic WGL XAudio2 DirectInput)
-set(ZV_LINUX_ONLY_DIRS Posix SDL FAudio FluidSynth Mpg123 Fontconfig)
+set(ZV_LINUX_ONLY_DIRS Posix SDL FAudio FluidSynth Mpg123 Fontconfig SFML)
 if(WIN32)
     set(ZV_FOREIGN_DIRS ${ZV_LINUX_ONLY_DIRS})
 else()

@@ -92,3 +92,8 @@ if(NOT WIN32)
     # The Linux MIDI synthesiser; Windows plays MIDI through DirectMusic.
     zv_find_dependency(fluidsynth HEADER fluidsynth.h LIBS fluidsynth)
 endif()
+if(NOT WIN32)
+    # The peer that the sprite and text benchmarks are measured against;
+    # Debian packages it, so it is Linux only.
+    zv_find_dependency(sfml HEADER SFML/Graphics.hpp LIBS sfml-graphics sfml-window sfml-system)
+endif()

@@ -11,6 +11,7 @@
 #include "Graphics/ColorF.h"
 #include "Graphics/DepthBuffer.h"
 #include "Graphics/GraphicsManager.h"
+#include "Graphics/ITextSystem.h"
 #include "Graphics/RenderTarget.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/RenderingThread.h"
@@ -131,7 +132,11 @@ EngineManager::~EngineManager()
     // taken off the graphics manager's device-reset listeners first; then
     // the user interface.
 
+    if (mGraphicsManager) {
+        mGraphicsManager->SetTextSystem(nullptr);
+    }
     mGraphicsManager = nullptr;
+    mTextSystem.reset();
 
     // Bodies let go of the manager's world only when the lists are cleared.
     if (mPhysicsManager) {
@@ -320,6 +325,12 @@ void EngineManager::InitializeGraphicsManager()
     // failed start left and a later call does not start a second device.
     mGraphicsManager = NewObject<GraphicsManager>();
     mGraphicsManager->Initialize(data);
+    // Handed over after the start, so the text shader compiles with the
+    // first text drawn rather than with the device: a back end that cannot
+    // compile it still starts.
+    mTextSystem = detail::CreateTextSystem();
+    mTextSystem->Initialize(mFileManager.Get());
+    mGraphicsManager->SetTextSystem(mTextSystem.get());
 }
 
 void EngineManager::InitializeEffectManager()

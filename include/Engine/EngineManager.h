@@ -7,6 +7,8 @@
 #include "Game/IFrameClock.h"
 #include "Platform/IEventListener.h"
 
+#include <memory>
+
 namespace zv {
 
 class AssetsManager;
@@ -16,6 +18,7 @@ class PlatformManager;
 class SceneGraphManager;
 
 namespace detail {
+class ITextSystem;
 class AnimationManager;
 class AudioManager;
 class InputManager;
@@ -135,6 +138,9 @@ private:
     RefPtr<AssetsManager> mAssetsManager;
     RefPtr<detail::ModelManager> mModelManager;
     RefPtr<SceneGraphManager> mSceneGraphManager;
+    // The fonts and text renderers the graphics manager starts; they
+    // outlive it.
+    std::unique_ptr<detail::ITextSystem> mTextSystem;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;

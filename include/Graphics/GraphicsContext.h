@@ -1,15 +1,27 @@
 #pragma once
 
+#include "Base/PointF.h"
+#include "Base/RectF.h"
 #include "Base/RefObject.h"
+#include "Base/RefPtr.h"
+#include "Base/Size.h"
 #include "Graphics/ClearFlags.h"
 #include "Graphics/IContext.h"
+#include "Graphics/StringFormatFlags.h"
 #include "Math/Matrix.h"
+
+#include "Text/GenericString.h"
 
 #include <cstdint>
 
 namespace zv {
 
 struct ColorF;
+class Font;
+
+namespace detail {
+class ITextRenderer;
+}
 
 // The 2D drawing context of the engine frame, the user interface and the
 // diagnostics overlay. Main thread only.
@@ -33,9 +45,24 @@ public:
     const Matrix& GetProjection() const { return mProjection; }
     void Clear(ClearFlags flags, const ColorF& color, float z = 1.0f, uint8_t stencil = 0);
 
+    // Text goes through the manager's text parts
+    // (zv::InvalidOperationException without them); an empty text records
+    // nothing.
+    void SetTransform(const Matrix& transform);
+    // Null: the default font.
+    void SetFont(Font* font);
+    void DrawText(const String& text, const PointF& position);
+    void DrawText(const String& text, const RectF& area, StringFormatFlags flags);
+
 private:
+    // Made on first use when the text parts came after the context.
+    detail::ITextRenderer* GetTextRenderer();
+
     Details::Renderer* mRenderer;
     Matrix mProjection;
+    Size mViewPixelSize;
+    Matrix mTransform;
+    RefPtr<detail::ITextRenderer> mTextRenderer;
 };
 
 }  // namespace zv

@@ -13,6 +13,8 @@ namespace zv {
 
 class CacheManager;
 class FileManager;
+class Font;
+class FontManager;
 class GraphicsContext;
 class GraphicsResourceObject;
 class IDeviceResetListener;
@@ -33,6 +35,10 @@ class Renderer;
 
 namespace detail {
 class ITextSystem;
+}
+
+namespace Internal {
+class FontGlyphTextureCache;
 }
 
 namespace Driver {
@@ -65,6 +71,10 @@ public:
         // A caller's IDirect3DDevice9.
         void* d3d9Device = nullptr;
         bool preserveFpuState = false;
+        // The text parts, not owned; they must outlive the manager. The
+        // manager starts them when they are not started yet, and then also
+        // ends them.
+        detail::ITextSystem* textSystem = nullptr;
     };
 
     GraphicsManager();
@@ -129,6 +139,12 @@ public:
     // clears it before they go. Null: textures cannot draw text.
     void SetTextSystem(detail::ITextSystem* textSystem) { mTextSystem = textSystem; }
     detail::ITextSystem* GetTextSystem() const { return mTextSystem; }
+    // Null without text parts.
+    FontManager* GetFontManager() const;
+    // The glyph atlas of font (null: the default font), found or made; one
+    // reference for the caller. zv::InvalidOperationException without text
+    // parts.
+    Internal::FontGlyphTextureCache* LookupGlyphTextureCache(Font* font);
 
 private:
     void CreateDevice(const ConfigData& configData);
@@ -157,6 +173,8 @@ private:
     RefPtr<Driver::ITexture> mDummyTexture;
     bool mPlatformTextureLoading = false;
     detail::ITextSystem* mTextSystem = nullptr;
+    // Set when this manager started the text parts and so ends them.
+    bool mTextSystemStarted = false;
     // Set while the calling thread is attached to the device in immediate
     // mode.
     bool mThreadAttached = false;

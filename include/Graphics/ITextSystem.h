@@ -15,8 +15,15 @@ class BitmapTextRenderer;
 class FileManager;
 class Font;
 class FontManager;
+class GraphicsManager;
+
+namespace Internal {
+class FontGlyphTextureCache;
+}
 
 namespace detail {
+
+class ITextRenderer;
 
 // The text parts as the graphics layer sees them. The text library builds
 // on this one, so it implements the seam and whoever makes the graphics
@@ -47,6 +54,18 @@ public:
     virtual void DrawText(Bitmap* target, const String& text, const Rect& rect, Font* font,
                           const Color& fillColor, const Color& strokeColor, int strokeThickness,
                           int32_t alignment) = 0;
+
+    // Makes the text renderer core on manager's device once; the text
+    // shader refused is a zv::CompilationException. Needs Initialize.
+    virtual void InitializeRenderers(GraphicsManager* manager) = 0;
+    // Releases the core; the graphics manager calls it before its device
+    // goes.
+    virtual void FinalizeRenderers() = 0;
+    // A text renderer front end over the core (made first when missing).
+    virtual RefPtr<ITextRenderer> CreateTextRenderer(GraphicsManager* manager) = 0;
+    // The glyph atlas of font (null: the default font) in manager's atlas
+    // cache, found or made; one reference for the caller.
+    virtual Internal::FontGlyphTextureCache* LookupGlyphTextureCache(GraphicsManager* manager, Font* font) = 0;
 };
 
 std::unique_ptr<ITextSystem> CreateTextSystem();

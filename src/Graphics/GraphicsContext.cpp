@@ -3,6 +3,8 @@
 #include "Base/Exception.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/GraphicsManager.h"
+#include "Graphics/ITextRenderer.h"
+#include "Graphics/ITextSystem.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/Texture.h"
 
@@ -22,6 +24,9 @@ void GraphicsContext::Initialize(GraphicsManager* manager)
 {
     IContext::Initialize(manager);
     mRenderer = GetContextRenderer();
+    if (manager != nullptr && manager->GetTextSystem() != nullptr) {
+        GetTextRenderer();
+    }
 }
 
 void GraphicsContext::Set2DRenderingMode(float minZ, float maxZ)
@@ -32,12 +37,67 @@ void GraphicsContext::Set2DRenderingMode(float minZ, float maxZ)
     }
     mProjection = Matrix::Ortho2DLH(static_cast<float>(target->GetWidth()), static_cast<float>(target->GetHeight()),
                                     minZ, maxZ);
+    mViewPixelSize = Size(target->GetWidth(), target->GetHeight());
+    if (mTextRenderer) {
+        mTextRenderer->SetViewProjection(mProjection);
+        mTextRenderer->SetViewPixelSize(mViewPixelSize);
+    }
 }
 
 void GraphicsContext::Clear(ClearFlags flags, const ColorF& color, float z, uint8_t stencil)
 {
     SwitchActiveRendererPloxy(mRenderer);
     mRenderer->Clear(flags, color, z, stencil);
+}
+
+detail::ITextRenderer* GraphicsContext::GetTextRenderer()
+{
+    if (mTextRenderer.IsNull()) {
+        GraphicsManager* manager = GetContextManager();
+        detail::ITextSystem* text = manager != nullptr ? manager->GetTextSystem() : nullptr;
+        if (text == nullptr) {
+            ZV_THROW(InvalidOperationException("The graphics context draws no text without the text parts."));
+        }
+        RefPtr<detail::ITextRenderer> renderer = text->CreateTextRenderer(manager);
+        renderer->SetViewProjection(mProjection);
+        renderer->SetViewPixelSize(mViewPixelSize);
+        renderer->SetTransform(mTransform);
+        mTextRenderer = renderer;
+    }
+    return mTextRenderer.Get();
+}
+
+void GraphicsContext::SetTransform(const Matrix& transform)
+{
+    mTransform = transform;
+    if (mTextRenderer) {
+        mTextRenderer->SetTransform(transform);
+    }
+}
+
+void GraphicsContext::SetFont(Font* font)
+{
+    GetTextRenderer()->SetFont(font);
+}
+
+void GraphicsContext::DrawText(const String& text, const PointF& position)
+{
+    detail::ITextRenderer* renderer = GetTextRenderer();
+    if (text.IsEmpty()) {
+        return;
+    }
+    SwitchActiveRendererPloxy(renderer);
+    renderer->DrawString(text.c_str(), text.GetLength(), position);
+}
+
+void GraphicsContext::DrawText(const String& text, const RectF& area, StringFormatFlags flags)
+{
+    detail::ITextRenderer* renderer = GetTextRenderer();
+    if (text.IsEmpty()) {
+        return;
+    }
+    SwitchActiveRendererPloxy(renderer);
+    renderer->DrawString(text.c_str(), text.GetLength(), area, flags);
 }
 
 }  // namespace zv

@@ -12,6 +12,7 @@
 #include "Graphics/GraphicsContext.h"
 #include "Graphics/GraphicsResourceObject.h"
 #include "Graphics/IDeviceResetListener.h"
+#include "Graphics/ITextSystem.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/RenderingContext.h"
 #include "Graphics/RenderingThread.h"
@@ -62,6 +63,12 @@ GraphicsManager::~GraphicsManager()
     mMainSwapChain = nullptr;
     mRenderer = nullptr;
     mFileManager = nullptr;
+    if (mTextSystem != nullptr) {
+        mTextSystem->FinalizeRenderers();
+        if (mTextSystemStarted) {
+            mTextSystem->Finalize();
+        }
+    }
     // What is still registered must not keep a pointer to this manager.
     FinalizeResources();
     if (mGraphicsDevice) {
@@ -85,7 +92,13 @@ void GraphicsManager::Initialize(const ConfigData& configData)
     mMainWindow = configData.mainWindow;
     mPlatformTextureLoading = configData.platformTextureLoading;
 
-    // The font manager joins here with the text rendering.
+    if (configData.textSystem != nullptr) {
+        mTextSystem = configData.textSystem;
+        if (mTextSystem->GetFontManager() == nullptr) {
+            mTextSystem->Initialize(configData.fileManager);
+            mTextSystemStarted = true;
+        }
+    }
 
     CreateDevice(configData);
 
@@ -95,7 +108,9 @@ void GraphicsManager::Initialize(const ConfigData& configData)
     viewport->Initialize(this, mMainSwapChain->GetBackBuffer());
     mMainViewport = viewport;
 
-    // The text renderer core joins here with the text rendering.
+    if (mTextSystem != nullptr) {
+        mTextSystem->InitializeRenderers(this);
+    }
 
     auto renderingContext = NewObject<RenderingContext>();
     renderingContext->Initialize(this);
@@ -155,6 +170,10 @@ void GraphicsManager::Finalize()
     mActiveContext = nullptr;
     mGraphicsContext = nullptr;
     mRenderingContext = nullptr;
+    // The core's device objects go before the device does.
+    if (mTextSystem != nullptr) {
+        mTextSystem->FinalizeRenderers();
+    }
 }
 
 void GraphicsManager::StopRenderingThread()
@@ -311,6 +330,19 @@ RenderingCommandList* GraphicsManager::GetPrimaryRenderingCommandList() const
         ZV_THROW(InvalidOperationException("The graphics manager has no renderer."));
     }
     return mRenderer->GetPrimaryCommandList();
+}
+
+FontManager* GraphicsManager::GetFontManager() const
+{
+    return mTextSystem != nullptr ? mTextSystem->GetFontManager() : nullptr;
+}
+
+Internal::FontGlyphTextureCache* GraphicsManager::LookupGlyphTextureCache(Font* font)
+{
+    if (mTextSystem == nullptr) {
+        ZV_THROW(InvalidOperationException("The graphics manager has no text parts."));
+    }
+    return mTextSystem->LookupGlyphTextureCache(this, font);
 }
 
 }  // namespace zv

@@ -7,6 +7,7 @@
 #include "Graphics/DepthBuffer.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/RenderTarget.h"
+#include "Graphics/Text/FontManager.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/RenderingThread.h"
 #include "Graphics/SwapChain.h"
@@ -111,6 +112,8 @@ TEST_P(EngineGraphicsTest, StartUpCreatesTheConfiguredDeviceAndFramesDraw)
     EXPECT_EQ(zv::GraphicsAPI::OpenGL, Graphics()->GetGraphicsAPI());
     EXPECT_EQ(GetParam(), Graphics()->GetRenderingType());
     EXPECT_EQ(zv::Size(Width, Height), Graphics()->GetMainSwapChain()->GetBackBuffer()->GetSize());
+    ASSERT_NE(nullptr, Graphics()->GetFontManager()) << "the fonts start with the graphics";
+    EXPECT_NE(nullptr, Graphics()->GetFontManager()->GetDefaultFont());
     RunFrames(3);
     EXPECT_TRUE(mEngine->BeginRendering()) << "an idle device takes the frame";
     mEngine->Render();

@@ -2,6 +2,7 @@
 
 #include "Base/Array.h"
 #include "Base/Size.h"
+#include "Graphics/Text/FontGlyphTextureCache.h"
 #include "Graphics/Text/TextAlignment.h"
 #include "Graphics/Text/TextLayoutOutput.h"
 #include "Reflection/ReflectionObject.h"
@@ -14,6 +15,7 @@ namespace zv {
 
 class Font;
 class FontManager;
+class GraphicsManager;
 class TextLayoutEngine;
 
 // A reusable piece of laid-out text: a font, the text in UTF-32 and a
@@ -43,6 +45,9 @@ public:
     // The area the text covers, measured without laying out the items.
     const Size& GetRenderSize();
     const Array<TextLayoutResultItem>& GetLayoutItems();
+    // The atlas of the run's font in manager's atlas cache (null: the
+    // default manager), looked up once per font and kept.
+    Internal::FontGlyphTextureCache* LookupFontGlyphTextureCache(GraphicsManager* manager);
     int GetTextLength() const { return static_cast<int>(mText.size()); }
 
 private:
@@ -53,6 +58,7 @@ private:
     std::vector<UTF32> mText;
     TextLayoutOutput mOutput;
     std::unique_ptr<TextLayoutEngine> mLayoutEngine;
+    RefPtr<Internal::FontGlyphTextureCache> mAtlas;
     bool mSizeDirty = true;
     bool mItemsDirty = true;
 };

@@ -1,6 +1,7 @@
 #include "Graphics/Text/GlyphRun.h"
 
 #include "Base/Exception.h"
+#include "Graphics/GraphicsManager.h"
 #include "Graphics/Text/Font.h"
 #include "Graphics/Text/FontManager.h"
 #include "Graphics/Text/TextLayoutEngine.h"
@@ -52,6 +53,7 @@ void GlyphRun::SetFont(Font* font)
         return;
     }
     mLayoutEngine->SetFont(font);
+    mAtlas = nullptr;
     MarkDirty();
 }
 
@@ -108,6 +110,19 @@ const Array<TextLayoutResultItem>& GlyphRun::GetLayoutItems()
         mSizeDirty = false;
     }
     return mOutput.Items;
+}
+
+Internal::FontGlyphTextureCache* GlyphRun::LookupFontGlyphTextureCache(GraphicsManager* manager)
+{
+    CheckInitialized();
+    if (mAtlas.IsNull()) {
+        GraphicsManager* graphics = GraphicsManager::GetInstance(manager);
+        if (graphics == nullptr) {
+            ZV_THROW(InvalidOperationException("A glyph run's atlas needs a graphics manager."));
+        }
+        mAtlas = RefPtr<Internal::FontGlyphTextureCache>(graphics->LookupGlyphTextureCache(GetFont()), false);
+    }
+    return mAtlas.Get();
 }
 
 }  // namespace zv

@@ -1,7 +1,10 @@
 #include "TextSystem.h"
 
 #include "Base/Exception.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/Text/FontGlyphTextureCache.h"
 #include "Graphics/Text/FreeTypeFont.h"
+#include "Graphics/Text/TextRenderer.h"
 
 namespace zv::detail {
 
@@ -31,6 +34,7 @@ void TextSystem::Initialize(FileManager* fileManager)
 
 void TextSystem::Finalize()
 {
+    FinalizeRenderers();
     if (!mFontManager.IsNull()) {
         // The scratch run holds fonts, which hold the manager.
         mFontManager->SetBitmapTextRenderer(nullptr);
@@ -64,6 +68,84 @@ void TextSystem::DrawText(Bitmap* target, const String& text, const Rect& rect, 
     mBitmapTextRenderer->SetAreaBox(rect);
     mBitmapTextRenderer->SetTextAlignment(TextAlignment(alignment));
     mBitmapTextRenderer->DrawGlyphRun(target, run, fillColor, strokeColor, strokeThickness);
+}
+
+}  // namespace zv::detail
+
+namespace zv::detail {
+
+namespace {
+
+// Atlases are shared by fonts of the same whole description.
+CacheKey GlyphAtlasKey(Font* font)
+{
+    return CacheKey(String::Format("{0}-{1}{2}{3}{4}", font->GetName(), font->GetSize(), font->IsBold(),
+                                   font->IsItalic(), font->IsAntiAlias()));
+}
+
+}  // namespace
+
+void TextSystem::InitializeRenderers(GraphicsManager* manager)
+{
+    if (manager == nullptr) {
+        ZV_THROW(ArgumentException("The text renderers need a graphics manager."));
+    }
+    if (mFontManager.IsNull()) {
+        ZV_THROW(InvalidOperationException("the text system is not initialised"));
+    }
+    if (!mTextRendererCore.IsNull()) {
+        if (mRenderersManager != manager) {
+            ZV_THROW(InvalidOperationException("The text renderers draw on another graphics manager."));
+        }
+        return;
+    }
+    auto core = NewObject<TextRendererCore>();
+    core->Initialize(manager);
+    mTextRendererCore = core;
+    mRenderersManager = manager;
+}
+
+void TextSystem::FinalizeRenderers()
+{
+    mTextRendererCore = nullptr;
+    mRenderersManager = nullptr;
+}
+
+RefPtr<ITextRenderer> TextSystem::CreateTextRenderer(GraphicsManager* manager)
+{
+    InitializeRenderers(manager);
+    auto renderer = NewObject<TextRenderer>();
+    renderer->Initialize(manager, mTextRendererCore.Get());
+    return renderer;
+}
+
+Internal::FontGlyphTextureCache* TextSystem::LookupGlyphTextureCache(GraphicsManager* manager, Font* font)
+{
+    if (manager == nullptr) {
+        ZV_THROW(ArgumentException("An atlas needs a graphics manager."));
+    }
+    if (mFontManager.IsNull()) {
+        ZV_THROW(InvalidOperationException("the text system is not initialised"));
+    }
+    if (font == nullptr) {
+        font = mFontManager->GetDefaultFont();
+    }
+    if (font == nullptr) {
+        ZV_THROW(InvalidOperationException("There is no font to make an atlas of."));
+    }
+    CacheManager* cache = manager->GetGlyphTextureCache();
+    if (cache == nullptr) {
+        ZV_THROW(InvalidOperationException("The graphics manager has no atlas cache."));
+    }
+    const CacheKey key = GlyphAtlasKey(font);
+    if (ICacheObject* found = cache->FindObjectAddRef(key)) {
+        return static_cast<Internal::FontGlyphTextureCache*>(found);
+    }
+    auto atlas = NewObject<Internal::FontGlyphTextureCache>();
+    atlas->Initialize(manager, font);
+    cache->RegisterCacheObject(key, atlas.Get());
+    atlas->AddRef();
+    return atlas.Get();
 }
 
 }  // namespace zv::detail

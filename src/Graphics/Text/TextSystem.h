@@ -3,6 +3,7 @@
 #include "Graphics/ITextSystem.h"
 #include "Graphics/Text/BitmapTextRenderer.h"
 #include "Graphics/Text/FontManager.h"
+#include "Graphics/Text/TextRendererCore.h"
 
 namespace zv::detail {
 
@@ -21,10 +22,18 @@ public:
     BitmapTextRenderer* GetBitmapTextRenderer() const override { return mBitmapTextRenderer.Get(); }
     void DrawText(Bitmap* target, const String& text, const Rect& rect, Font* font, const Color& fillColor,
                   const Color& strokeColor, int strokeThickness, int32_t alignment) override;
+    void InitializeRenderers(GraphicsManager* manager) override;
+    void FinalizeRenderers() override;
+    RefPtr<ITextRenderer> CreateTextRenderer(GraphicsManager* manager) override;
+    Internal::FontGlyphTextureCache* LookupGlyphTextureCache(GraphicsManager* manager, Font* font) override;
+    TextRendererCore* GetTextRendererCore() const { return mTextRendererCore.Get(); }
 
 private:
     RefPtr<FontManager> mFontManager;
     RefPtr<BitmapTextRenderer> mBitmapTextRenderer;
+    RefPtr<TextRendererCore> mTextRendererCore;
+    // The manager the core draws on.
+    GraphicsManager* mRenderersManager = nullptr;
 };
 
 }  // namespace zv::detail

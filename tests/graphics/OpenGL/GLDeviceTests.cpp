@@ -68,10 +68,10 @@ TEST_F(GLDeviceTest, PauseAndResumeOnlyChangeTheState)
     EXPECT_EQ(mDevice->GetDeviceState(), DeviceState::Enabled);
 }
 
-TEST_F(GLDeviceTest, EffectsAreNotInThisBuildYet)
+TEST_F(GLDeviceTest, ATextWithoutEntriesIsNoEffect)
 {
     const char text[] = "{}";
-    EXPECT_THROW(mDevice->CreateShader(text, sizeof(text), nullptr), zv::NotImplementedException);
+    EXPECT_THROW(mDevice->CreateShader(text, sizeof(text), nullptr), zv::InvalidFormatException);
 }
 
 TEST_F(GLDeviceTest, ObjectsAreCreatedWhileTheRenderingThreadDraws)

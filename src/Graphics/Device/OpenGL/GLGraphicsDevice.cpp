@@ -8,6 +8,7 @@
 #include "Device/OpenGL/GLIndexBuffer.h"
 #include "Device/OpenGL/GLRenderTargetTexture.h"
 #include "Device/OpenGL/GLRenderer.h"
+#include "Device/OpenGL/GLShader.h"
 #include "Device/OpenGL/GLTexture.h"
 #include "Device/OpenGL/GLVertexBuffer.h"
 #include "Graphics/Device/IShader.h"
@@ -277,9 +278,24 @@ RefPtr<IIndexBuffer> GLGraphicsDevice::CreateIndexBufferImplement(int indexCount
     return buffer;
 }
 
-RefPtr<IShader> GLGraphicsDevice::CreateShaderImplement(const void*, size_t, ShaderCompileResult*)
+RefPtr<IShader> GLGraphicsDevice::CreateShaderImplement(const void* textData, size_t byteCount,
+                                                        ShaderCompileResult* result)
 {
-    ZV_THROW(NotImplementedException("OpenGL effects are not part of this build yet."));
+    RefPtr<GLShader> shader = NewObject<GLShader>();
+    try {
+        shader->Initialize(this, textData, byteCount);
+    } catch (...) {
+        // The logs gathered so far tell why an entry did not compile.
+        if (result != nullptr) {
+            *result = shader->GetCompileResult();
+            result->Level = ShaderCompileResultLevel::Error;
+        }
+        throw;
+    }
+    if (result != nullptr) {
+        *result = shader->GetCompileResult();
+    }
+    return shader;
 }
 
 RefPtr<ISwapChain> GLGraphicsDevice::CreateSwapChainImplement(PlatformWindow*)

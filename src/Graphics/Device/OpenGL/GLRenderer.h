@@ -49,6 +49,7 @@ public:
     // The pass whose attribute locations the draws use; held until the
     // next one is applied.
     void SetCurrentShaderPass(GLShaderPass* pass) { mCurrentShaderPass = pass; }
+    GLShaderPass* GetCurrentShaderPass() const { return mCurrentShaderPass.Get(); }
     // The next flush sends the whole state: the context that renders may
     // not have seen any of it yet.
     void ResetStatesAtNextFlush() { mStatesReset = true; }

@@ -1,13 +1,23 @@
 #pragma once
 
+#include "Base/Array.h"
+#include "Base/RefPtr.h"
+#include "Device/OpenGL/GLShaderAnnotation.h"
+#include "Device/OpenGL/GLShaderPassVariableInfo.h"
 #include "Graphics/Device/IShaderPass.h"
+#include "Graphics/ShaderCompileResult.h"
 #include "Graphics/VertexElementUsage.h"
+#include "Text/GenericString.h"
+
+#include <GL/glew.h>
 
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
 namespace zv {
 namespace Driver {
+
+class GLShader;
 
 // A linked program of an effect. The renderer asks the pass applied last
 // where each vertex element goes.
@@ -16,6 +26,27 @@ class GLShaderPass : public IShaderPass
 public:
     static constexpr int UsageCount = 8;
     static constexpr int UsageIndexCount = 16;
+
+    GLShaderPass(GLShader* owner, const String& name);
+    ~GLShaderPass() override;
+
+    // Links the program from two compiled objects, which stay attached. The
+    // level becomes Success or Warning (with the link log appended), or
+    // Error when it did not link: the pass then keeps program 0 and no
+    // bindings. GL errors raise zv::OpenGLException.
+    void LinkProgram(GLuint vertexShader, GLuint fragmentShader, ShaderCompileResult* result);
+
+    const char* GetName() const override { return mName.c_str(); }
+    int GetAnnotationCount() override { return mAnnotations.GetCount(); }
+    // Null outside the annotations.
+    IShaderVariable* GetAnnotation(int index) override;
+    // Uses the program, uploads every bound value and makes this the
+    // renderer's current pass.
+    void Apply() override;
+
+    void AddAnnotation(const RefPtr<GLShaderAnnotation>& annotation) { mAnnotations.Add(annotation); }
+    GLuint GetProgram() const { return mProgram; }
+    const std::vector<GLShaderPassVariableInfo>& GetVariableInfos() const { return mVariableInfos; }
 
     // The attribute location of (usage, usage index), −1 when the program
     // has none.
@@ -28,8 +59,15 @@ public:
         return mUsageAttributeIndex[u][usageIndex];
     }
 
+    // What an attribute name stands for: "zv_Color1" is (Color, 1), "zv_Color"
+    // and "zv_Color0" are (Color, 0). False for names the engine does not
+    // feed: other prefixes, suffixes of three characters or more, indices
+    // of 16 or more.
+    static bool ParseAttributeName(const char* name, int length, VertexElementUsage* usage, int* usageIndex);
+
 protected:
-    GLShaderPass() { std::memset(mUsageAttributeIndex, -1, sizeof(mUsageAttributeIndex)); }
+    // For passes that find their attribute locations themselves.
+    GLShaderPass();
 
     void SetUsageAttributeIndex(VertexElementUsage usage, int usageIndex, int location)
     {
@@ -40,7 +78,15 @@ protected:
     }
 
 private:
+    void BuildVariableInfo();
+    void BuildAttributeInfo();
+
+    GLShader* mOwner;  // owns this pass
+    GLuint mProgram = 0;
+    String mName;
+    Array<RefPtr<GLShaderAnnotation>> mAnnotations;
     int8_t mUsageAttributeIndex[UsageCount][UsageIndexCount];
+    std::vector<GLShaderPassVariableInfo> mVariableInfos;
 };
 
 }  // namespace Driver

@@ -1,0 +1,212 @@
+// Text on the device, as the ratio of SFML's frame time to the engine's
+// (higher is better): 40 lines of 80 printable ASCII characters drawn from
+// std::mt19937 seed 1, DejaVu Sans at 16 pixels, drawn once per frame at
+// (0, 0) after a clear into a 1280 x 720 window over OpenGL, no pacing.
+// Engine, threaded and immediate: GraphicsContext::DrawText, end, present,
+// then glFinish on the context's thread (threaded: the rendering thread
+// idle). Peer: one sf::Text of the same font file and string in an
+// sf::RenderWindow, display, glFinish. 10 frames warm up, 500 are timed.
+// Run by hand under tools/with-xvfb.
+
+#include "Base/RefPtr.h"
+#include "Graphics/ColorF.h"
+#include "Graphics/GraphicsContext.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/ITextSystem.h"
+#include "Graphics/RenderTarget.h"
+#include "Graphics/Renderer.h"
+#include "Graphics/RenderingThread.h"
+#include "Graphics/SwapChain.h"
+#include "Graphics/Text/Font.h"
+#include "Graphics/Text/FontManager.h"
+#include "IO/FileManager.h"
+#include "Platform/PlatformManager.h"
+#include "RatioReporter.h"
+
+#include <SFML/Graphics.hpp>
+#include <SFML/OpenGL.hpp>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kFontSize = 16;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kWarmUpFrames = 10;
+constexpr int kTimedFrames = 500;
+constexpr int kCharacters = 40 * 80;
+
+const std::string& Text()
+{
+    static const std::string text = [] {
+        std::mt19937 random(1);
+        std::uniform_int_distribution<int> printable(0x20, 0x7E);
+        std::string lines;
+        for (int line = 0; line < 40; ++line) {
+            if (line > 0) {
+                lines += '\n';
+            }
+            for (int i = 0; i < 80; ++i) {
+                lines += char(printable(random));
+            }
+        }
+        return lines;
+    }();
+    return text;
+}
+
+// A window, a graphics manager over OpenGL and the text parts, in one
+// rendering mode.
+class Engine
+{
+public:
+    explicit Engine(bool threaded)
+    {
+        zv::PlatformManager::ConfigData platform;
+        platform.mainWindowSettings.title = "TextRenderBench";
+        platform.mainWindowSettings.clientSize = zv::Size(kWidth, kHeight);
+        mPlatform->Initialize(platform);
+        mFiles = zv::NewObject<zv::FileManager>(zv::FileManager::ConfigData());
+        mText = zv::detail::CreateTextSystem();
+        mText->Initialize(mFiles.Get());
+        mText->GetFontManager()->RegisterFontFile(kFontPath);
+        zv::GraphicsManager::ConfigData config;
+        config.graphicsAPI = zv::GraphicsAPI::OpenGL;
+        config.renderingType = threaded ? zv::GraphicsRenderingType::Threaded : zv::GraphicsRenderingType::Immediate;
+        config.mainWindow = mPlatform->GetMainWindow();
+        config.backBufferSize = zv::Size(kWidth, kHeight);
+        config.fileManager = mFiles.Get();
+        config.textSystem = mText.get();
+        mManager = zv::NewObject<zv::GraphicsManager>();
+        mManager->Initialize(config);
+        mFont = mText->MakeFont();
+        mFont->SetName("DejaVu Sans");
+        mFont->SetSize(kFontSize);
+        mString = Text().c_str();
+    }
+    ~Engine()
+    {
+        mFont = nullptr;
+        mManager->Finalize();
+        mManager = nullptr;
+        mText->Finalize();
+        mPlatform->Finalize();
+    }
+
+    void Frame()
+    {
+        zv::Details::Renderer* renderer = mManager->GetRenderer();
+        zv::SwapChain* chain = mManager->GetMainSwapChain();
+        zv::GraphicsContext* context = mManager->GetGraphicsContext();
+        renderer->Begin();
+        renderer->SetRenderTarget(0, chain->GetBackBuffer());
+        context->SetRenderTarget(0, chain->GetBackBuffer());
+        context->SetDepthTestEnabled(false);
+        context->SetCulling(zv::CullingMode::None);
+        context->SetBlendMode(zv::BlendMode::Alpha);
+        context->Clear(zv::ClearFlags::Color, zv::ColorF(0, 0, 0, 1));
+        context->Set2DRenderingMode(0.0f, 1.0f);
+        context->SetFont(mFont.Get());
+        context->DrawText(mString, zv::PointF(0, 0));
+        mManager->SwitchActiveContext(nullptr);
+        renderer->End();
+        chain->Present();
+        if (zv::RenderingThread* thread = mManager->GetRenderingThread()) {
+            thread->WaitIdle();
+        } else {
+            glFinish();
+        }
+    }
+
+private:
+    zv::RefPtr<zv::PlatformManager> mPlatform = zv::NewObject<zv::PlatformManager>();
+    zv::RefPtr<zv::FileManager> mFiles;
+    std::unique_ptr<zv::detail::ITextSystem> mText;
+    zv::RefPtr<zv::GraphicsManager> mManager;
+    zv::RefPtr<zv::Font> mFont;
+    zv::String mString;
+};
+
+void EngineFrames(benchmark::State& state, bool threaded)
+{
+    Engine engine(threaded);
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        engine.Frame();
+    }
+    for (auto _ : state) {
+        engine.Frame();
+    }
+}
+
+void SfmlFrames(benchmark::State& state)
+{
+    sf::RenderWindow window(sf::VideoMode(kWidth, kHeight), "TextRenderBench SFML");
+    window.setVerticalSyncEnabled(false);
+    window.setFramerateLimit(0);
+    sf::Font font;
+    if (!font.loadFromFile(kFontPath)) {
+        state.SkipWithError("no DejaVu Sans");
+        return;
+    }
+    sf::Text text(Text(), font, kFontSize);
+    text.setPosition(0, 0);
+    const auto frame = [&] {
+        sf::Event event;
+        while (window.pollEvent(event)) {
+        }
+        window.clear(sf::Color::Black);
+        window.draw(text);
+        window.display();
+        glFinish();
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        frame();
+    }
+    for (auto _ : state) {
+        frame();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::RegisterBenchmark("Frame/zv_threaded", EngineFrames, true)
+        ->Iterations(kTimedFrames)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Frame/zv_immediate", EngineFrames, false)
+        ->Iterations(kTimedFrames)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Frame/sfml", SfmlFrames)
+        ->Iterations(kTimedFrames)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    RatioReporter reporter;
+    if (!RatioReporter::RunAll(argc, argv, reporter, 3)) {
+        return 1;
+    }
+    // The names the runs are kept under.
+    const auto run = [](const char* name) {
+        return std::string(name) + "/iterations:" + std::to_string(kTimedFrames) + "/real_time";
+    };
+    reporter.PrintRatio("threaded text frame vs SFML", run("Frame/zv_threaded"), run("Frame/sfml"),
+                        RatioReporter::Kind::Speed, 0.0);
+    reporter.PrintRatio("immediate text frame vs SFML", run("Frame/zv_immediate"), run("Frame/sfml"),
+                        RatioReporter::Kind::Speed, 0.0);
+    // Characters one 16.7 ms frame holds on each side, from the fastest run.
+    for (const char* name : {"Frame/zv_threaded", "Frame/zv_immediate", "Frame/sfml"}) {
+        const double milliseconds = reporter.Min(run(name));
+        if (milliseconds > 0.0) {
+            std::printf("  %-44s %8.0f characters per 16.7 ms frame\n", name, kCharacters * 16.7 / milliseconds);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Base/Array.h"
+#include "Base/RefPtr.h"
+#include "Device/OpenGL/GLShaderAnnotation.h"
+#include "Graphics/Device/ShaderVariableBase.h"
+
+#include <GL/glew.h>
+
+namespace zv {
+namespace Driver {
+
+class GLShader;
+
+// A uniform of the effect's programs, or a name only the metadata gives.
+// Stores keep the value; it reaches GL when a pass that uses it is applied.
+class GLShaderVariable : public ShaderVariableBase
+{
+public:
+    explicit GLShaderVariable(GLShader* owner) : mOwner(owner) {}
+
+    int GetAnnotationCount() override { return mAnnotations.GetCount(); }
+    // Null outside the annotations.
+    IShaderVariable* GetAnnotation(int index) override;
+    void AddAnnotation(const RefPtr<GLShaderAnnotation>& annotation) { mAnnotations.Add(annotation); }
+    GLShader* GetOwner() const { return mOwner; }
+
+    // Uploads the kept value to the current program's uniform at location;
+    // nothing while no value was stored.
+    void Apply(GLint location, GLint textureUnit);
+
+    // The description of an active uniform of that GL type and size.
+    static ShaderVariableTypeDesc GetVariableTypeDesc(GLenum type, GLint size);
+
+private:
+    void ApplyMatrices(GLint location, const Matrix* matrices, int count);
+    void ApplyVectors(GLint location, const Vector4* vectors, int count);
+    void ApplyTexture(GLint location, GLint textureUnit);
+
+    GLShader* mOwner;  // owns this variable
+    Array<RefPtr<GLShaderAnnotation>> mAnnotations;
+};
+
+}  // namespace Driver
+}  // namespace zv

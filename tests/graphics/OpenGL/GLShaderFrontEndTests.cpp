@@ -1,0 +1,176 @@
+#include "Base/Exception.h"
+#include "Base/Rect.h"
+#include "Base/RefPtr.h"
+#include "Graphics/Bitmap.h"
+#include "Graphics/ClearFlags.h"
+#include "Graphics/ColorF.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/RenderTarget.h"
+#include "Graphics/Renderer.h"
+#include "Graphics/Shader.h"
+#include "Graphics/ShaderPass.h"
+#include "Graphics/ShaderTechnique.h"
+#include "Graphics/ShaderVariable.h"
+#include "Graphics/VertexBuffer.h"
+#include "Graphics/VertexElement.h"
+#include "IO/FileManager.h"
+#include "Math/Matrix.h"
+#include "Math/Vector4.h"
+#include "Platform/PlatformManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The effect of the built-in renderers' kind: one "Main" entry of each
+// stage, a colour per vertex, a transform and a tint.
+const char Effect[] =
+    "#ifdef ZV_HLSL_DX9\n"
+    "#endif\n"
+    "#ifdef ZV_GLSL_VERTEX_Main\n"
+    "#version 120\n"
+    "attribute vec3 zv_Vertex;\n"
+    "attribute vec4 zv_Color;\n"
+    "uniform mat4 uTransform;\n"
+    "varying vec4 vColor;\n"
+    "void main() { gl_Position = vec4(zv_Vertex, 1.0) * uTransform; vColor = zv_Color; }\n"
+    "#endif\n"
+    "#ifdef ZV_GLSL_FRAGMENT_Main\n"
+    "#version 120\n"
+    "uniform vec4 uTint;\n"
+    "varying vec4 vColor;\n"
+    "void main() { gl_FragColor = vColor * uTint; }\n"
+    "#endif\n";
+
+struct Vertex
+{
+    float x, y, z;
+    uint8_t rgba[4];
+};
+
+// A graphics manager over the OpenGL device on a real window, in the
+// rendering mode of the parameter (true: threaded).
+class GLShaderFrontEndTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    static constexpr int Width = 16;
+    static constexpr int Height = 8;
+
+    void SetUp() override
+    {
+        zv::PlatformManager::ConfigData platform;
+        platform.mainWindowSettings.title = "OpenGL effects";
+        platform.mainWindowSettings.clientSize = zv::Size(64, 48);
+        try {
+            mPlatform->Initialize(platform);
+        } catch (const zv::Exception& e) {
+            FAIL() << "no window: " << e.GetMessage();
+        }
+        mFiles = zv::NewObject<zv::FileManager>(zv::FileManager::ConfigData());
+        zv::GraphicsManager::ConfigData config;
+        config.graphicsAPI = zv::GraphicsAPI::OpenGL;
+        config.renderingType = GetParam() ? zv::GraphicsRenderingType::Threaded : zv::GraphicsRenderingType::Immediate;
+        config.mainWindow = mPlatform->GetMainWindow();
+        config.backBufferSize = zv::Size(64, 48);
+        config.fileManager = mFiles.Get();
+        mManager = zv::NewObject<zv::GraphicsManager>();
+        mManager->Initialize(config);
+    }
+
+    void TearDown() override
+    {
+        if (mManager) {
+            mManager->Finalize();
+            mManager = nullptr;
+        }
+        mFiles = nullptr;
+        mPlatform->Finalize();
+    }
+
+    zv::RefPtr<zv::PlatformManager> mPlatform = zv::NewObject<zv::PlatformManager>();
+    zv::RefPtr<zv::FileManager> mFiles;
+    zv::RefPtr<zv::GraphicsManager> mManager;
+};
+
+TEST_P(GLShaderFrontEndTest, AnEffectDrawsThroughTheShaderWrappersAndTheirChangedValues)
+{
+    zv::RefPtr<zv::Shader> shader = zv::NewObject<zv::Shader>();
+    shader->Initialize(mManager.Get(), Effect, static_cast<int>(std::strlen(Effect)));
+    ASSERT_EQ(shader->GetTechniques().GetCount(), 1);
+    zv::ShaderPass* pass = shader->GetTechniques()[0]->GetPasses()[0].Get();
+    zv::ShaderVariable* transform = shader->FindVariable("uTransform", zv::CaseSensitivity::CaseSensitive);
+    zv::ShaderVariable* tint = shader->FindVariable("uTint", zv::CaseSensitivity::CaseSensitive);
+    ASSERT_NE(transform, nullptr);
+    ASSERT_NE(tint, nullptr);
+
+    zv::RefPtr<zv::RenderTarget> target = zv::RenderTarget::Create(zv::Size(Width, Height));
+    const zv::VertexElement layout[] = {
+        {0, zv::VertexElementType::Float3, zv::VertexElementUsage::Position, 0},
+        {0, zv::VertexElementType::Color, zv::VertexElementUsage::Color, 0},
+    };
+    // The left half of clip space in white.
+    const Vertex vertices[4] = {
+        {-1, 1, 0, {255, 255, 255, 255}},
+        {-1, -1, 0, {255, 255, 255, 255}},
+        {0, 1, 0, {255, 255, 255, 255}},
+        {0, -1, 0, {255, 255, 255, 255}},
+    };
+    zv::RefPtr<zv::VertexBuffer> quad =
+        zv::VertexBuffer::Create(mManager.Get(), layout, 2, 4, vertices, zv::DeviceResourceUsage::Static);
+
+    zv::Details::Renderer* renderer = mManager->GetRenderer();
+    zv::RenderState state;
+    state.Culling = zv::CullingMode::None;
+    state.AlphaTestEnabled = false;
+    zv::DepthStencilState noDepth;
+    noDepth.DepthTestEnabled = false;
+    const auto draw = [&] {
+        renderer->Begin();
+        renderer->SetRenderTarget(0, target.Get());
+        renderer->SetDepthBuffer(nullptr);
+        renderer->SetViewport(zv::Rect(0, 0, Width, Height));
+        renderer->SetRenderState(state);
+        renderer->SetDepthStencilState(noDepth);
+        renderer->Clear(zv::ClearFlags::Color, zv::ColorF(0, 0, 0, 1));
+        pass->Apply();
+        renderer->DrawPrimitive(quad.Get(), zv::PrimitiveType::TriangleStrip, 0, 2);
+        renderer->End();
+    };
+    const auto redAt = [&](int x) {
+        zv::Bitmap* bitmap = target->Lock();
+        const uint8_t* pixel = bitmap->GetBitmapBuffer().GetData() + (static_cast<size_t>(Height / 2) * Width + x) * 4;
+        const int red = pixel[0];
+        const int green = pixel[1];
+        target->Unlock();
+        return red * 1000 + green;
+    };
+
+    transform->SetMatrix(zv::Matrix::Identity);
+    tint->SetVector(zv::Vector4(1, 0, 0, 1));
+    draw();
+    EXPECT_EQ(redAt(7), 255000) << "red from the tint";
+    EXPECT_EQ(redAt(8), 0);
+
+    // Changed values reach the device with the next Apply: a translation of
+    // half the clip space's half is four pixels.
+    zv::Matrix moved = zv::Matrix::Identity;
+    moved.m41 = 0.5f;
+    transform->SetMatrix(moved);
+    tint->SetVector(zv::Vector4(0, 1, 0, 1));
+    draw();
+    EXPECT_EQ(redAt(3), 0);
+    EXPECT_EQ(redAt(4), 255);
+    EXPECT_EQ(redAt(11), 255);
+    EXPECT_EQ(redAt(12), 0);
+    renderer->SetRenderTarget(0, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GLShaderFrontEndTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Threaded" : "Immediate";
+                         });
+
+}  // namespace
