@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Base/PointF.h"
+#include "Base/Rect.h"
 #include "Base/RectF.h"
 #include "Base/RefObject.h"
 #include "Base/RefPtr.h"
@@ -9,6 +10,7 @@
 #include "Graphics/IContext.h"
 #include "Graphics/StringFormatFlags.h"
 #include "Math/Matrix.h"
+#include "Math/Vector3.h"
 
 #include "Text/GenericString.h"
 
@@ -16,10 +18,14 @@
 
 namespace zv {
 
+class Brush;
+struct Color;
 struct ColorF;
 class Font;
+class Texture2D;
 
 namespace detail {
+class GeometryRenderer;
 class ITextRenderer;
 }
 
@@ -45,16 +51,36 @@ public:
     const Matrix& GetProjection() const { return mProjection; }
     void Clear(ClearFlags flags, const ColorF& color, float z = 1.0f, uint8_t stencil = 0);
 
+    // The world transform, opacity and brush of the following drawing.
+    void SetTransform(const Matrix& transform);
+    void SetOpacity(float opacity);
+    void SetBrush(Brush* brush);
+    // Paths, points, triangles and rectangles through the geometry
+    // renderer, painted with the brush and the given colours.
+    void MoveTo(const Vector3& point, const ColorF& color);
+    void LineTo(const Vector3& point, const ColorF& color);
+    void BezierCurveTo(const Vector3& control1, const Vector3& control2, const Vector3& end, const ColorF& color);
+    void ClosePath();
+    void DrawPoint(const Vector3& point, const ColorF& color);
+    void DrawTriangle(const Vector3& p1, const ColorF& c1, const Vector3& p2, const ColorF& c2, const Vector3& p3,
+                      const ColorF& c3);
+    void DrawRectangle(const RectF& rect, const Color& color);
+    void DrawRectangle(const RectF& rect, const ColorF& color);
+    void DrawTexture(const RectF& rect, Texture2D* texture, const Rect& sourceRect, const ColorF& color);
+
     // Text goes through the manager's text parts
     // (zv::InvalidOperationException without them); an empty text records
     // nothing.
-    void SetTransform(const Matrix& transform);
     // Null: the default font.
     void SetFont(Font* font);
     void DrawText(const String& text, const PointF& position);
     void DrawText(const String& text, const RectF& area, StringFormatFlags flags);
 
+    detail::GeometryRenderer* GetGeometryRenderer() const { return mGeometryRenderer.Get(); }
+
 private:
+    // Makes the geometry renderer the active one and returns it.
+    detail::GeometryRenderer* Geometry();
     // Made on first use when the text parts came after the context.
     detail::ITextRenderer* GetTextRenderer();
 
@@ -62,6 +88,7 @@ private:
     Matrix mProjection;
     Size mViewPixelSize;
     Matrix mTransform;
+    RefPtr<detail::GeometryRenderer> mGeometryRenderer;
     RefPtr<detail::ITextRenderer> mTextRenderer;
 };
 

@@ -5,7 +5,7 @@
 #include "Base/RefPtr.h"
 #include "Base/SizeF.h"
 #include "Base/ThicknessF.h"
-#include "Graphics/Brush.h"
+#include "Graphics/Brush/Brush.h"
 #include "Reflection/ReflectionObject.h"
 #include "Reflection/TypeInfo.h"
 #include "Reflection/TypedProperty.h"

@@ -2,7 +2,7 @@
 
 #include "Base/RefPtr.h"
 #include "Base/ThicknessF.h"
-#include "Graphics/Brush.h"
+#include "Graphics/Brush/Brush.h"
 #include "Graphics/Texture.h"
 #include "Reflection/ReflectionObject.h"
 #include "Reflection/TypeInfo.h"

@@ -2,11 +2,13 @@
 
 #include "Base/Exception.h"
 #include "Graphics/ColorF.h"
+#include "Graphics/GeometryRenderer.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/ITextRenderer.h"
 #include "Graphics/ITextSystem.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/Texture.h"
+#include "Graphics/Texture2D.h"
 
 namespace zv {
 
@@ -24,6 +26,8 @@ void GraphicsContext::Initialize(GraphicsManager* manager)
 {
     IContext::Initialize(manager);
     mRenderer = GetContextRenderer();
+    mGeometryRenderer.Attach(new detail::GeometryRenderer(), false);
+    mGeometryRenderer->Initialize(manager);
     if (manager != nullptr && manager->GetTextSystem() != nullptr) {
         GetTextRenderer();
     }
@@ -41,6 +45,9 @@ void GraphicsContext::Set2DRenderingMode(float minZ, float maxZ)
     if (mTextRenderer) {
         mTextRenderer->SetViewProjection(mProjection);
         mTextRenderer->SetViewPixelSize(mViewPixelSize);
+    }
+    if (mGeometryRenderer) {
+        mGeometryRenderer->SetViewProjection(Matrix::Identity, mProjection, target->GetSize());
     }
 }
 
@@ -67,11 +74,23 @@ detail::ITextRenderer* GraphicsContext::GetTextRenderer()
     return mTextRenderer.Get();
 }
 
+detail::GeometryRenderer* GraphicsContext::Geometry()
+{
+    if (!mGeometryRenderer) {
+        ZV_THROW(InvalidOperationException("The graphics context is not initialised."));
+    }
+    SwitchActiveRendererPloxy(mGeometryRenderer.Get());
+    return mGeometryRenderer.Get();
+}
+
 void GraphicsContext::SetTransform(const Matrix& transform)
 {
     mTransform = transform;
     if (mTextRenderer) {
         mTextRenderer->SetTransform(transform);
+    }
+    if (mGeometryRenderer) {
+        mGeometryRenderer->SetTransform(transform);
     }
 }
 
@@ -98,6 +117,67 @@ void GraphicsContext::DrawText(const String& text, const RectF& area, StringForm
     }
     SwitchActiveRendererPloxy(renderer);
     renderer->DrawString(text.c_str(), text.GetLength(), area, flags);
+}
+
+void GraphicsContext::SetOpacity(float opacity)
+{
+    if (mGeometryRenderer) {
+        mGeometryRenderer->SetOpacity(opacity);
+    }
+}
+
+void GraphicsContext::SetBrush(Brush* brush)
+{
+    if (mGeometryRenderer) {
+        mGeometryRenderer->SetBrush(brush);
+    }
+}
+
+void GraphicsContext::MoveTo(const Vector3& point, const ColorF& color)
+{
+    Geometry()->MoveTo(point, color);
+}
+
+void GraphicsContext::LineTo(const Vector3& point, const ColorF& color)
+{
+    Geometry()->LineTo(point, color);
+}
+
+void GraphicsContext::BezierCurveTo(const Vector3& control1, const Vector3& control2, const Vector3& end,
+                                    const ColorF& color)
+{
+    Geometry()->BezierCurveTo(control1, control2, end, color);
+}
+
+void GraphicsContext::ClosePath()
+{
+    Geometry()->ClosePath();
+}
+
+void GraphicsContext::DrawPoint(const Vector3& point, const ColorF& color)
+{
+    Geometry()->DrawPoint(point, color);
+}
+
+void GraphicsContext::DrawTriangle(const Vector3& p1, const ColorF& c1, const Vector3& p2, const ColorF& c2,
+                                   const Vector3& p3, const ColorF& c3)
+{
+    Geometry()->DrawTriangle(p1, c1, p2, c2, p3, c3);
+}
+
+void GraphicsContext::DrawRectangle(const RectF& rect, const Color& color)
+{
+    DrawRectangle(rect, ColorF(color));
+}
+
+void GraphicsContext::DrawRectangle(const RectF& rect, const ColorF& color)
+{
+    Geometry()->DrawRectangle(rect, color);
+}
+
+void GraphicsContext::DrawTexture(const RectF& rect, Texture2D* texture, const Rect& sourceRect, const ColorF& color)
+{
+    Geometry()->DrawTexture(rect, texture, sourceRect, color);
 }
 
 }  // namespace zv

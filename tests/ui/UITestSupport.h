@@ -1,12 +1,14 @@
 #pragma once
 
-#include "Graphics/Brush.h"
+#include "Graphics/Brush/Brush.h"
 #include "UI/UIElement.h"
 
 namespace uitest {
 
 class TestBrush : public zv::Brush
 {
+public:
+    int32_t GetType() const override { return 1; }
 };
 
 inline zv::RefPtr<zv::Brush> MakeBrush()
