@@ -44,6 +44,8 @@ public:
     void DrawString(const char* text, int length, const PointF& position) override;
     void DrawString(const char* text, int length, const RectF& area, StringFormatFlags flags) override;
     void DrawString(const String& text, const PointF& position);
+    // Text already in UTF-32, which no code page has to hold.
+    void DrawUTF32String(const UTF32* text, int length, const PointF& position);
     // A null run draws nothing.
     void DrawGlyphRun(const PointF& position, GlyphRun* run);
     void DrawGlyphRun(const Point& position, GlyphRun* run);
@@ -55,6 +57,8 @@ public:
 private:
     void CheckUpdateState();
     void DrawLaidOut(const char* text, int length, const RectF* area, StringFormatFlags flags,
+                     const PointF& position);
+    void DrawLaidOut(const UTF32* text, int count, const RectF* area, StringFormatFlags flags,
                      const PointF& position);
     void DrawGlyphsInternal(const PointF& position, const TextLayoutResultItem* items, int count,
                             Internal::FontGlyphTextureCache* atlas);

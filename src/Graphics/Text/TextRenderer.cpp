@@ -43,7 +43,13 @@ TextAlignment AlignmentOf(StringFormatFlags flags)
 
 TextRenderer::TextRenderer() = default;
 
-TextRenderer::~TextRenderer() = default;
+TextRenderer::~TextRenderer()
+{
+    // The shared core must not flush a front end that is gone.
+    if (mCore && mCore->GetActiveFrontRenderer() == this) {
+        mCore->ActivateFrontRenderer(nullptr);
+    }
+}
 
 void TextRenderer::Initialize(GraphicsManager* manager, TextRendererCore* core)
 {
@@ -140,6 +146,23 @@ void TextRenderer::DrawLaidOut(const char* text, int length, const RectF* area, 
     if (count > 0) {
         std::memcpy(utf32.data(), converted.GetConstData(), static_cast<size_t>(count) * sizeof(UTF32));
     }
+    DrawLaidOut(utf32.data(), count, area, flags, position);
+}
+
+void TextRenderer::DrawUTF32String(const UTF32* text, int length, const PointF& position)
+{
+    if (mManager == nullptr) {
+        ZV_THROW(InvalidOperationException("The text renderer is not initialised."));
+    }
+    if (text == nullptr || length <= 0) {
+        return;
+    }
+    DrawLaidOut(text, length, nullptr, StringFormatFlags(), position);
+}
+
+void TextRenderer::DrawLaidOut(const UTF32* text, int count, const RectF* area, StringFormatFlags flags,
+                               const PointF& position)
+{
     RefPtr<Internal::FontGlyphTextureCache> atlas(mManager->LookupGlyphTextureCache(mFont.Get()), false);
     TextLayoutEngine* engine = atlas->GetTextLayoutEngine();
     engine->Reset();
@@ -148,7 +171,7 @@ void TextRenderer::DrawLaidOut(const char* text, int length, const RectF* area, 
         engine->SetDrawingArea(Rect(0, 0, static_cast<int>(area->width), static_cast<int>(area->height)));
     }
     TextLayoutOutput output;
-    engine->Layout(utf32.data(), count, TextLayoutEngine::All, &output);
+    engine->Layout(text, count, TextLayoutEngine::All, &output);
     std::vector<TextLayoutResultItem> items;
     items.reserve(static_cast<size_t>(output.Items.GetCount()));
     for (int i = 0; i < output.Items.GetCount(); ++i) {

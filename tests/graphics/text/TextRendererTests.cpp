@@ -181,22 +181,12 @@ protected:
         Core()->GetVertexBuffer()->GetDeviceObject()->Unlock();
         return copy;
     }
+    // UTF-32 straight in: the system code page may hold none of it.
     void Draw(const std::u32string& text)
     {
-        std::string utf8;
-        for (char32_t c : text) {
-            if (c < 0x80) {
-                utf8 += static_cast<char>(c);
-            } else if (c < 0x800) {
-                utf8 += static_cast<char>(0xC0 | (c >> 6));
-                utf8 += static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-                utf8 += static_cast<char>(0xE0 | (c >> 12));
-                utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                utf8 += static_cast<char>(0x80 | (c & 0x3F));
-            }
-        }
-        mRenderer->DrawString(utf8.c_str(), -1, zv::PointF(0, 0));
+        std::vector<zv::UTF32> codes(text.begin(), text.end());
+        static_cast<zv::detail::TextRenderer*>(mRenderer.Get())
+            ->DrawUTF32String(codes.data(), static_cast<int>(codes.size()), zv::PointF(0, 0));
     }
 
     bool mWithPixelStep = false;
@@ -409,6 +399,15 @@ TEST_P(TextRendererTest, TheGraphicsContextDrawsTextThroughTheTextParts)
     context->DrawText("Hi", zv::RectF(0, 0, 50, 20), zv::StringFormatFlags::RightAlignment);
     EXPECT_EQ((std::vector<int>{4, 4}), IndexedDraws());
     renderer->End();
+}
+
+TEST_P(TextRendererTest, AFrontEndThatIsGoneIsNotFlushed)
+{
+    RefPtr<zv::detail::ITextRenderer> second = mText->CreateTextRenderer(mManager.Get());
+    second->DrawString("a", 1, zv::PointF(0, 0));
+    second = nullptr;
+    mRenderer->DrawString("b", 1, zv::PointF(0, 0));
+    EXPECT_EQ((std::vector<int>{2, 2}), IndexedDraws());
 }
 
 TEST_P(TextRendererTest, TextDrawsTheSameOnANewDevice)
