@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Base/RefObject.h"
+#include "Base/RefPtr.h"
 #include "Graphics/ClearFlags.h"
 #include "Graphics/IContext.h"
 #include "Graphics/PrimitiveType.h"
@@ -18,13 +19,15 @@ class Vector2;
 class Vector3;
 class VertexBuffer;
 
+namespace detail {
+class PrimitiveRenderer;
+}
+
 // The low-level drawing context: raw vertex-buffer draws, lines, squares
 // and full-target blits, used by the viewport and the scene. Main thread
 // only.
 //
-// The primitive and sprite renderers join here: until then DrawLine,
-// DrawSquare and Blt switch and restore states as they will, and draw
-// nothing.
+// The sprite renderer joins here with the sprites.
 class RenderingContext : public RefObject, public detail::IContext
 {
 public:
@@ -54,13 +57,19 @@ public:
     void Blt(RenderTarget* source, RenderTarget* destination, Shader* shader);
     void Blt(RenderTarget* source, RenderTarget* destination, const Matrix& transform, Shader* shader);
 
+    // Also hands the primitive renderer the size of render target 0 and
+    // whether a shader pass of the caller is bound.
+    void OnStateFlushRequested() override;
+
+    detail::PrimitiveRenderer* GetPrimitiveRenderer() const { return mPrimitiveRenderer.Get(); }
+
 private:
-    // The primitive renderer's place as a renderer proxy; null until it
-    // exists, so a primitive draw pushes the states and draws nothing.
-    detail::IRendererPloxy* GetPrimitivePloxy() const { return nullptr; }
+    // zv::InvalidOperationException before Initialize.
+    detail::PrimitiveRenderer* GetCheckedPrimitiveRenderer() const;
 
     GraphicsManager* mManager;
     Matrix mViewProjection;
+    RefPtr<detail::PrimitiveRenderer> mPrimitiveRenderer;
 };
 
 }  // namespace zv

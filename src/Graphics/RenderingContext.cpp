@@ -3,8 +3,10 @@
 #include "Base/Exception.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/GraphicsManager.h"
+#include "Graphics/PrimitiveRenderer.h"
 #include "Graphics/RenderStateBlock.h"
 #include "Graphics/RenderTarget.h"
+#include "Graphics/Texture.h"
 #include "Graphics/Renderer.h"
 #include "Math/Vector2.h"
 #include "Math/Vector3.h"
@@ -25,6 +27,20 @@ void RenderingContext::Initialize(GraphicsManager* manager)
 {
     IContext::Initialize(manager);
     mManager = manager;
+    auto primitiveRenderer = NewObject<detail::PrimitiveRenderer>();
+    primitiveRenderer->Initialize(manager);
+    primitiveRenderer->SetUseInternalShader(true);
+    mPrimitiveRenderer = primitiveRenderer;
+}
+
+void RenderingContext::OnStateFlushRequested()
+{
+    IContext::OnStateFlushRequested();
+    if (mPrimitiveRenderer) {
+        Texture* target = GetRenderTarget(0);
+        mPrimitiveRenderer->SetViewPixelSize(target != nullptr ? target->GetSize() : Size());
+        mPrimitiveRenderer->SetUseInternalShader(GetShaderPass() == nullptr);
+    }
 }
 
 void RenderingContext::Clear(ClearFlags flags, const ColorF& color, float z, uint8_t stencil)
@@ -51,18 +67,36 @@ void RenderingContext::SetViewProjection(const Matrix& view, const Matrix& proje
 {
     OnStateChanging();
     mViewProjection = view * projection;
+    if (mPrimitiveRenderer) {
+        mPrimitiveRenderer->SetViewProjMatrix(mViewProjection);
+    }
 }
 
-void RenderingContext::DrawLine(const Vector3&, const ColorF&, const Vector3&, const ColorF&)
+void RenderingContext::DrawLine(const Vector3& from, const ColorF& fromColor, const Vector3& to,
+                                const ColorF& toColor)
 {
-    SwitchActiveRendererPloxy(GetPrimitivePloxy());
+    detail::PrimitiveRenderer* renderer = GetCheckedPrimitiveRenderer();
+    SwitchActiveRendererPloxy(renderer);
+    renderer->DrawLine(from, fromColor, to, toColor);
 }
 
-void RenderingContext::DrawSquare(const Vector3&, const Vector2&, const ColorF&, const Vector3&, const Vector2&,
-                                  const ColorF&, const Vector3&, const Vector2&, const ColorF&, const Vector3&,
-                                  const Vector2&, const ColorF&)
+void RenderingContext::DrawSquare(const Vector3& position1, const Vector2& uv1, const ColorF& color1,
+                                  const Vector3& position2, const Vector2& uv2, const ColorF& color2,
+                                  const Vector3& position3, const Vector2& uv3, const ColorF& color3,
+                                  const Vector3& position4, const Vector2& uv4, const ColorF& color4)
 {
-    SwitchActiveRendererPloxy(GetPrimitivePloxy());
+    detail::PrimitiveRenderer* renderer = GetCheckedPrimitiveRenderer();
+    SwitchActiveRendererPloxy(renderer);
+    renderer->DrawSquare(position1, uv1, color1, position2, uv2, color2, position3, uv3, color3, position4, uv4,
+                         color4);
+}
+
+detail::PrimitiveRenderer* RenderingContext::GetCheckedPrimitiveRenderer() const
+{
+    if (mPrimitiveRenderer.IsNull()) {
+        ZV_THROW(InvalidOperationException("The rendering context is not initialised."));
+    }
+    return mPrimitiveRenderer.Get();
 }
 
 void RenderingContext::Blt(RenderTarget* source, RenderTarget* destination)
@@ -80,18 +114,21 @@ void RenderingContext::Blt(RenderTarget* source, RenderTarget* destination, Shad
     Blt(source, destination, Matrix::Identity, shader);
 }
 
-void RenderingContext::Blt(RenderTarget* source, RenderTarget* destination, const Matrix&, Shader*)
+void RenderingContext::Blt(RenderTarget* source, RenderTarget* destination, const Matrix& transform,
+                           Shader* shader)
 {
     if (source == nullptr || destination == nullptr) {
         ZV_THROW(ArgumentException("A blit needs a source and a destination render target."));
     }
+    detail::PrimitiveRenderer* renderer = GetCheckedPrimitiveRenderer();
     SetShaderPass(nullptr);
     detail::RenderStateBlock saved(this);
     SetBlendMode(BlendMode::Alpha);
     SetAlphaTestEnabled(false);
     SetDepthTestEnabled(false);
     SetDepthWriteEnabled(false);
-    SwitchActiveRendererPloxy(GetPrimitivePloxy());
+    SwitchActiveRendererPloxy(renderer);
+    renderer->Blt(source, destination, transform, shader);
     saved.Restore();
 }
 

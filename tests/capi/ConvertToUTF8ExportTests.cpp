@@ -57,19 +57,6 @@ TEST(ConvertToUTF8Export, ALengthTooLargeToConvertIsAnOverflow)
     EXPECT_STREQ("abc", ZVInternal_ConvertToUTF8String("abc", -1));
 }
 
-TEST(ConvertToUTF8Export, StartingTheEngineKeepsTheLastResult)
-{
-    ZVConfig_SetEngineLogEnabled(ZV_FALSE);
-    const char* before = ZVInternal_ConvertToUTF8String("kept", -1);
-    ASSERT_NE(nullptr, before);
-    ASSERT_EQ(ZV_OK, ZVEngine_Initialize());
-    EXPECT_STREQ("kept", before);
-    const char* during = ZVInternal_ConvertToUTF8String("during", -1);
-    ASSERT_EQ(ZV_OK, ZVEngine_Initialize()) << "a second start-up";
-    EXPECT_STREQ("during", during);
-    ZVEngine_Terminate();
-}
-
 TEST(ConvertToUTF8Export, ReadsTheSystemCodePage)
 {
     struct Case

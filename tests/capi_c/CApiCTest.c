@@ -2,6 +2,8 @@
  * drives the library as an application does. */
 #include <ZarvecC.h>
 
+#include "RunsUnderWine.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -37,8 +39,20 @@ static void CheckPhysicsEntryPoints(void)
 static void RunFrames(int count)
 {
     ZVBool goesOn = ZV_FALSE, ended = ZV_TRUE;
+    const char* message = NULL;
     int i;
-    Check(ZVEngine_Initialize() == ZV_OK, "initialise");
+    ZVResult result = ZVEngine_Initialize();
+    /* The default Direct3D 9 start-up compiles the built-in effects, which
+     * Wine's D3DX refuses: the one failure accepted there. */
+    if (result != ZV_OK && RunsUnderWine()) {
+        Check(result == ZV_ERR_UNKNOWN && ZVError_GetLastErrorCode() == ZV_ERR_UNKNOWN, "the compiler's code");
+        ZVError_GetLastErrorMessage(&message);
+        Check(message != NULL && strlen(message) > 0, "the compiler's message");
+        printf("capi_c_test: under Wine the start-up failed as expected: %s\n", message != NULL ? message : "");
+        ZVEngine_Terminate();
+        return;
+    }
+    Check(result == ZV_OK, "initialise");
     for (i = 0; i < count; ++i) {
         Check(ZVEngine_UpdateFrame(&goesOn) == ZV_OK, "update a frame");
         Check(goesOn == ZV_TRUE, "the engine goes on");

@@ -15,11 +15,18 @@ using zv::capi::ZVManager;
 class CloseRequestTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ZVManager::GetInstance().GetSettings().engineLogEnabled = false; }
+    void SetUp() override
+    {
+        ZVManager::GetInstance().GetSettings().engineLogEnabled = false;
+        // Direct3D 9, Windows' default, compiles no built-in effect under
+        // Wine.
+        ZVManager::GetInstance().GetSettings().graphicsAPI = zv::GraphicsAPI::OpenGL;
+    }
     void TearDown() override
     {
         ZVEngine_Terminate();
         ZVManager::GetInstance().GetSettings().windowSystem = 0;
+        ZVManager::GetInstance().GetSettings().graphicsAPI = zv::detail::EngineSettings().graphicsAPI;
     }
 
     void* MainWindowHandle()

@@ -4,6 +4,7 @@
 #include "Graphics/DepthBuffer.h"
 #include "Graphics/GraphicsContext.h"
 #include "Graphics/IRendererPloxy.h"
+#include "Graphics/PrimitiveRenderer.h"
 #include "Graphics/RenderTarget.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/RenderingContext.h"
@@ -171,7 +172,7 @@ TEST_P(ContextTest, BltRestoresTheStatesAndLeavesNoPass)
     EXPECT_TRUE(context->GetRenderState() == render);
     EXPECT_TRUE(context->GetDepthStencilState() == depth);
     EXPECT_EQ(context->GetShaderPass(), nullptr);
-    EXPECT_EQ(context->GetActiveRendererPloxy(), nullptr) << "the primitive renderer has no proxy yet";
+    EXPECT_EQ(context->GetActiveRendererPloxy(), context->GetPrimitiveRenderer()) << "the blit's renderer";
     EXPECT_EQ(context->GetModifiedFlags(), ContextStateFlags::CommonState) << "the restore waits for a draw";
     EXPECT_EQ(CountCalls("Renderer.SetDepthStencilState"), 1) << "the blit's states were pushed";
     EXPECT_FALSE(mManager->GetRenderer()->GetDepthStencilState().DepthTestEnabled);

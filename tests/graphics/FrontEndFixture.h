@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ protected:
                 auto device = zv::NewObject<RecordingGraphicsDevice>(deviceApi);
                 device->SetPowerOfTwoTextures(mPowerOfTwo);
                 device->Initialize(parameters.backBufferSize);
+                if (mPrepareDevice) {
+                    mPrepareDevice(device.Get());
+                }
                 mDevices.push_back(device);
                 return zv::RefPtr<zv::Driver::IGraphicsDevice>(device);
             });
@@ -80,6 +84,8 @@ protected:
     }
 
     bool mPowerOfTwo = false;
+    // Runs on each new device before the manager uses it.
+    std::function<void(RecordingGraphicsDevice*)> mPrepareDevice;
     std::unique_ptr<zv::Driver::detail::ScopedDeviceOverride> mOverride;
     std::vector<zv::RefPtr<RecordingGraphicsDevice>> mDevices;
     zv::RefPtr<zv::FileManager> mFiles;

@@ -134,6 +134,9 @@ TEST_P(PresentationTest, AFrameRecordsTheEngineOrder)
     append(push(layer));
     expected.push_back({"Renderer.Clear", "7, 1, 1, 1, 1, 1, 0"});
     append(push(layer));  // the blit's states; its restore waits for a draw
+    // The blit itself draws into the back buffer and gives target 0 back.
+    expected.push_back({"Renderer.SetRenderTarget", "0, " + back});
+    expected.push_back({"Renderer.SetRenderTarget", "0, " + layer});
     append(push(back));
     expected.push_back({"Renderer.Clear", "2, 0, 0, 0, 1, 1, 0"});
     expected.push_back({"Renderer.End", ""});

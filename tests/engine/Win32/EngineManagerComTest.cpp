@@ -25,6 +25,8 @@ zv::detail::EngineSettings ComSettings(bool autoCoInitialize)
     zv::detail::EngineSettings settings;
     settings.engineLogEnabled = false;
     settings.autoCoInitialize = autoCoInitialize;
+    // Wine's D3DX compiles no built-in effect; OpenGL starts.
+    settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
     return settings;
 }
 

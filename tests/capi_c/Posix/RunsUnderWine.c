@@ -1,0 +1,6 @@
+#include "../RunsUnderWine.h"
+
+int RunsUnderWine(void)
+{
+    return 0;
+}
