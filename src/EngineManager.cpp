@@ -7,9 +7,11 @@
 #include "Base/Logger.h"
 #include "Engine/AssetsManager.h"
 #include "Engine/EngineDiagCore.h"
+#include "Engine/EngineDiagViewer.h"
 #include "Engine/Profiler.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/DepthBuffer.h"
+#include "Graphics/GraphicsContext.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/ITextSystem.h"
 #include "Graphics/RenderTarget.h"
@@ -18,6 +20,7 @@
 #include "Graphics/SwapChain.h"
 #include "Graphics/Viewport.h"
 #include "IO/FileManager.h"
+#include "Input/InputBinding.h"
 #include "Input/InputManager.h"
 #include "Modeling/ModelManager.h"
 #include "Physics/PhysicsManager.h"
@@ -91,6 +94,7 @@ EngineManager::~EngineManager()
 {
     // Nothing reads this engine's frame rates once it is gone.
     EngineDiagCore::GetInstance().OnEngineManagerDestroyed(this);
+    mDiagViewer = nullptr;
 
     // Parked textures and fonts go while their device and font manager are
     // still there.
@@ -331,6 +335,12 @@ void EngineManager::InitializeGraphicsManager()
     mTextSystem = detail::CreateTextSystem();
     mTextSystem->Initialize(mFileManager.Get());
     mGraphicsManager->SetTextSystem(mTextSystem.get());
+
+    // Stored only once initialised, so that the frame and the toggle never
+    // meet a viewer without its window and font.
+    RefPtr<EngineDiagViewer> viewer = NewObject<EngineDiagViewer>();
+    viewer->Initialize(this, &EngineDiagCore::GetInstance());
+    mDiagViewer = viewer;
 }
 
 void EngineManager::InitializeEffectManager()
@@ -456,6 +466,10 @@ bool EngineManager::UpdateFrame()
     profiler.SetMainFps(mFpsController.GetFps());
     profiler.SetMainFpsCapacity(mFpsController.GetCapacityFps());
 
+    if (mDiagViewer) {
+        mDiagViewer->UpdateFrame();
+    }
+
     return !mEndRequested;
 }
 
@@ -495,8 +509,8 @@ bool EngineManager::BeginRendering()
     return true;
 }
 
-// The user interface and the diagnostics overlay draw after the viewport
-// once they are part of the engine.
+// The user interface draws after the viewport once it is part of the
+// engine; the diagnostics overlay goes over both.
 void EngineManager::Render()
 {
     if (!mGraphicsManager) {
@@ -505,6 +519,13 @@ void EngineManager::Render()
     EngineDiagCore::GetInstance().ResetGraphicsFrameReport();
     if (Viewport* viewport = mGraphicsManager->GetMainViewport()) {
         viewport->Render();
+    }
+
+    if (mDiagViewer && mDiagViewer->IsVisible()) {
+        GraphicsContext* context = mGraphicsManager->GetGraphicsContext();
+        context->Clear(ClearFlags::Depth, ColorF(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+        context->Set2DRenderingMode(-1.0f, 1.0f);
+        mDiagViewer->Render(context);
     }
 }
 
@@ -529,6 +550,11 @@ bool EngineManager::OnEvent(const PlatformEventArgs& e)
     if (mSceneGraphManager && RouteMouseToScene(e)) {
         return true;
     }
+    // Reached by a key-down only when the UI view did not take it (the view
+    // takes none until it is part of the engine).
+    if (e.type == PlatformEventType::KeyDown && IsToggleDiagKey(e)) {
+        mDiagViewer->SetVisible(!mDiagViewer->IsVisible());
+    }
     if (e.type == PlatformEventType::WindowSizeChanged && mGraphicsManager) {
         // A minimised window reports an empty client area; the back buffer
         // keeps its size until the window has one again.
@@ -551,6 +577,14 @@ bool EngineManager::IsGraphicsStarted() const
 {
     return mGraphicsManager && mGraphicsManager->GetMainSwapChain() != nullptr &&
            mGraphicsManager->GetRenderer() != nullptr && mGraphicsManager->GetMainViewport() != nullptr;
+}
+
+// Without a viewer (the audio-only start-up) nothing toggles.
+bool EngineManager::IsToggleDiagKey(const PlatformEventArgs& e) const
+{
+    const RefPtr<InputBinding>& binding = mConfigData.toggleShowDiagBinding;
+    return mDiagViewer && binding &&
+           binding->EqualKeyInput(static_cast<Keys>(e.key.keyCode), ModifierKeys(e.key.modifierKeys));
 }
 
 // The default 3D graph answers true for every move, so moves stop there.

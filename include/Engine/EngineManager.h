@@ -12,6 +12,7 @@
 namespace zv {
 
 class AssetsManager;
+class EngineDiagViewer;
 class FileManager;
 class GraphicsManager;
 class PlatformManager;
@@ -99,6 +100,7 @@ public:
     AssetsManager* GetAssetsManager() const { return mAssetsManager.Get(); }
     detail::ModelManager* GetModelManager() const { return mModelManager.Get(); }
     SceneGraphManager* GetSceneGraphManager() const { return mSceneGraphManager.Get(); }
+    EngineDiagViewer* GetDiagViewer() const { return mDiagViewer.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -125,6 +127,8 @@ private:
     bool IsGraphicsStarted() const;
     // Mouse events to the default 3D scene graph; true when it took one.
     bool RouteMouseToScene(const PlatformEventArgs& e);
+    // A key-down that matches the diagnostics toggle binding.
+    bool IsToggleDiagKey(const PlatformEventArgs& e) const;
 
     detail::EngineSettings mConfigData;
     FpsController mFpsController;
@@ -141,6 +145,7 @@ private:
     // The fonts and text renderers the graphics manager starts; they
     // outlive it.
     std::unique_ptr<detail::ITextSystem> mTextSystem;
+    RefPtr<EngineDiagViewer> mDiagViewer;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;

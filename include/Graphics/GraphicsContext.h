@@ -76,6 +76,13 @@ public:
     void DrawText(const String& text, const PointF& position);
     void DrawText(const String& text, const RectF& area, StringFormatFlags flags);
 
+    // What the calls above last set, so that a drawing pass can put back
+    // what it changed; the font is null without the text parts.
+    const Matrix& GetTransform() const { return mTransform; }
+    float GetOpacity() const;
+    Brush* GetBrush() const;
+    Font* GetFont() const;
+
     detail::GeometryRenderer* GetGeometryRenderer() const { return mGeometryRenderer.Get(); }
 
 private:

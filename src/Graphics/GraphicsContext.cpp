@@ -94,6 +94,21 @@ void GraphicsContext::SetTransform(const Matrix& transform)
     }
 }
 
+float GraphicsContext::GetOpacity() const
+{
+    return mGeometryRenderer ? mGeometryRenderer->GetDrawingState().opacity : 1.0f;
+}
+
+Brush* GraphicsContext::GetBrush() const
+{
+    return mGeometryRenderer ? mGeometryRenderer->GetDrawingState().brush.Get() : nullptr;
+}
+
+Font* GraphicsContext::GetFont() const
+{
+    return mTextRenderer ? mTextRenderer->GetFont() : nullptr;
+}
+
 void GraphicsContext::SetFont(Font* font)
 {
     GetTextRenderer()->SetFont(font);
