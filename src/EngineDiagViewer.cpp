@@ -136,9 +136,11 @@ void EngineDiagViewer::DrawPanel(GraphicsContext* context)
     context->SetBlendMode(BlendMode::Alpha);
     context->SetOpacity(PanelOpacity);
     context->SetFont(mFont.Get());
+    // White before the rectangles too: the brush the UI left would tint
+    // them.
+    context->SetBrush(ColorBrush::White);
     context->DrawRectangle(mWindowRect, BodyColor);
     context->DrawRectangle(RectF(x, y, mWindowRect.width, CaptionHeight), CaptionColor);
-    context->SetBrush(ColorBrush::White);
 
     context->DrawText(String("Statistics"), mWindowRect, StringFormatFlags::CenterAlignment);
     y += 24.0f;
