@@ -5,6 +5,7 @@
 #include "Graphics/Bitmap.h"
 #include "Graphics/Brush/ColorBrush.h"
 #include "Graphics/ColorF.h"
+#include "Graphics/CompilationException.h"
 #include "Graphics/GeometryRenderer.h"
 #include "Graphics/GraphicsContext.h"
 #include "Graphics/GraphicsManager.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,9 +32,15 @@ using zv::Vector3;
 constexpr int TargetWidth = 64;
 constexpr int TargetHeight = 48;
 
-// The graphics context's geometry on OpenGL, read back from a render target
-// in both rendering modes.
-class EngineGeometryTest : public ::testing::TestWithParam<zv::GraphicsRenderingType>
+struct GeometryCase
+{
+    zv::GraphicsAPI api;
+    zv::GraphicsRenderingType mode;
+};
+
+// The graphics context's geometry read back from a render target, on each
+// device of the system and in both rendering modes.
+class EngineGeometryTest : public ::testing::TestWithParam<GeometryCase>
 {
 protected:
     void SetUp() override
@@ -42,10 +50,19 @@ protected:
         settings.mainWindowTitle = "Engine geometry";
         settings.mainWindowSize = zv::Size(TargetWidth, TargetHeight);
         settings.mainBackBufferSize = zv::Size(TargetWidth, TargetHeight);
-        settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
-        settings.renderingType = GetParam();
+        settings.graphicsAPI = GetParam().api;
+        settings.renderingType = GetParam().mode;
         mEngine.Attach(zv::EngineManager::Create(settings, &mClock), false);
-        mEngine->Initialize();
+        try {
+            mEngine->Initialize();
+        } catch (const zv::CompilationException& e) {
+            // Wine's D3DX compiles no effect text with techniques.
+            if (GetParam().api != zv::GraphicsAPI::DirectX9) {
+                throw;
+            }
+            mEngine = nullptr;
+            GTEST_SKIP() << "the Direct3D 9 effect compiler refused a built-in effect: " << e.GetMessage();
+        }
         ASSERT_NE(nullptr, mEngine->GetGraphicsManager());
         mTarget = zv::RenderTarget::Create(zv::Size(TargetWidth, TargetHeight));
     }
@@ -76,8 +93,9 @@ protected:
         std::vector<uint32_t> pixels;
         const uint8_t* data = bitmap->GetBitmapBuffer().GetData();
         // OpenGL keeps a render target's bottom row first.
+        const bool bottomUp = GetParam().api == zv::GraphicsAPI::OpenGL;
         for (int i = 0; i < TargetWidth * TargetHeight; ++i) {
-            const int row = TargetHeight - 1 - i / TargetWidth;
+            const int row = bottomUp ? TargetHeight - 1 - i / TargetWidth : i / TargetWidth;
             const uint8_t* p = data + (static_cast<size_t>(row) * TargetWidth + i % TargetWidth) * 4;
             pixels.push_back(static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
                              static_cast<uint32_t>(p[2]) << 8 | p[3]);
@@ -179,11 +197,20 @@ TEST_P(EngineGeometryTest, DrawTextureShowsOnlyTheSourceTexel)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, EngineGeometryTest,
-                         ::testing::Values(zv::GraphicsRenderingType::Immediate,
-                                           zv::GraphicsRenderingType::Threaded),
-                         [](const ::testing::TestParamInfo<zv::GraphicsRenderingType>& info) {
-                             return info.param == zv::GraphicsRenderingType::Immediate ? "Immediate" : "Threaded";
+const GeometryCase Cases[] = {
+    {zv::GraphicsAPI::OpenGL, zv::GraphicsRenderingType::Immediate},
+    {zv::GraphicsAPI::OpenGL, zv::GraphicsRenderingType::Threaded},
+#if defined(_WIN32)
+    {zv::GraphicsAPI::DirectX9, zv::GraphicsRenderingType::Immediate},
+    {zv::GraphicsAPI::DirectX9, zv::GraphicsRenderingType::Threaded},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, EngineGeometryTest, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<GeometryCase>& info) {
+                             return std::string(info.param.api == zv::GraphicsAPI::OpenGL ? "OpenGL" : "DirectX9") +
+                                    (info.param.mode == zv::GraphicsRenderingType::Immediate ? "Immediate"
+                                                                                             : "Threaded");
                          });
 
 }  // namespace
