@@ -5,10 +5,12 @@
 #include "Base/Exception.h"
 #include "Base/InternalResource.h"
 #include "Base/Logger.h"
+#include "Effect/EffectManager.h"
 #include "Engine/AssetsManager.h"
 #include "Engine/EngineDiagCore.h"
 #include "Engine/EngineDiagViewer.h"
 #include "Engine/Profiler.h"
+#include "Engine/ScopedProfilerSection.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/DepthBuffer.h"
 #include "Graphics/GraphicsContext.h"
@@ -31,6 +33,10 @@
 #include "Scene/CameraViewportLayer.h"
 #include "Scene/MMDSceneGraph.h"
 #include "Scene/SceneGraphManager.h"
+#include "UI/UIContext.h"
+#include "UI/UILayoutView.h"
+#include "UI/UIMainWindow.h"
+#include "UI/UIManager.h"
 
 namespace zv {
 
@@ -132,9 +138,21 @@ EngineManager::~EngineManager()
         mModelManager->Finalize();
         mModelManager = nullptr;
     }
-    // The effect manager is finalised and released here once it exists,
-    // taken off the graphics manager's device-reset listeners first; then
-    // the user interface.
+    // Its engine draws on the graphics manager's device; the rendering
+    // thread that ran its draws has stopped.
+    if (mEffectManager) {
+        if (mGraphicsManager) {
+            mGraphicsManager->RemoveDeviceResetListener(mEffectManager.Get());
+        }
+        mEffectManager->Finalize();
+        mEffectManager = nullptr;
+    }
+
+    // The element tree lets go of its brushes and fonts before the device.
+    if (mUIManager) {
+        mUIManager->Finalize();
+        mUIManager = nullptr;
+    }
 
     if (mGraphicsManager) {
         mGraphicsManager->SetTextSystem(nullptr);
@@ -343,10 +361,23 @@ void EngineManager::InitializeGraphicsManager()
     mDiagViewer = viewer;
 }
 
+// The audio manager is passed as it is: the full start-up has made it by
+// now, and this step does not make it.
 void EngineManager::InitializeEffectManager()
 {
+    if (mEffectManager) {
+        return;
+    }
     InitializeCommon();
     InitializeGraphicsManager();
+    detail::EffectManager::ConfigData data;
+    data.fileManager = mFileManager.Get();
+    data.graphicsManager = mGraphicsManager.Get();
+    data.audioManager = mAudioManager.Get();
+    // Stored before its start-up, as every manager is.
+    mEffectManager = NewObject<detail::EffectManager>();
+    mEffectManager->Initialize(data);
+    mGraphicsManager->AddDeviceResetListener(mEffectManager.Get());
 }
 
 void EngineManager::InitializeModelManager()
@@ -378,11 +409,25 @@ void EngineManager::InitializeDocumentsManager()
 
 void EngineManager::InitializeUIManager()
 {
+    if (mUIManager) {
+        return;
+    }
     InitializeCommon();
     InitializePlatformManager();
     InitializeGraphicsManager();
     InitializeDocumentsManager();
     InitializeAssetsManager();
+    if (!IsGraphicsStarted()) {
+        return;
+    }
+    detail::UIManager::Settings data;
+    data.graphicsManager = mGraphicsManager.Get();
+    data.assetsManager = mAssetsManager.Get();
+    data.mainWindow = mPlatformManager->GetMainWindow();
+    data.documentsManager = nullptr;
+    RefPtr<detail::UIManager> manager = NewObject<detail::UIManager>();
+    manager->Initialize(data);
+    mUIManager = manager;
 }
 
 void EngineManager::InitializeSceneGraphManager()
@@ -405,9 +450,9 @@ void EngineManager::InitializeSceneGraphManager()
     data.fileManager = mFileManager.Get();
     data.physicsManager = mPhysicsManager.Get();
     data.graphicsManager = mGraphicsManager.Get();
-    // The effect manager's place: null until it is part of the engine, and
-    // with it the 3D graph has no particle-effect node.
-    data.effectManager = nullptr;
+    // The 3D graph draws the effects through the manager's drawing side.
+    data.effectManager = mEffectManager.Get();
+    data.effectBatchRenderer = mEffectManager.Get();
     data.modelManager = mModelManager.Get();
     data.mainViewport = mGraphicsManager->GetMainViewport();
     mSceneGraphManager = NewObject<SceneGraphManager>(data);
@@ -453,6 +498,14 @@ bool EngineManager::UpdateFrame()
 
     if (mSceneGraphManager) {
         mSceneGraphManager->UpdateFrameDefaultSceneGraph(elapsedTime);
+    }
+
+    if (mUIManager) {
+        UIMainWindow* mainWindow = mUIManager->GetMainWindow();
+        mainWindow->InjectElapsedTime(elapsedTime);
+        ScopedProfilerSection section(Profiler::Group_MainThread, Profiler::Section_MainThread_GUILayout);
+        const Size size = mGraphicsManager->GetMainSwapChain()->GetBackBuffer()->GetSize();
+        mainWindow->UpdateLayout(SizeF(static_cast<float>(size.width), static_cast<float>(size.height)));
     }
 
     if (!mFrameRenderingBegun && BeginRendering()) {
@@ -501,6 +554,11 @@ bool EngineManager::BeginRendering()
     }
     mFrameRenderingSkipped = false;
 
+    // The effects update on a worker while this frame is recorded; their
+    // draw inside the 3D scene waits for it.
+    if (mEffectManager) {
+        mEffectManager->StartUpdateTask();
+    }
     renderer->Begin();
     renderer->SetRenderTarget(0, swapChain->GetBackBuffer());
     renderer->SetDepthBuffer(swapChain->GetBackBufferDepth());
@@ -509,8 +567,8 @@ bool EngineManager::BeginRendering()
     return true;
 }
 
-// The user interface draws after the viewport once it is part of the
-// engine; the diagnostics overlay goes over both.
+// The user interface and then the diagnostics overlay draw after the
+// viewport, each on a cleared depth buffer in 2D.
 void EngineManager::Render()
 {
     if (!mGraphicsManager) {
@@ -520,12 +578,19 @@ void EngineManager::Render()
     if (Viewport* viewport = mGraphicsManager->GetMainViewport()) {
         viewport->Render();
     }
-
+    // The user interface draws over the scene, in pixels of the back buffer.
+    if (mUIManager) {
+        GraphicsContext* g = mGraphicsManager->GetGraphicsContext();
+        g->Clear(ClearFlags::Depth, ColorF(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+        g->Set2DRenderingMode(-1.0f, 1.0f);
+        mUIManager->GetMainWindow()->Render(g);
+    }
+    // The diagnostics overlay goes over both.
     if (mDiagViewer && mDiagViewer->IsVisible()) {
-        GraphicsContext* context = mGraphicsManager->GetGraphicsContext();
-        context->Clear(ClearFlags::Depth, ColorF(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
-        context->Set2DRenderingMode(-1.0f, 1.0f);
-        mDiagViewer->Render(context);
+        GraphicsContext* g = mGraphicsManager->GetGraphicsContext();
+        g->Clear(ClearFlags::Depth, ColorF(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+        g->Set2DRenderingMode(-1.0f, 1.0f);
+        mDiagViewer->Render(g);
     }
 }
 
@@ -546,12 +611,14 @@ void EngineManager::EndRendering()
 // the event counts as not handled.
 bool EngineManager::OnEvent(const PlatformEventArgs& e)
 {
-    // The user interface's view takes mouse events first once it exists.
+    // The user interface's view sees mouse, key and character events first.
+    if (mUIManager && RouteToUI(e)) {
+        return true;
+    }
     if (mSceneGraphManager && RouteMouseToScene(e)) {
         return true;
     }
-    // Reached by a key-down only when the UI view did not take it (the view
-    // takes none until it is part of the engine).
+    // A key-down that gets here is one the UI view did not take.
     if (e.type == PlatformEventType::KeyDown && IsToggleDiagKey(e)) {
         mDiagViewer->SetVisible(!mDiagViewer->IsVisible());
     }
@@ -577,6 +644,31 @@ bool EngineManager::IsGraphicsStarted() const
 {
     return mGraphicsManager && mGraphicsManager->GetMainSwapChain() != nullptr &&
            mGraphicsManager->GetRenderer() != nullptr && mGraphicsManager->GetMainViewport() != nullptr;
+}
+
+bool EngineManager::RouteToUI(const PlatformEventArgs& e)
+{
+    UILayoutView* view = mUIManager->GetMainWindow()->GetMainUIContext()->GetMainWindowView();
+    switch (e.type) {
+    case PlatformEventType::MouseDown:
+        return view->InjectMouseButtonDown(MouseButton(e.mouse.button), static_cast<float>(e.mouse.x),
+                                           static_cast<float>(e.mouse.y));
+    case PlatformEventType::MouseUp:
+        return view->InjectMouseButtonUp(MouseButton(e.mouse.button), static_cast<float>(e.mouse.x),
+                                         static_cast<float>(e.mouse.y));
+    case PlatformEventType::MouseMove:
+        return view->InjectMouseMove(static_cast<float>(e.mouse.x), static_cast<float>(e.mouse.y));
+    case PlatformEventType::MouseWheel:
+        return view->InjectMouseWheel(e.wheel.delta);
+    case PlatformEventType::KeyDown:
+        return view->InjectKeyDown(static_cast<Keys>(e.key.keyCode), ModifierKeys(e.key.modifierKeys));
+    case PlatformEventType::KeyUp:
+        return view->InjectKeyUp(static_cast<Keys>(e.key.keyCode), ModifierKeys(e.key.modifierKeys));
+    case PlatformEventType::KeyChar:
+        return view->InjectTextInput(static_cast<char>(e.key.keyChar));
+    default:
+        return false;
+    }
 }
 
 // Without a viewer (the audio-only start-up) nothing toggles.

@@ -22,7 +22,9 @@ namespace detail {
 class ITextSystem;
 class AnimationManager;
 class AudioManager;
+class EffectManager;
 class InputManager;
+class UIManager;
 class ModelManager;
 }
 
@@ -98,9 +100,11 @@ public:
     detail::InputManager* GetInputManager() const { return mInputManager.Get(); }
     GraphicsManager* GetGraphicsManager() const { return mGraphicsManager.Get(); }
     AssetsManager* GetAssetsManager() const { return mAssetsManager.Get(); }
+    detail::EffectManager* GetEffectManager() const { return mEffectManager.Get(); }
     detail::ModelManager* GetModelManager() const { return mModelManager.Get(); }
     SceneGraphManager* GetSceneGraphManager() const { return mSceneGraphManager.Get(); }
     EngineDiagViewer* GetDiagViewer() const { return mDiagViewer.Get(); }
+    detail::UIManager* GetUIManager() const { return mUIManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
 
@@ -126,6 +130,7 @@ protected:
 private:
     bool IsGraphicsStarted() const;
     // Mouse events to the default 3D scene graph; true when it took one.
+    bool RouteToUI(const PlatformEventArgs& e);
     bool RouteMouseToScene(const PlatformEventArgs& e);
     // A key-down that matches the diagnostics toggle binding.
     bool IsToggleDiagKey(const PlatformEventArgs& e) const;
@@ -140,11 +145,13 @@ private:
     RefPtr<detail::InputManager> mInputManager;
     RefPtr<GraphicsManager> mGraphicsManager;
     RefPtr<AssetsManager> mAssetsManager;
+    RefPtr<detail::EffectManager> mEffectManager;
     RefPtr<detail::ModelManager> mModelManager;
     RefPtr<SceneGraphManager> mSceneGraphManager;
     // The fonts and text renderers the graphics manager starts; they
     // outlive it.
     std::unique_ptr<detail::ITextSystem> mTextSystem;
+    RefPtr<detail::UIManager> mUIManager;
     RefPtr<EngineDiagViewer> mDiagViewer;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;

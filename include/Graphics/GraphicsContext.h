@@ -22,6 +22,7 @@ class Brush;
 struct Color;
 struct ColorF;
 class Font;
+class SpriteRenderer;
 class Texture2D;
 
 namespace detail {
@@ -31,10 +32,6 @@ class ITextRenderer;
 
 // The 2D drawing context of the engine frame, the user interface and the
 // diagnostics overlay. Main thread only.
-//
-// The geometry, sprite and text renderers, with the drawing calls that go
-// through them, join here: until then the context clears and keeps its 2D
-// projection, and draws nothing else.
 class GraphicsContext : public RefObject, public detail::IContext
 {
 public:
@@ -46,12 +43,19 @@ public:
 
     void Initialize(GraphicsManager* manager);
     // A left-handed orthographic projection over the renderer's render
-    // target 0; zv::InvalidOperationException while it has none.
+    // target 0, which the sprite renderer takes with an identity view and
+    // the target's size; zv::InvalidOperationException while it has none.
     void Set2DRenderingMode(float minZ, float maxZ);
     const Matrix& GetProjection() const { return mProjection; }
     void Clear(ClearFlags flags, const ColorF& color, float z = 1.0f, uint8_t stencil = 0);
+    // Flushes the context first; the renderer draws when it is flushed.
+    SpriteRenderer* GetSpriteRenderer();
 
-    // The world transform, opacity and brush of the following drawing.
+    // The sprites between two flushes.
+    static constexpr int SpriteCapacity = 2048;
+
+    // The world transform (of shapes and text), opacity and brush of the
+    // following drawing.
     void SetTransform(const Matrix& transform);
     void SetOpacity(float opacity);
     void SetBrush(Brush* brush);
@@ -68,22 +72,21 @@ public:
     void DrawRectangle(const RectF& rect, const ColorF& color);
     void DrawTexture(const RectF& rect, Texture2D* texture, const Rect& sourceRect, const ColorF& color);
 
-    // Text goes through the manager's text parts
-    // (zv::InvalidOperationException without them); an empty text records
-    // nothing.
-    // Null: the default font.
-    void SetFont(Font* font);
-    void DrawText(const String& text, const PointF& position);
-    void DrawText(const String& text, const RectF& area, StringFormatFlags flags);
-
-    // What the calls above last set, so that a drawing pass can put back
-    // what it changed; the font is null without the text parts.
+    // What the setters last set, so that a drawing pass can put back what
+    // it changed; the font is null without the text parts.
     const Matrix& GetTransform() const { return mTransform; }
     float GetOpacity() const;
     Brush* GetBrush() const;
     Font* GetFont() const;
 
     detail::GeometryRenderer* GetGeometryRenderer() const { return mGeometryRenderer.Get(); }
+
+    // Text goes through the manager's text parts
+    // (zv::InvalidOperationException without them); an empty text records
+    // nothing. Null: the default font.
+    void SetFont(Font* font);
+    void DrawText(const String& text, const PointF& position);
+    void DrawText(const String& text, const RectF& area, StringFormatFlags flags);
 
 private:
     // Makes the geometry renderer the active one and returns it.
@@ -95,6 +98,7 @@ private:
     Matrix mProjection;
     Size mViewPixelSize;
     Matrix mTransform;
+    RefPtr<SpriteRenderer> mSpriteRenderer;
     RefPtr<detail::GeometryRenderer> mGeometryRenderer;
     RefPtr<detail::ITextRenderer> mTextRenderer;
 };

@@ -53,9 +53,9 @@ class ITexture;
 // of device-reset listeners, and tracks the active drawing context. Main
 // thread only; the lists have no lock.
 //
-// The font manager, the text renderer core, the bitmap text renderer and
-// the glyph-atlas lookup join here with the text rendering; until then the
-// cache exists empty.
+// Fonts, the text renderer core, the bitmap text renderer and glyph
+// atlases come from the text library through its seam (ITextSystem), which
+// the manager's maker hands over.
 class GraphicsManager : public RefObject
 {
 public:

@@ -15,6 +15,7 @@ struct ColorF;
 class IndexBuffer;
 class RenderTarget;
 class Shader;
+class SpriteRenderer;
 class Vector2;
 class Vector3;
 class VertexBuffer;
@@ -27,7 +28,6 @@ class PrimitiveRenderer;
 // and full-target blits, used by the viewport and the scene. Main thread
 // only.
 //
-// The sprite renderer joins here with the sprites.
 class RenderingContext : public RefObject, public detail::IContext
 {
 public:
@@ -56,9 +56,15 @@ public:
     void Blt(RenderTarget* source, RenderTarget* destination, const Matrix& transform);
     void Blt(RenderTarget* source, RenderTarget* destination, Shader* shader);
     void Blt(RenderTarget* source, RenderTarget* destination, const Matrix& transform, Shader* shader);
+    // Flushes the context first; the renderer draws when it is flushed.
+    SpriteRenderer* GetSpriteRenderer();
 
-    // Also hands the primitive renderer the size of render target 0 and
-    // whether a shader pass of the caller is bound.
+    // The sprites between two flushes.
+    static constexpr int SpriteCapacity = 8192;
+
+    // Also hands the primitive and sprite renderers the size of render
+    // target 0, and the primitive renderer whether a shader pass of the
+    // caller is bound.
     void OnStateFlushRequested() override;
 
     detail::PrimitiveRenderer* GetPrimitiveRenderer() const { return mPrimitiveRenderer.Get(); }
@@ -70,6 +76,7 @@ private:
     GraphicsManager* mManager;
     Matrix mViewProjection;
     RefPtr<detail::PrimitiveRenderer> mPrimitiveRenderer;
+    RefPtr<SpriteRenderer> mSpriteRenderer;
 };
 
 }  // namespace zv

@@ -19,6 +19,7 @@ class CameraViewportLayer;
 class FileManager;
 class GraphicsFrameReport;
 class GraphicsManager;
+class IEffectBatchRenderer;
 class MMDSceneGraph;
 class MMEShader;
 class RenderingPass;
@@ -55,6 +56,10 @@ public:
         Physics::PhysicsManager* physicsManager = nullptr;
         GraphicsManager* graphicsManager = nullptr;
         detail::EffectManager* effectManager = nullptr;
+        // The effect manager's drawing side, which the scene reaches without
+        // linking the effect library; the 3D graph draws the effects with it
+        // when it is set.
+        IEffectBatchRenderer* effectBatchRenderer = nullptr;
         detail::ModelManager* modelManager = nullptr;
         Viewport* mainViewport = nullptr;
     };
@@ -124,6 +129,7 @@ public:
     Physics::PhysicsManager* GetPhysicsManager() const { return mPhysicsManager.Get(); }
     GraphicsManager* GetGraphicsManager() const { return mGraphicsManager.Get(); }
     detail::EffectManager* GetEffectManager() const { return mEffectManager; }
+    IEffectBatchRenderer* GetEffectBatchRenderer() const { return mEffectBatchRenderer; }
     detail::ModelManager* GetModelManager() const { return mModelManager; }
     Texture2D* GetDefaultTexture() const { return mDefaultTexture.Get(); }
     Viewport* GetMainViewport() const { return mMainViewport; }
@@ -137,6 +143,7 @@ private:
     RefPtr<Physics::PhysicsManager> mPhysicsManager;
     RefPtr<GraphicsManager> mGraphicsManager;
     detail::EffectManager* mEffectManager;
+    IEffectBatchRenderer* mEffectBatchRenderer;
     detail::ModelManager* mModelManager;
     RefPtr<Texture2D> mDefaultTexture;
     std::unique_ptr<SceneGraphRenderingContext> mRenderingContext;

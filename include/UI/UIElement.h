@@ -6,12 +6,14 @@
 #include "Base/SizeF.h"
 #include "Base/ThicknessF.h"
 #include "Graphics/Brush/Brush.h"
+#include "Reflection/ReflectionEventInfo.h"
 #include "Reflection/ReflectionObject.h"
 #include "Reflection/TypeInfo.h"
 #include "Reflection/TypedProperty.h"
 #include "Text/GenericString.h"
 #include "UI/HorizontalAlignment.h"
 #include "UI/UIEvent.h"
+#include "UI/UIEventArgs.h"
 #include "UI/UIKeyEventArgs.h"
 #include "UI/UIMouseEventArgs.h"
 #include "UI/InvalidateFlags.h"
@@ -53,6 +55,17 @@ public:
     static tr::TypedProperty<HorizontalAlignment> HorizontalAlignmentProperty;
     static tr::TypedProperty<VerticalAlignment> VerticalAlignmentProperty;
 
+    // The routed events, registered with the UIElement record; each raises
+    // the element's own holder of that event.
+    static tr::ReflectionEventInfo KeyDownEvent;
+    static tr::ReflectionEventInfo KeyUpEvent;
+    static tr::ReflectionEventInfo MouseDownEvent;
+    static tr::ReflectionEventInfo MouseEnterEvent;
+    static tr::ReflectionEventInfo MouseLeaveEvent;
+    static tr::ReflectionEventInfo MouseMoveEvent;
+    static tr::ReflectionEventInfo MouseUpEvent;
+    static tr::ReflectionEventInfo TextInputEvent;
+
     UIElement();
     ~UIElement() override;
 
@@ -70,6 +83,9 @@ public:
     virtual UIElement* GetVisualChild(int index) const;
     void ForEachVisualChildren(const std::function<void(UIElement*)>& function) const;
 
+    // The whole layout of a view's root: style pass, templates, measure and
+    // arrange in the element's size, automatic components taking the view's.
+    void UpdateLayout();
     virtual void MeasureLayout(const SizeF& availableSize);
     virtual void ArrangeLayout(const RectF& finalRect);
     void UpdateTransformHierarchy();
@@ -78,6 +94,13 @@ public:
     void ApplyTemplateHierarchy(UIStyleTable* styleTable, UIStyle* parentStyle);
     void UpdateLocalStyleAndApplyProperties(UIStyle* parentStyle, UIStyle* currentStyle);
     virtual void ApplyTemplate();
+
+    // Dispatches an event of a detail::UIEventId to its handler; a disabled
+    // element runs none. Answers the arguments' handled flag.
+    virtual bool OnEvent(int32_t id, UIEventArgs* args);
+    // Makes `sender` the arguments' sender, then raises the event here and
+    // bubbles it up the parents until a handler marks it handled.
+    void RaiseEvent(const tr::ReflectionEventInfo* ev, UIElement* sender, UIEventArgs* args);
 
     void Render(GraphicsContext* g);
     // The element under `point`, the last child asked first; or null.
@@ -138,6 +161,20 @@ public:
     int32_t GetValueSource(int slot) const { return mValueSources[slot]; }
 
 protected:
+    // Each raises its routed event with this element as sender unless the
+    // arguments are handled already.
+    virtual void OnMouseMove(UIMouseEventArgs* e);
+    virtual void OnMouseDown(UIMouseEventArgs* e);
+    virtual void OnMouseUp(UIMouseEventArgs* e);
+    // Entering enters the ancestors not yet under the mouse first; leaving
+    // leaves the parent first when the point is outside it too.
+    virtual void OnMouseEnter(UIMouseEventArgs* e);
+    virtual void OnMouseLeave(UIMouseEventArgs* e);
+    virtual void OnKeyDown(UIKeyEventArgs* e);
+    virtual void OnKeyUp(UIKeyEventArgs* e);
+    virtual void OnTextInput(UIKeyEventArgs* e);
+    void RaiseEventInternal(const tr::ReflectionEventInfo* ev, UIEventArgs* args);
+
     virtual SizeF MeasureOverride(const SizeF& constraint);
     virtual SizeF ArrangeOverride(const SizeF& finalSize) { return finalSize; }
     virtual void OnLayoutUpdated() {}

@@ -12,7 +12,7 @@
 #include "Graphics/RenderingCommandList.h"
 #include "Graphics/ShaderCompileResult.h"
 #include "Graphics/VertexElement.h"
-#include "Shaders/PainterShader.h"
+#include "PainterShader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,7 +187,7 @@ const char* DrawingContextImpl::GetPainterShaderText()
 
 size_t DrawingContextImpl::GetPainterShaderTextLength()
 {
-    return PainterShaderTextLength;
+    return PainterShaderTextSize;
 }
 
 const DrawingContextImpl::Path& DrawingContextImpl::GetPath(int index) const

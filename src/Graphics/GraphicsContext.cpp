@@ -7,6 +7,7 @@
 #include "Graphics/ITextRenderer.h"
 #include "Graphics/ITextSystem.h"
 #include "Graphics/Renderer.h"
+#include "Graphics/SpriteRenderer.h"
 #include "Graphics/Texture.h"
 #include "Graphics/Texture2D.h"
 
@@ -26,6 +27,7 @@ void GraphicsContext::Initialize(GraphicsManager* manager)
 {
     IContext::Initialize(manager);
     mRenderer = GetContextRenderer();
+    mSpriteRenderer = SpriteRenderer::Create(manager, SpriteCapacity);
     mGeometryRenderer.Attach(new detail::GeometryRenderer(), false);
     mGeometryRenderer->Initialize(manager);
     if (manager != nullptr && manager->GetTextSystem() != nullptr) {
@@ -41,13 +43,16 @@ void GraphicsContext::Set2DRenderingMode(float minZ, float maxZ)
     }
     mProjection = Matrix::Ortho2DLH(static_cast<float>(target->GetWidth()), static_cast<float>(target->GetHeight()),
                                     minZ, maxZ);
+    mSpriteRenderer->SetViewProjMatrix(Matrix::Identity, mProjection);
+    // Direct3D 9's half-pixel offset divides by the view size.
+    mSpriteRenderer->SetViewPixelSize(target->GetSize());
+    if (mGeometryRenderer) {
+        mGeometryRenderer->SetViewProjection(Matrix::Identity, mProjection, target->GetSize());
+    }
     mViewPixelSize = Size(target->GetWidth(), target->GetHeight());
     if (mTextRenderer) {
         mTextRenderer->SetViewProjection(mProjection);
         mTextRenderer->SetViewPixelSize(mViewPixelSize);
-    }
-    if (mGeometryRenderer) {
-        mGeometryRenderer->SetViewProjection(Matrix::Identity, mProjection, target->GetSize());
     }
 }
 
@@ -55,6 +60,21 @@ void GraphicsContext::Clear(ClearFlags flags, const ColorF& color, float z, uint
 {
     SwitchActiveRendererPloxy(mRenderer);
     mRenderer->Clear(flags, color, z, stencil);
+}
+
+SpriteRenderer* GraphicsContext::GetSpriteRenderer()
+{
+    Flush();
+    return mSpriteRenderer.Get();
+}
+
+detail::GeometryRenderer* GraphicsContext::Geometry()
+{
+    if (!mGeometryRenderer) {
+        ZV_THROW(InvalidOperationException("The graphics context is not initialised."));
+    }
+    SwitchActiveRendererPloxy(mGeometryRenderer.Get());
+    return mGeometryRenderer.Get();
 }
 
 detail::ITextRenderer* GraphicsContext::GetTextRenderer()
@@ -74,64 +94,15 @@ detail::ITextRenderer* GraphicsContext::GetTextRenderer()
     return mTextRenderer.Get();
 }
 
-detail::GeometryRenderer* GraphicsContext::Geometry()
-{
-    if (!mGeometryRenderer) {
-        ZV_THROW(InvalidOperationException("The graphics context is not initialised."));
-    }
-    SwitchActiveRendererPloxy(mGeometryRenderer.Get());
-    return mGeometryRenderer.Get();
-}
-
 void GraphicsContext::SetTransform(const Matrix& transform)
 {
     mTransform = transform;
-    if (mTextRenderer) {
-        mTextRenderer->SetTransform(transform);
-    }
     if (mGeometryRenderer) {
         mGeometryRenderer->SetTransform(transform);
     }
-}
-
-float GraphicsContext::GetOpacity() const
-{
-    return mGeometryRenderer ? mGeometryRenderer->GetDrawingState().opacity : 1.0f;
-}
-
-Brush* GraphicsContext::GetBrush() const
-{
-    return mGeometryRenderer ? mGeometryRenderer->GetDrawingState().brush.Get() : nullptr;
-}
-
-Font* GraphicsContext::GetFont() const
-{
-    return mTextRenderer ? mTextRenderer->GetFont() : nullptr;
-}
-
-void GraphicsContext::SetFont(Font* font)
-{
-    GetTextRenderer()->SetFont(font);
-}
-
-void GraphicsContext::DrawText(const String& text, const PointF& position)
-{
-    detail::ITextRenderer* renderer = GetTextRenderer();
-    if (text.IsEmpty()) {
-        return;
+    if (mTextRenderer) {
+        mTextRenderer->SetTransform(transform);
     }
-    SwitchActiveRendererPloxy(renderer);
-    renderer->DrawString(text.c_str(), text.GetLength(), position);
-}
-
-void GraphicsContext::DrawText(const String& text, const RectF& area, StringFormatFlags flags)
-{
-    detail::ITextRenderer* renderer = GetTextRenderer();
-    if (text.IsEmpty()) {
-        return;
-    }
-    SwitchActiveRendererPloxy(renderer);
-    renderer->DrawString(text.c_str(), text.GetLength(), area, flags);
 }
 
 void GraphicsContext::SetOpacity(float opacity)
@@ -193,6 +164,46 @@ void GraphicsContext::DrawRectangle(const RectF& rect, const ColorF& color)
 void GraphicsContext::DrawTexture(const RectF& rect, Texture2D* texture, const Rect& sourceRect, const ColorF& color)
 {
     Geometry()->DrawTexture(rect, texture, sourceRect, color);
+}
+
+float GraphicsContext::GetOpacity() const
+{
+    return mGeometryRenderer ? mGeometryRenderer->GetDrawingState().opacity : 1.0f;
+}
+
+Brush* GraphicsContext::GetBrush() const
+{
+    return mGeometryRenderer ? mGeometryRenderer->GetDrawingState().brush.Get() : nullptr;
+}
+
+Font* GraphicsContext::GetFont() const
+{
+    return mTextRenderer ? mTextRenderer->GetFont() : nullptr;
+}
+
+void GraphicsContext::SetFont(Font* font)
+{
+    GetTextRenderer()->SetFont(font);
+}
+
+void GraphicsContext::DrawText(const String& text, const PointF& position)
+{
+    detail::ITextRenderer* renderer = GetTextRenderer();
+    if (text.IsEmpty()) {
+        return;
+    }
+    SwitchActiveRendererPloxy(renderer);
+    renderer->DrawString(text.c_str(), text.GetLength(), position);
+}
+
+void GraphicsContext::DrawText(const String& text, const RectF& area, StringFormatFlags flags)
+{
+    detail::ITextRenderer* renderer = GetTextRenderer();
+    if (text.IsEmpty()) {
+        return;
+    }
+    SwitchActiveRendererPloxy(renderer);
+    renderer->DrawString(text.c_str(), text.GetLength(), area, flags);
 }
 
 }  // namespace zv

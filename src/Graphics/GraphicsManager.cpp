@@ -121,7 +121,7 @@ void GraphicsManager::Initialize(const ConfigData& configData)
 
     mGlyphTextureCache = NewObject<CacheManager>(GlyphTextureCacheCount, 0);
 
-    // The bitmap text renderer joins here with the text rendering.
+    // The bitmap text renderer came with the text parts.
 
     if (IsThreaded()) {
         auto thread = std::make_unique<RenderingThread>();

@@ -90,7 +90,7 @@ void PrimitiveRendererCore::Initialize(GraphicsManager* manager)
 
     ShaderCompileResult result;
     mInternalShader = RefPtr<Driver::IShader>(
-        device->CreateShader(PrimitiveRendererShaderText, PrimitiveRendererShaderSize, &result), false);
+        device->CreateShader(PrimitiveRendererShaderText, PrimitiveRendererShaderTextSize, &result), false);
     if (mInternalShader.IsNull() || result.Level == ShaderCompileResultLevel::Error) {
         mInternalShader = nullptr;
         if (result.Level != ShaderCompileResultLevel::Error) {

@@ -8,6 +8,7 @@
 #include "Graphics/RenderTarget.h"
 #include "Graphics/Texture.h"
 #include "Graphics/Renderer.h"
+#include "Graphics/SpriteRenderer.h"
 #include "Math/Vector2.h"
 #include "Math/Vector3.h"
 
@@ -31,15 +32,19 @@ void RenderingContext::Initialize(GraphicsManager* manager)
     primitiveRenderer->Initialize(manager);
     primitiveRenderer->SetUseInternalShader(true);
     mPrimitiveRenderer = primitiveRenderer;
+    mSpriteRenderer = SpriteRenderer::Create(manager, SpriteCapacity);
 }
 
 void RenderingContext::OnStateFlushRequested()
 {
     IContext::OnStateFlushRequested();
+    Texture* target = GetRenderTarget(0);
     if (mPrimitiveRenderer) {
-        Texture* target = GetRenderTarget(0);
         mPrimitiveRenderer->SetViewPixelSize(target != nullptr ? target->GetSize() : Size());
         mPrimitiveRenderer->SetUseInternalShader(GetShaderPass() == nullptr);
+    }
+    if (mSpriteRenderer && target != nullptr) {
+        mSpriteRenderer->SetViewPixelSize(target->GetSize());
     }
 }
 
@@ -70,6 +75,13 @@ void RenderingContext::SetViewProjection(const Matrix& view, const Matrix& proje
     if (mPrimitiveRenderer) {
         mPrimitiveRenderer->SetViewProjMatrix(mViewProjection);
     }
+    mSpriteRenderer->SetViewProjMatrix(view, projection);
+}
+
+SpriteRenderer* RenderingContext::GetSpriteRenderer()
+{
+    Flush();
+    return mSpriteRenderer.Get();
 }
 
 void RenderingContext::DrawLine(const Vector3& from, const ColorF& fromColor, const Vector3& to,

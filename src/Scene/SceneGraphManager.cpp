@@ -29,6 +29,7 @@ SceneGraphManager::SceneGraphManager(const ConfigData& configData)
       mPhysicsManager(configData.physicsManager, true),
       mGraphicsManager(configData.graphicsManager, true),
       mEffectManager(configData.effectManager),
+      mEffectBatchRenderer(configData.effectBatchRenderer),
       mModelManager(configData.modelManager),
       mMainViewport(configData.mainViewport)
 {

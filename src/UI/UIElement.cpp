@@ -1,7 +1,16 @@
 #include "UI/UIElement.h"
 
 #include "Base/Exception.h"
+#include "Graphics/BlendMode.h"
+#include "Graphics/Color.h"
+#include "Graphics/GraphicsContext.h"
+#include "Math/Matrix.h"
 #include "Reflection/PropertyMetadata.h"
+#include "UI/UIContext.h"
+#include "UI/UIEventId.h"
+#include "UI/UIKeyEventArgs.h"
+#include "UI/UILayoutView.h"
+#include "UI/UIMouseEventArgs.h"
 #include "UI/UIStyleTable.h"
 
 #include <algorithm>
@@ -64,6 +73,25 @@ tr::TypedProperty<VerticalAlignment> UIElement::VerticalAlignmentProperty(UIElem
                                                                           "VerticalAlignment",
                                                                           &sVerticalAlignmentMetadata);
 
+// Registered in this order with the UIElement record; lookups go by
+// identity, so the order has no effect on raising.
+tr::ReflectionEventInfo UIElement::KeyDownEvent(UIElement::GetClassTypeInfo(), "KeyDown",
+    [](tr::ReflectionObject* t, tr::ReflectionEventArgs* e) { static_cast<UIElement*>(t)->mKeyDown.Raise(e); });
+tr::ReflectionEventInfo UIElement::KeyUpEvent(UIElement::GetClassTypeInfo(), "KeyUp",
+    [](tr::ReflectionObject* t, tr::ReflectionEventArgs* e) { static_cast<UIElement*>(t)->mKeyUp.Raise(e); });
+tr::ReflectionEventInfo UIElement::MouseDownEvent(UIElement::GetClassTypeInfo(), "MouseDown",
+    [](tr::ReflectionObject* t, tr::ReflectionEventArgs* e) { static_cast<UIElement*>(t)->mMouseDown.Raise(e); });
+tr::ReflectionEventInfo UIElement::MouseEnterEvent(UIElement::GetClassTypeInfo(), "MouseEnter",
+    [](tr::ReflectionObject* t, tr::ReflectionEventArgs* e) { static_cast<UIElement*>(t)->mMouseEnter.Raise(e); });
+tr::ReflectionEventInfo UIElement::MouseLeaveEvent(UIElement::GetClassTypeInfo(), "MouseLeave",
+    [](tr::ReflectionObject* t, tr::ReflectionEventArgs* e) { static_cast<UIElement*>(t)->mMouseLeave.Raise(e); });
+tr::ReflectionEventInfo UIElement::MouseMoveEvent(UIElement::GetClassTypeInfo(), "MouseMove",
+    [](tr::ReflectionObject* t, tr::ReflectionEventArgs* e) { static_cast<UIElement*>(t)->mMouseMove.Raise(e); });
+tr::ReflectionEventInfo UIElement::MouseUpEvent(UIElement::GetClassTypeInfo(), "MouseUp",
+    [](tr::ReflectionObject* t, tr::ReflectionEventArgs* e) { static_cast<UIElement*>(t)->mMouseUp.Raise(e); });
+tr::ReflectionEventInfo UIElement::TextInputEvent(UIElement::GetClassTypeInfo(), "TextInput",
+    [](tr::ReflectionObject* t, tr::ReflectionEventArgs* e) { static_cast<UIElement*>(t)->mTextInput.Raise(e); });
+
 struct UIElementPropertySetup
 {
     UIElementPropertySetup()
@@ -119,6 +147,11 @@ void UIElement::SetParent(UIElement* parent, UILayoutView* view)
 
 void UIElement::SetOwnerViewHierarchy(UILayoutView* view)
 {
+    // A view keeps borrowed pointers to hovered and clicked elements: one
+    // that leaves its tree must be forgotten there before it can be freed.
+    if (mOwnerLayoutView != nullptr && mOwnerLayoutView != view) {
+        mOwnerLayoutView->ForgetElement(this);
+    }
     mOwnerLayoutView = view;
     ForEachVisualChildren([view](UIElement* child) { child->SetOwnerViewHierarchy(view); });
 }
@@ -131,9 +164,8 @@ void UIElement::GoToVisualState(const String& name)
 
 void UIElement::Focus()
 {
-    if (IsFocusable()) {
-        // Slot: the element becomes the focus element of its owner view's
-        // context. No element class is focusable yet.
+    if (IsFocusable() && mOwnerLayoutView != nullptr && mOwnerLayoutView->GetContext() != nullptr) {
+        mOwnerLayoutView->GetContext()->SetFocusElement(this);
     }
 }
 
@@ -148,6 +180,24 @@ void UIElement::ForEachVisualChildren(const std::function<void(UIElement*)>& fun
     for (int i = 0; i < count; ++i) {
         function(GetVisualChild(i));
     }
+}
+
+void UIElement::UpdateLayout()
+{
+    UIStyleTable* styleTable = nullptr;
+    SizeF viewSize;
+    if (mOwnerLayoutView != nullptr) {
+        viewSize = mOwnerLayoutView->GetViewSize();
+        if (UIContext* context = mOwnerLayoutView->GetContext()) {
+            styleTable = context->GetStyleTable();
+        }
+    }
+    ApplyTemplateHierarchy(styleTable, nullptr);
+    const SizeF size(IsAutomatic(mSize.width) ? viewSize.width : mSize.width,
+                     IsAutomatic(mSize.height) ? viewSize.height : mSize.height);
+    ApplyTemplate();
+    MeasureLayout(size);
+    ArrangeLayout(RectF(0.0f, 0.0f, size.width, size.height));
 }
 
 void UIElement::MeasureLayout(const SizeF& availableSize)
@@ -244,19 +294,144 @@ void UIElement::ApplyTemplate()
     ForEachVisualChildren([](UIElement* child) { child->ApplyTemplate(); });
 }
 
+bool UIElement::OnEvent(int32_t id, UIEventArgs* args)
+{
+    if (!mEnabled) {
+        return args->IsHandled();
+    }
+    using detail::UIEventId;
+    switch (static_cast<UIEventId>(id)) {
+    case UIEventId::MouseMove:
+        OnMouseMove(static_cast<UIMouseEventArgs*>(args));
+        break;
+    case UIEventId::MouseDown:
+        OnMouseDown(static_cast<UIMouseEventArgs*>(args));
+        break;
+    case UIEventId::MouseUp:
+        OnMouseUp(static_cast<UIMouseEventArgs*>(args));
+        break;
+    case UIEventId::KeyDown:
+        OnKeyDown(static_cast<UIKeyEventArgs*>(args));
+        break;
+    case UIEventId::KeyUp:
+        OnKeyUp(static_cast<UIKeyEventArgs*>(args));
+        break;
+    case UIEventId::TextInput:
+        OnTextInput(static_cast<UIKeyEventArgs*>(args));
+        break;
+    case UIEventId::MouseEnter:
+        OnMouseEnter(static_cast<UIMouseEventArgs*>(args));
+        break;
+    case UIEventId::MouseLeave:
+        OnMouseLeave(static_cast<UIMouseEventArgs*>(args));
+        break;
+    default:
+        break;
+    }
+    return args->IsHandled();
+}
+
+void UIElement::OnMouseMove(UIMouseEventArgs* e)
+{
+    if (!e->IsHandled()) {
+        RaiseEvent(&MouseMoveEvent, this, e);
+    }
+}
+
+void UIElement::OnMouseDown(UIMouseEventArgs* e)
+{
+    if (!e->IsHandled()) {
+        RaiseEvent(&MouseDownEvent, this, e);
+    }
+}
+
+void UIElement::OnMouseUp(UIMouseEventArgs* e)
+{
+    if (!e->IsHandled()) {
+        RaiseEvent(&MouseUpEvent, this, e);
+    }
+}
+
+void UIElement::OnKeyDown(UIKeyEventArgs* e)
+{
+    if (!e->IsHandled()) {
+        RaiseEvent(&KeyDownEvent, this, e);
+    }
+}
+
+void UIElement::OnKeyUp(UIKeyEventArgs* e)
+{
+    if (!e->IsHandled()) {
+        RaiseEvent(&KeyUpEvent, this, e);
+    }
+}
+
+void UIElement::OnTextInput(UIKeyEventArgs* e)
+{
+    if (!e->IsHandled()) {
+        RaiseEvent(&TextInputEvent, this, e);
+    }
+}
+
+void UIElement::OnMouseEnter(UIMouseEventArgs* e)
+{
+    if (mParent != nullptr && !mParent->mMouseOver) {
+        mParent->OnMouseEnter(e);
+    }
+    mMouseOver = true;
+    if (!e->IsHandled()) {
+        RaiseEvent(&MouseEnterEvent, this, e);
+    }
+}
+
+void UIElement::OnMouseLeave(UIMouseEventArgs* e)
+{
+    if (mParent != nullptr && mParent->mMouseOver && !mParent->mGlobalRect.Contains(PointF(e->GetX(), e->GetY()))) {
+        mParent->OnMouseLeave(e);
+    }
+    mMouseOver = false;
+    if (!e->IsHandled()) {
+        RaiseEvent(&MouseLeaveEvent, this, e);
+    }
+}
+
+void UIElement::RaiseEvent(const tr::ReflectionEventInfo* ev, UIElement* sender, UIEventArgs* args)
+{
+    args->SetSender(sender);
+    RaiseEventInternal(ev, args);
+}
+
+void UIElement::RaiseEventInternal(const tr::ReflectionEventInfo* ev, UIEventArgs* args)
+{
+    if (ev == nullptr || args == nullptr) {
+        ZV_THROW(ArgumentException("An event is raised without its record or arguments."));
+    }
+    // Every handler of this element runs; only then does a handled flag
+    // stop the bubbling.
+    GetThisTypeInfo()->InvokeReflectionEvent(this, ev, args);
+    if (!args->IsHandled() && mParent != nullptr) {
+        mParent->RaiseEventInternal(ev, args);
+    }
+}
+
 void UIElement::Render(GraphicsContext* g)
 {
-    // Slot: the context's transform becomes the identity translated by
-    // (global x, global y, 0), and its blend mode Alpha.
+    if (g == nullptr) {
+        ZV_THROW(ArgumentException("An element renders into no graphics context."));
+    }
+    // Each element draws in its own coordinates; the translation puts them
+    // at its place in the view.
+    g->SetTransform(Matrix::Translation(mGlobalRect.x, mGlobalRect.y, 0.0f));
+    g->SetBlendMode(BlendMode::Alpha);
     OnRender(g);
     ForEachVisualChildren([g](UIElement* child) { child->Render(g); });
 }
 
-void UIElement::OnRender(GraphicsContext*)
+void UIElement::OnRender(GraphicsContext* g)
 {
     if (!mBackground.IsNull()) {
-        // Slot: the context's brush becomes the background, then a white
-        // rectangle (0, 0, local width, local height) is drawn with it.
+        g->SetBrush(mBackground.Get());
+        g->DrawRectangle(RectF(0.0f, 0.0f, mLocalRect.width, mLocalRect.height), Color::White);
     }
 }
 

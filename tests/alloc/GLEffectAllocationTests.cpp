@@ -63,6 +63,9 @@ TEST_P(GLEffectAllocationTest, EachFailingAllocationSurfacesAndLeavesNothing)
 {
     zvtest::RunResult clean;
     zvtest::ExpectEachFailingRun([this](long failAt) { return Run(failAt); }, [] {}, clean);
+    if (!HasFatalFailure()) {
+        RecordProperty("allocations", static_cast<int>(clean.allocations));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(alloc, GLEffectAllocationTest, ::testing::ValuesIn(kCases),

@@ -6,6 +6,7 @@
 #include "Base/Exception.h"
 #include "Graphics/Bitmap.h"
 #include "Graphics/Color.h"
+#include "Graphics/Text/Font.h"
 #include "Graphics/Texture2D.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,24 @@ TEST_F(AssetsManagerTest, AFailedLoadRaisesItsCauseAndCachesNothing)
     EXPECT_THROW(Assets()->LoadTexture(missing.c_str()), zv::FileNotFoundException);
     const std::string path = WritePng("missing.png", 3, 3);
     EXPECT_EQ(Assets()->LoadTexture(path.c_str())->GetSize(), zv::Size(3, 3));
+}
+
+TEST_F(AssetsManagerTest, AFontDescriptionGivesOneFontAndEveryFlagCounts)
+{
+    RefPtr<zv::Font> font = Assets()->LoadFont("DejaVu Sans", 12, false, false, true);
+    ASSERT_FALSE(font.IsNull());
+    EXPECT_EQ(font->GetSize(), 12);
+    EXPECT_EQ(Assets()->LoadFont("DejaVu Sans", 12, false, false, true).Get(), font.Get());
+    const bool flags[][3] = {{true, false, true}, {false, true, true}, {false, false, false}};
+    for (const auto& f : flags) {
+        EXPECT_NE(Assets()->LoadFont("DejaVu Sans", 12, f[0], f[1], f[2]).Get(), font.Get());
+    }
+    EXPECT_NE(Assets()->LoadFont("DejaVu Sans", 13, false, false, true).Get(), font.Get());
+
+    zv::Font* const address = font.Get();
+    font = nullptr;
+    EXPECT_EQ(Assets()->LoadFont("DejaVu Sans", 12, false, false, true).Get(), address)
+        << "taken back from the released list";
 }
 
 TEST(AssetsWithoutManager, LoadingRefusesWithoutAnInstance)

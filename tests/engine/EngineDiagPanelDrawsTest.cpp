@@ -192,12 +192,11 @@ const zv::Vector3& TextPosition(const zv::detail::TextRendererCore::Vertex& v)
     return v.Position;
 }
 
-TEST_P(EngineDiagPanelDrawsTest, ThePanelDrawsInOrderUnderItsOwnStateAndPutsBackTheUIs)
+TEST_P(EngineDiagPanelDrawsTest, ThePanelDrawsInOrderLastInTheFrame)
 {
     mEngine->GetDiagViewer()->SetVisible(true);
     for (int frame = 0; frame < 2; ++frame) {
         DrawAsTheUIWould();
-        const zv::RenderState uiRenderState = Context()->GetRenderState();
         const std::vector<zvtest::DriverCall> calls = RunFrame();
 
         // Both rectangles in one draw, then one text draw per string: two
@@ -212,11 +211,6 @@ TEST_P(EngineDiagPanelDrawsTest, ThePanelDrawsInOrderUnderItsOwnStateAndPutsBack
             Context()->GetGeometryRenderer()->GetImplementation()->GetVertexBuffer(), 8);
         EXPECT_EQ(zv::RectF(8, 8, 300, 300), Bounds(&geometry[0], &GeometryPosition)) << "the body first";
         EXPECT_EQ(zv::RectF(8, 8, 300, 20), Bounds(&geometry[4], &GeometryPosition)) << "then the caption";
-        // The state the panel's batch drew with.
-        const zv::detail::DrawingContextImpl::State& drawn =
-            Context()->GetGeometryRenderer()->GetImplementation()->GetState();
-        EXPECT_EQ(zv::Matrix::Identity, drawn.transform) << "not under the UI element's translation";
-        EXPECT_EQ(0.5f, drawn.opacity);
         for (int i = 0; i < 8; ++i) {
             const float level = i < 4 ? 105.0f / 255.0f : 0.0f;
             EXPECT_NEAR(level, geometry[i].color.r, 1e-3f) << i;
@@ -231,16 +225,35 @@ TEST_P(EngineDiagPanelDrawsTest, ThePanelDrawsInOrderUnderItsOwnStateAndPutsBack
         const zv::RectF cell = Bounds(&text[0], &TextPosition);
         EXPECT_NEAR(174.0f, cell.x, 0.5f);
         EXPECT_NEAR(80.0f, cell.y, 0.5f);
-
-        EXPECT_EQ(zv::Matrix::Translation(40, 50, 0), Context()->GetTransform());
-        EXPECT_TRUE(uiRenderState == Context()->GetRenderState()) << "the UI's Add blending is back";
-        EXPECT_EQ(0.75f, Context()->GetOpacity());
-        EXPECT_EQ(zv::ColorBrush::Red, Context()->GetBrush());
-        EXPECT_EQ(mUIFont.Get(), Context()->GetFont());
     }
 
     mEngine->GetDiagViewer()->SetVisible(false);
     EXPECT_EQ(0, CountDraws(RunFrame())) << "a hidden panel draws nothing";
+}
+
+TEST_P(EngineDiagPanelDrawsTest, ThePanelDrawsUnderItsOwnStateAndPutsBackTheUIs)
+{
+    ASSERT_TRUE(mEngine->BeginRendering());
+    Context()->Set2DRenderingMode(-1.0f, 1.0f);
+    DrawAsTheUIWould();
+    const zv::RenderState uiRenderState = Context()->GetRenderState();
+    mEngine->GetDiagViewer()->Render(Context());
+    mEngine->EndRendering();
+    if (zv::RenderingThread* thread = Graphics()->GetRenderingThread()) {
+        thread->WaitIdle();
+    }
+
+    // The state the panel's batch drew with.
+    const zv::detail::DrawingContextImpl::State& drawn =
+        Context()->GetGeometryRenderer()->GetImplementation()->GetState();
+    EXPECT_EQ(zv::Matrix::Identity, drawn.transform) << "not under the UI element's translation";
+    EXPECT_EQ(0.5f, drawn.opacity);
+
+    EXPECT_EQ(zv::Matrix::Translation(40, 50, 0), Context()->GetTransform());
+    EXPECT_TRUE(uiRenderState == Context()->GetRenderState()) << "the UI's Add blending is back";
+    EXPECT_EQ(0.75f, Context()->GetOpacity());
+    EXPECT_EQ(zv::ColorBrush::Red, Context()->GetBrush());
+    EXPECT_EQ(mUIFont.Get(), Context()->GetFont());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, EngineDiagPanelDrawsTest,

@@ -111,7 +111,7 @@ TEST_F(EngineSceneTest, StartsTheSceneWithTheEnginesManagers)
     EXPECT_EQ(scene->GetFileManager(), mEngine->GetFileManager());
     EXPECT_EQ(scene->GetPhysicsManager(), mEngine->GetPhysicsManager());
     EXPECT_EQ(scene->GetModelManager(), mEngine->GetModelManager());
-    EXPECT_EQ(scene->GetEffectManager(), nullptr);
+    EXPECT_EQ(scene->GetEffectManager(), mEngine->GetEffectManager());
     EXPECT_EQ(scene->GetDiagnostics(), &zv::EngineDiagCore::GetInstance());
     EXPECT_EQ(scene->GetMainViewport(), mEngine->GetGraphicsManager()->GetMainViewport());
     EXPECT_EQ(scene->GetMainViewport()->GetViewportLayerCount(), 2);
@@ -159,9 +159,11 @@ TEST_F(EngineSceneTest, FrameUpdatesThenRendersThe3DGraphThenThe2DGraph)
     }
     Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"update 3D", "update 2D", "render 3D", "render 2D"}));
-    EXPECT_EQ(diagnostics.GetGraphicsFrameReport(), 2) << "reset when rendering began, then two draws";
+    // Reset when rendering began, then the two sprites and the 3D graph's
+    // effect node.
+    EXPECT_EQ(diagnostics.GetGraphicsFrameReport(), 3);
     Frame();
-    EXPECT_EQ(diagnostics.GetGraphicsFrameReport(), 2);
+    EXPECT_EQ(diagnostics.GetGraphicsFrameReport(), 3);
 }
 
 TEST_F(EngineSceneTest, MouseGoesToThe3DGraphAndARightDragOrbitsItsCamera)

@@ -378,13 +378,17 @@ TEST_P(BufferTest, BuffersKeepLayoutCountsUsageAndBytes)
     mManager->ChangeDevice(nullptr);
     auto device = zv::NewObject<zvtest::RecordingGraphicsDevice>();
     mManager->ChangeDevice(device.Get());
-    const auto created = device->GetCalls("Device.CreateVertexBuffer");
-    ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(created[0].arguments, "3, 2, 1");
+    // The contexts' renderers make buffers of their own.
+    const auto made = [&device](const std::string& call, const std::string& arguments) {
+        const auto calls = device->GetCalls(call);
+        return std::count_if(calls.begin(), calls.end(),
+                             [&arguments](const zvtest::DriverCall& c) { return c.arguments == arguments; });
+    };
+    EXPECT_EQ(made("Device.CreateVertexBuffer", "3, 2, 1"), 1);
     EXPECT_EQ(vertices->GetVertexElements().GetCount(), 3);
     EXPECT_EQ(vertices->GetBytes()[47], 0x5A);
     EXPECT_EQ(index->GetBytes()[2], 2);
-    EXPECT_EQ(device->GetCalls("Device.CreateIndexBuffer")[0].arguments, "3, 0, 0");
+    EXPECT_EQ(made("Device.CreateIndexBuffer", "3, 0, 0"), 1);
 }
 
 TEST_P(BufferTest, BadArgumentsAreRefused)

@@ -32,7 +32,8 @@ using zv::detail::PrimitiveVertex;
 
 std::string BuiltInText()
 {
-    return std::string(zv::detail::PrimitiveRendererShaderText, zv::detail::PrimitiveRendererShaderSize);
+    return std::string(reinterpret_cast<const char*>(zv::detail::PrimitiveRendererShaderText),
+                       zv::detail::PrimitiveRendererShaderTextSize);
 }
 
 zv::Driver::ShaderVariableTypeDesc Type(zv::ShaderVariableType type)

@@ -2,6 +2,7 @@
 
 #include "Graphics/Brush/Brush.h"
 #include "UI/UIElement.h"
+#include "UI/UILayoutView.h"
 
 namespace uitest {
 
@@ -23,10 +24,12 @@ inline zv::detail::UIManager* FakeManager()
     return reinterpret_cast<zv::detail::UIManager*>(&storage);
 }
 
+// Views that are never initialised: elements compare them and tell them
+// which element left their tree, nothing more.
 inline zv::UILayoutView* FakeView(int which)
 {
-    static char storage[2];
-    return reinterpret_cast<zv::UILayoutView*>(&storage[which]);
+    static zv::UILayoutView* const views[2] = {new zv::UILayoutView(), new zv::UILayoutView()};
+    return views[which];
 }
 
 template<typename T>

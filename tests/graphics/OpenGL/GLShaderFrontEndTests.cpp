@@ -1,4 +1,6 @@
 #include "Base/Exception.h"
+#include "Device/OpenGL/GLShaderPass.h"
+#include "Graphics/Device/IGraphicsDevice.h"
 #include "Base/Rect.h"
 #include "Base/RefPtr.h"
 #include "Graphics/Bitmap.h"
@@ -11,6 +13,7 @@
 #include "Graphics/ShaderPass.h"
 #include "Graphics/ShaderTechnique.h"
 #include "Graphics/ShaderVariable.h"
+#include "Graphics/Texture2D.h"
 #include "Graphics/VertexBuffer.h"
 #include "Graphics/VertexElement.h"
 #include "IO/FileManager.h"
@@ -22,6 +25,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include <GL/glew.h>
 
 namespace {
 
@@ -165,6 +171,125 @@ TEST_P(GLShaderFrontEndTest, AnEffectDrawsThroughTheShaderWrappersAndTheirChange
     EXPECT_EQ(redAt(4), 255);
     EXPECT_EQ(redAt(11), 255);
     EXPECT_EQ(redAt(12), 0);
+    renderer->SetRenderTarget(0, nullptr);
+}
+
+// Texture coordinates in, a sampled texture out, and uniforms of the shapes
+// that need their own upload call.
+const char ShapesEffect[] =
+    "#ifdef ZV_GLSL_VERTEX_Main\n"
+    "#version 120\n"
+    "attribute vec3 zv_Vertex;\n"
+    "attribute vec2 zv_MultiTexCoord;\n"
+    "uniform vec3 uVec3;\n"
+    "uniform mat3 uMat3;\n"
+    "uniform vec4 uArray[8];\n"
+    "uniform ivec2 uIVec2;\n"
+    "varying vec2 vTexCoord;\n"
+    "void main() {\n"
+    "    vec3 unused = uMat3 * uVec3 + uArray[0].xyz + uArray[7].xyz + vec3(uIVec2, 0);\n"
+    "    gl_Position = vec4(zv_Vertex, 1.0);\n"
+    "    if (unused.x == 12345.0) gl_Position.x += 1.0;\n"
+    "    vTexCoord = zv_MultiTexCoord;\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef ZV_GLSL_FRAGMENT_Main\n"
+    "#version 120\n"
+    "uniform sampler2D uTexture;\n"
+    "varying vec2 vTexCoord;\n"
+    "void main() { gl_FragColor = texture2D(uTexture, vTexCoord); }\n"
+    "#endif\n";
+
+struct TexturedVertex
+{
+    float x, y, z;
+    float u, v;
+};
+
+TEST_P(GLShaderFrontEndTest, UniformShapesAndTexturesReachTheProgramThroughTheWrappers)
+{
+    zv::RefPtr<zv::Shader> shader = zv::NewObject<zv::Shader>();
+    shader->Initialize(mManager.Get(), ShapesEffect, static_cast<int>(std::strlen(ShapesEffect)));
+    zv::ShaderPass* pass = shader->GetTechniques()[0]->GetPasses()[0].Get();
+    const auto find = [&shader](const char* name) {
+        zv::ShaderVariable* variable = shader->FindVariable(name, zv::CaseSensitivity::CaseSensitive);
+        EXPECT_NE(variable, nullptr) << name;
+        return variable;
+    };
+    zv::Matrix matrix;
+    float* m = &matrix.m11;
+    for (int i = 0; i < 16; ++i) {
+        m[i] = static_cast<float>(i + 1);
+    }
+    const zv::Vector4 two[2] = {zv::Vector4(1, 2, 3, 4), zv::Vector4(5, 6, 7, 8)};
+    find("uVec3")->SetVector(zv::Vector4(1, 2, 3, 4));
+    find("uMat3")->SetMatrix(matrix);
+    find("uArray[0]")->SetVectorArray(two, 2);
+    find("uIVec2")->SetVector(zv::Vector4(3, 3, 3, 3));
+    const uint8_t texels[] = {0, 0, 0, 255, 255, 255, 255, 255};
+    zv::RefPtr<zv::Texture2D> texture = zv::Texture2D::Create(2, 1);
+    {
+        zv::Bitmap* bitmap = texture->Lock();
+        std::memcpy(bitmap->GetBitmapBuffer().GetData(), texels, sizeof(texels));
+        texture->Unlock();
+    }
+    find("uTexture")->SetTexture(texture.Get());
+
+    zv::RefPtr<zv::RenderTarget> target = zv::RenderTarget::Create(zv::Size(Width, Height));
+    const zv::VertexElement layout[] = {
+        {0, zv::VertexElementType::Float3, zv::VertexElementUsage::Position, 0},
+        {0, zv::VertexElementType::Float2, zv::VertexElementUsage::TexCoord, 0},
+    };
+    const TexturedVertex vertices[4] = {{-1, 1, 0, 0, 0}, {-1, -1, 0, 0, 1}, {1, 1, 0, 1, 0}, {1, -1, 0, 1, 1}};
+    zv::RefPtr<zv::VertexBuffer> quad =
+        zv::VertexBuffer::Create(mManager.Get(), layout, 2, 4, vertices, zv::DeviceResourceUsage::Static);
+    zv::Details::Renderer* renderer = mManager->GetRenderer();
+    zv::RenderState state;
+    state.Culling = zv::CullingMode::None;
+    state.AlphaTestEnabled = false;
+    zv::DepthStencilState noDepth;
+    noDepth.DepthTestEnabled = false;
+    renderer->Begin();
+    renderer->SetRenderTarget(0, target.Get());
+    renderer->SetDepthBuffer(nullptr);
+    renderer->SetViewport(zv::Rect(0, 0, Width, Height));
+    renderer->SetRenderState(state);
+    renderer->SetDepthStencilState(noDepth);
+    renderer->Clear(zv::ClearFlags::Color, zv::ColorF(1, 0, 0, 1));
+    pass->Apply();
+    renderer->DrawPrimitive(quad.Get(), zv::PrimitiveType::TriangleStrip, 0, 2);
+    renderer->End();
+
+    zv::Bitmap* bitmap = target->Lock();
+    const uint8_t* row = bitmap->GetBitmapBuffer().GetData() + static_cast<size_t>(Height / 2) * Width * 4;
+    // The texture's default sampling is by point: black, then white.
+    EXPECT_EQ(row[7 * 4], 0);
+    EXPECT_EQ(row[7 * 4 + 1], 0);
+    EXPECT_EQ(row[8 * 4], 255);
+    EXPECT_EQ(row[8 * 4 + 2], 255);
+    target->Unlock();
+
+    // Uniform values are the program's: any context that shares it reads them.
+    zv::Driver::IGraphicsDevice* device = mManager->GetGraphicsDevice();
+    device->LockContext();
+    const GLuint program = static_cast<zv::Driver::GLShaderPass*>(pass->GetDeviceObject())->GetProgram();
+    const auto floats = [program](const char* name, int count) {
+        GLfloat values[16] = {};
+        glGetUniformfv(program, glGetUniformLocation(program, name), values);
+        return std::vector<float>(values, values + count);
+    };
+    EXPECT_EQ(floats("uVec3", 3), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(floats("uMat3", 9), (std::vector<float>{1, 5, 9, 2, 6, 10, 3, 7, 11}));
+    EXPECT_EQ(floats("uArray[1]", 4), (std::vector<float>{5, 6, 7, 8}));
+    EXPECT_EQ(floats("uArray[2]", 4), (std::vector<float>{0, 0, 0, 0}));
+    GLint ints[2] = {-1, -1};
+    glGetUniformiv(program, glGetUniformLocation(program, "uIVec2"), ints);
+    EXPECT_EQ(ints[0], 0);
+    GLint unit = -1;
+    glGetUniformiv(program, glGetUniformLocation(program, "uTexture"), &unit);
+    EXPECT_EQ(unit, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    device->UnlockContext();
     renderer->SetRenderTarget(0, nullptr);
 }
 

@@ -586,6 +586,9 @@ TEST_F(GLShaderTest, SamplerUnitsCountFromZeroInEachPassAndAnEmptyTextureBindsNo
     EXPECT_EQ(units(both_), (std::vector<int>{0, 1}));
     second_->Apply();
     EXPECT_EQ(units(second_), (std::vector<int>{0}));
+    // A texture made between the Apply and a draw leaves the pass's unit
+    // as it was.
+    NewTexture(1, 1, zv::TextureFormat::R8G8B8A8, texel);
     GLint bound = -1;
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);

@@ -116,6 +116,9 @@ void GLShaderPass::BuildVariableInfo()
         info.TextureUnit = variable->GetType() == ShaderVariableType::DeviceTexture ? textureUnit++ : -1;
         mVariableInfos.push_back(info);
     }
+    GLint unitLimit = 0;
+    ZV_GL_CHECKED(glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &unitLimit));
+    mSpareTextureUnit = textureUnit > 0 && textureUnit < unitLimit ? textureUnit : -1;
 }
 
 void GLShaderPass::BuildAttributeInfo()
@@ -172,6 +175,12 @@ void GLShaderPass::Apply()
     ZV_GL_CHECKED(glUseProgram(mProgram));
     for (const GLShaderPassVariableInfo& info : mVariableInfos) {
         info.Variable->Apply(info.Location, info.TextureUnit);
+    }
+    // Texture uploads bind on the active unit and leave it empty: make that
+    // a unit no sampler of this pass reads, so uploads between this Apply
+    // and a draw keep the pass's textures.
+    if (mSpareTextureUnit >= 0) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + mSpareTextureUnit));
     }
     if (mOwner != nullptr && mOwner->GetDevice() != nullptr) {
         if (GLRenderer* renderer = mOwner->GetDevice()->GetGLRenderer()) {

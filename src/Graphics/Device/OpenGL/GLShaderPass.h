@@ -87,6 +87,8 @@ private:
     Array<RefPtr<GLShaderAnnotation>> mAnnotations;
     int8_t mUsageAttributeIndex[UsageCount][UsageIndexCount];
     std::vector<GLShaderPassVariableInfo> mVariableInfos;
+    // The unit after the samplers' own, −1 without samplers or room.
+    GLint mSpareTextureUnit = -1;
 };
 
 }  // namespace Driver

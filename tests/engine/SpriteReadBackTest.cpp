@@ -1,0 +1,248 @@
+// Sprites drawn by the engine's device into a render target and read back:
+// OpenGL on both systems, in both rendering modes; Direct3D 9 on Windows
+// where its effect compiler takes the sprite effect.
+#include "Base/Exception.h"
+#include "Base/RefPtr.h"
+#include "Engine/EngineManager.h"
+#include "Engine/EngineSettings.h"
+#include "FakeFrameClock.h"
+#include "Graphics/Bitmap.h"
+#include "Graphics/BitmapPainter.h"
+#include "Graphics/ColorF.h"
+#include "Graphics/CompilationException.h"
+#include "Graphics/GraphicsManager.h"
+#include "Graphics/RenderState.h"
+#include "Graphics/RenderTarget.h"
+#include "Graphics/Renderer.h"
+#include "Graphics/RenderingThread.h"
+#include "Graphics/SpriteRenderer.h"
+#include "Graphics/Texture2D.h"
+#include "Math/Matrix.h"
+#include "Math/Vector2.h"
+#include "Math/Vector3.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr int Side = 64;
+
+struct Rgba
+{
+    int r, g, b, a;
+};
+
+using Param = std::tuple<zv::GraphicsAPI, zv::GraphicsRenderingType>;
+
+zv::RenderState NoCulling()
+{
+    zv::RenderState state;
+    state.Culling = zv::CullingMode::None;
+    return state;
+}
+
+class SpriteReadBackTest : public ::testing::TestWithParam<Param>
+{
+protected:
+    void SetUp() override
+    {
+        zv::detail::EngineSettings settings;
+        settings.engineLogEnabled = false;
+        settings.mainWindowTitle = "Sprite read-back";
+        settings.graphicsAPI = std::get<0>(GetParam());
+        settings.renderingType = std::get<1>(GetParam());
+        mEngine.Attach(zv::EngineManager::Create(settings, &mClock), false);
+        try {
+            mEngine->InitializeGraphicsManager();
+        } catch (const zv::CompilationException& e) {
+            // Wine's D3DX compiles none of the built-in effects.
+            GTEST_SKIP() << "the device compiles no built-in effect: " << e.GetMessage();
+        }
+        mGraphics = mEngine->GetGraphicsManager();
+        ASSERT_NE(mGraphics, nullptr);
+        mTarget = zv::RenderTarget::Create(zv::Size(Side, Side));
+        mSprites = zv::SpriteRenderer::Create(mGraphics, 16);
+        mSprites->SetViewProjMatrix(zv::Matrix::Identity,
+                                    zv::Matrix::Ortho2DLH(float(Side), float(Side), -1.0f, 1.0f));
+        mSprites->SetViewPixelSize(zv::Size(Side, Side));
+    }
+
+    void TearDown() override
+    {
+        mSprites = nullptr;
+        mTarget = nullptr;
+        mEngine = nullptr;
+    }
+
+    // Draws what draw requests on a black target and reads it back. False
+    // when the device cannot compile the sprite effect (the test skips).
+    template<typename Draw>
+    bool Render(const Draw& draw)
+    {
+        zv::Details::Renderer* renderer = mGraphics->GetRenderer();
+        renderer->Begin();
+        renderer->SetRenderTarget(0, mTarget.Get());
+        renderer->SetDepthBuffer(nullptr);
+        renderer->SetViewport(zv::Rect(0, 0, Side, Side));
+        renderer->Clear(zv::ClearFlags::Color, zv::ColorF(0.0f, 0.0f, 0.0f, 1.0f));
+        mSprites->SetRenderState(mState);
+        draw();
+        try {
+            mSprites->Flush();
+            renderer->End();
+            zv::Bitmap* pixels = Lock();
+            const uint8_t* bytes = pixels->GetBitmapBuffer().GetConstData();
+            mBytes.assign(bytes, bytes + pixels->GetByteCount());
+            mBgr = pixels->GetPixelFormat() == zv::PixelFormat::B8G8R8A8 ||
+                   pixels->GetPixelFormat() == zv::PixelFormat::B8G8R8X8;
+            mTarget->Unlock();
+        } catch (const zv::CompilationException& e) {
+            // Wine's D3DX compiles no effect text; OpenGL must.
+            if (std::get<0>(GetParam()) == zv::GraphicsAPI::OpenGL) {
+                throw;
+            }
+            mSkip = e.GetMessage();
+            return false;
+        } catch (const zv::NotImplementedException& e) {
+            // A build whose device has no effect compiler yet.
+            mSkip = e.GetMessage();
+            return false;
+        }
+        return true;
+    }
+
+    // The rendering thread's failure as its own class, if it failed.
+    zv::Bitmap* Lock()
+    {
+        try {
+            return mTarget->Lock();
+        } catch (const zv::InvalidOperationException&) {
+            if (zv::RenderingThread* thread = mGraphics->GetRenderingThread()) {
+                thread->RethrowFailure();
+            }
+            throw;
+        }
+    }
+
+    // y counts down from the top; OpenGL's render targets read back bottom
+    // row first.
+    Rgba At(int x, int y)
+    {
+        const int row = std::get<0>(GetParam()) == zv::GraphicsAPI::OpenGL ? Side - 1 - y : y;
+        const uint8_t* p = mBytes.data() + (static_cast<size_t>(row) * Side + static_cast<size_t>(x)) * 4;
+        if (mBgr) {
+            return {p[2], p[1], p[0], p[3]};
+        }
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    void ExpectNear(int x, int y, Rgba want, int tolerance)
+    {
+        const Rgba got = At(x, y);
+        EXPECT_TRUE(std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+                    std::abs(got.b - want.b) <= tolerance)
+            << "at " << x << "," << y << ": " << got.r << " " << got.g << " " << got.b << ", want " << want.r << " "
+            << want.g << " " << want.b;
+    }
+
+    FakeFrameClock mClock;
+    zv::RefPtr<zv::EngineManager> mEngine;
+    zv::GraphicsManager* mGraphics = nullptr;
+    zv::RefPtr<zv::RenderTarget> mTarget;
+    zv::RefPtr<zv::SpriteRenderer> mSprites;
+    // OpenGL culls clockwise triangles under the default state, and
+    // sprites on a y-down view are clockwise.
+    zv::RenderState mState = NoCulling();
+    std::vector<uint8_t> mBytes;
+    bool mBgr = false;
+    std::string mSkip;
+};
+
+#define ZV_RENDER_OR_SKIP(draw)      \
+    if (!Render(draw)) {             \
+        GTEST_SKIP() << mSkip;       \
+    }                                \
+    static_cast<void>(0)
+
+TEST_P(SpriteReadBackTest, ATexturedSpriteIsPixelExact)
+{
+    // 8 x 8 texels of distinct colours, drawn one texel per pixel.
+    zv::RefPtr<zv::Texture2D> texture = zv::Texture2D::Create(8, 8);
+    {
+        zv::Bitmap* bitmap = texture->Lock();
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                bitmap->SetPixel(x, y, zv::Color(uint8_t(x * 32), uint8_t(y * 32), uint8_t(255 - x * 16), 255));
+            }
+        }
+        texture->Unlock();
+    }
+    ZV_RENDER_OR_SKIP([&] {
+        mSprites->DrawRequest2D(zv::Vector3(16, 8, 0), zv::Vector3(), zv::Vector2(8, 8), texture.Get(),
+                                zv::RectF(0, 0, 8, 8), nullptr);
+    });
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            ExpectNear(16 + x, 8 + y, {x * 32, y * 32, 255 - x * 16, 255}, 0);
+        }
+    }
+    ExpectNear(15, 8, {0, 0, 0, 255}, 0);
+    ExpectNear(24, 8, {0, 0, 0, 255}, 0);
+    ExpectNear(16, 16, {0, 0, 0, 255}, 0);
+}
+
+TEST_P(SpriteReadBackTest, HalfTransparentWhiteOverBlackIsHalfGrey)
+{
+    mState.AlphaBlendEnabled = true;
+    mState.SourceBlend = zv::BlendFactor::SourceAlpha;
+    mState.DestinationBlend = zv::BlendFactor::InverseSourceAlpha;
+    ZV_RENDER_OR_SKIP([&] {
+        mSprites->DrawRequest2D(zv::Vector3(4, 4, 0), zv::Vector3(), zv::Vector2(16, 16), nullptr, zv::RectF(),
+                                zv::ColorF(zv::Color(255, 255, 255, 128)));
+    });
+    ExpectNear(12, 12, {128, 128, 128, 255}, 1);
+    ExpectNear(2, 2, {0, 0, 0, 255}, 0);
+}
+
+TEST_P(SpriteReadBackTest, AnUntexturedSpriteShowsItsCornerColours)
+{
+    const zv::ColorF corners[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+    ZV_RENDER_OR_SKIP([&] {
+        mSprites->DrawRequest2D(zv::Vector3(8, 8, 0), zv::Vector3(), zv::Vector2(32, 32), nullptr, zv::RectF(),
+                                corners);
+    });
+    // Each corner pixel is within a sixteenth of its corner's colour.
+    ExpectNear(8, 8, {255, 0, 0, 255}, 16);
+    ExpectNear(39, 8, {0, 255, 0, 255}, 16);
+    ExpectNear(8, 39, {0, 0, 255, 255}, 16);
+    ExpectNear(39, 39, {255, 255, 255, 255}, 16);
+    ExpectNear(7, 7, {0, 0, 0, 255}, 0);
+    ExpectNear(40, 40, {0, 0, 0, 255}, 0);
+}
+
+std::string ParamName(const ::testing::TestParamInfo<Param>& info)
+{
+    const std::string api = std::get<0>(info.param) == zv::GraphicsAPI::OpenGL ? "OpenGL" : "Direct3D9";
+    return api + (std::get<1>(info.param) == zv::GraphicsRenderingType::Threaded ? "Threaded" : "Immediate");
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenGL, SpriteReadBackTest,
+                         ::testing::Combine(::testing::Values(zv::GraphicsAPI(zv::GraphicsAPI::OpenGL)),
+                                            ::testing::Values(zv::GraphicsRenderingType(zv::GraphicsRenderingType::Immediate),
+                                                              zv::GraphicsRenderingType(zv::GraphicsRenderingType::Threaded))),
+                         ParamName);
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(Direct3D9, SpriteReadBackTest,
+                         ::testing::Combine(::testing::Values(zv::GraphicsAPI(zv::GraphicsAPI::DirectX9)),
+                                            ::testing::Values(zv::GraphicsRenderingType(zv::GraphicsRenderingType::Immediate),
+                                                              zv::GraphicsRenderingType(zv::GraphicsRenderingType::Threaded))),
+                         ParamName);
+#endif
+
+}  // namespace
