@@ -8,6 +8,7 @@
 #include "Effect/EffectManager.h"
 #include "Engine/AssetsManager.h"
 #include "Engine/EngineDiagCore.h"
+#include "Engine/EngineDiagViewer.h"
 #include "Engine/Profiler.h"
 #include "Engine/ScopedProfilerSection.h"
 #include "Graphics/ColorF.h"
@@ -21,6 +22,7 @@
 #include "Graphics/SwapChain.h"
 #include "Graphics/Viewport.h"
 #include "IO/FileManager.h"
+#include "Input/InputBinding.h"
 #include "Input/InputManager.h"
 #include "Modeling/ModelManager.h"
 #include "Physics/PhysicsManager.h"
@@ -98,6 +100,7 @@ EngineManager::~EngineManager()
 {
     // Nothing reads this engine's frame rates once it is gone.
     EngineDiagCore::GetInstance().OnEngineManagerDestroyed(this);
+    mDiagViewer = nullptr;
 
     // Parked textures and fonts go while their device and font manager are
     // still there.
@@ -350,6 +353,12 @@ void EngineManager::InitializeGraphicsManager()
     mTextSystem = detail::CreateTextSystem();
     mTextSystem->Initialize(mFileManager.Get());
     mGraphicsManager->SetTextSystem(mTextSystem.get());
+
+    // Stored only once initialised, so that the frame and the toggle never
+    // meet a viewer without its window and font.
+    RefPtr<EngineDiagViewer> viewer = NewObject<EngineDiagViewer>();
+    viewer->Initialize(this, &EngineDiagCore::GetInstance());
+    mDiagViewer = viewer;
 }
 
 // The audio manager is passed as it is: the full start-up has made it by
@@ -510,6 +519,10 @@ bool EngineManager::UpdateFrame()
     profiler.SetMainFps(mFpsController.GetFps());
     profiler.SetMainFpsCapacity(mFpsController.GetCapacityFps());
 
+    if (mDiagViewer) {
+        mDiagViewer->UpdateFrame();
+    }
+
     return !mEndRequested;
 }
 
@@ -554,8 +567,8 @@ bool EngineManager::BeginRendering()
     return true;
 }
 
-// The user interface and the diagnostics overlay draw after the viewport
-// once they are part of the engine.
+// The user interface and then the diagnostics overlay draw after the
+// viewport, each on a cleared depth buffer in 2D.
 void EngineManager::Render()
 {
     if (!mGraphicsManager) {
@@ -571,6 +584,13 @@ void EngineManager::Render()
         g->Clear(ClearFlags::Depth, ColorF(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
         g->Set2DRenderingMode(-1.0f, 1.0f);
         mUIManager->GetMainWindow()->Render(g);
+    }
+    // The diagnostics overlay goes over both.
+    if (mDiagViewer && mDiagViewer->IsVisible()) {
+        GraphicsContext* g = mGraphicsManager->GetGraphicsContext();
+        g->Clear(ClearFlags::Depth, ColorF(1.0f, 1.0f, 1.0f, 1.0f), 1.0f, 0);
+        g->Set2DRenderingMode(-1.0f, 1.0f);
+        mDiagViewer->Render(g);
     }
 }
 
@@ -597,6 +617,10 @@ bool EngineManager::OnEvent(const PlatformEventArgs& e)
     }
     if (mSceneGraphManager && RouteMouseToScene(e)) {
         return true;
+    }
+    // A key-down that gets here is one the UI view did not take.
+    if (e.type == PlatformEventType::KeyDown && IsToggleDiagKey(e)) {
+        mDiagViewer->SetVisible(!mDiagViewer->IsVisible());
     }
     if (e.type == PlatformEventType::WindowSizeChanged && mGraphicsManager) {
         // A minimised window reports an empty client area; the back buffer
@@ -645,6 +669,14 @@ bool EngineManager::RouteToUI(const PlatformEventArgs& e)
     default:
         return false;
     }
+}
+
+// Without a viewer (the audio-only start-up) nothing toggles.
+bool EngineManager::IsToggleDiagKey(const PlatformEventArgs& e) const
+{
+    const RefPtr<InputBinding>& binding = mConfigData.toggleShowDiagBinding;
+    return mDiagViewer && binding &&
+           binding->EqualKeyInput(static_cast<Keys>(e.key.keyCode), ModifierKeys(e.key.modifierKeys));
 }
 
 // The default 3D graph answers true for every move, so moves stop there.

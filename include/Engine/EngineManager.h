@@ -12,6 +12,7 @@
 namespace zv {
 
 class AssetsManager;
+class EngineDiagViewer;
 class FileManager;
 class GraphicsManager;
 class PlatformManager;
@@ -102,6 +103,7 @@ public:
     detail::EffectManager* GetEffectManager() const { return mEffectManager.Get(); }
     detail::ModelManager* GetModelManager() const { return mModelManager.Get(); }
     SceneGraphManager* GetSceneGraphManager() const { return mSceneGraphManager.Get(); }
+    EngineDiagViewer* GetDiagViewer() const { return mDiagViewer.Get(); }
     detail::UIManager* GetUIManager() const { return mUIManager.Get(); }
     FpsController* GetFpsController() { return &mFpsController; }
     const detail::EngineSettings& GetConfigData() const { return mConfigData; }
@@ -130,6 +132,8 @@ private:
     // Mouse events to the default 3D scene graph; true when it took one.
     bool RouteToUI(const PlatformEventArgs& e);
     bool RouteMouseToScene(const PlatformEventArgs& e);
+    // A key-down that matches the diagnostics toggle binding.
+    bool IsToggleDiagKey(const PlatformEventArgs& e) const;
 
     detail::EngineSettings mConfigData;
     FpsController mFpsController;
@@ -148,6 +152,7 @@ private:
     // outlive it.
     std::unique_ptr<detail::ITextSystem> mTextSystem;
     RefPtr<detail::UIManager> mUIManager;
+    RefPtr<EngineDiagViewer> mDiagViewer;
     bool mFrameRenderingSkipped = false;
     bool mFrameRenderingBegun = false;
     bool mCommonInitialized = false;

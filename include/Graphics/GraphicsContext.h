@@ -75,6 +75,13 @@ public:
     void DrawRectangle(const RectF& rect, const ColorF& color);
     void DrawTexture(const RectF& rect, Texture2D* texture, const Rect& sourceRect, const ColorF& color);
 
+    // What the setters last set, so that a drawing pass can put back what
+    // it changed; the font is null without the text parts.
+    const Matrix& GetTransform() const { return mTransform; }
+    float GetOpacity() const;
+    Brush* GetBrush() const;
+    Font* GetFont() const;
+
     detail::GeometryRenderer* GetGeometryRenderer() const { return mGeometryRenderer.Get(); }
 
     // Text goes through the manager's text parts

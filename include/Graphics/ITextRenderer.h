@@ -24,6 +24,7 @@ public:
     virtual void SetViewPixelSize(const Size& size) = 0;
     // Null: the default font.
     virtual void SetFont(Font* font) = 0;
+    virtual Font* GetFont() const = 0;
     // length -1 reads up to the terminator.
     virtual void DrawString(const char* text, int length, const PointF& position) = 0;
     virtual void DrawString(const char* text, int length, const RectF& area, StringFormatFlags flags) = 0;

@@ -166,6 +166,21 @@ void GraphicsContext::DrawTexture(const RectF& rect, Texture2D* texture, const R
     Geometry()->DrawTexture(rect, texture, sourceRect, color);
 }
 
+float GraphicsContext::GetOpacity() const
+{
+    return mGeometryRenderer ? mGeometryRenderer->GetDrawingState().opacity : 1.0f;
+}
+
+Brush* GraphicsContext::GetBrush() const
+{
+    return mGeometryRenderer ? mGeometryRenderer->GetDrawingState().brush.Get() : nullptr;
+}
+
+Font* GraphicsContext::GetFont() const
+{
+    return mTextRenderer ? mTextRenderer->GetFont() : nullptr;
+}
+
 void GraphicsContext::SetFont(Font* font)
 {
     GetTextRenderer()->SetFont(font);

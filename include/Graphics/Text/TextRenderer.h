@@ -39,7 +39,7 @@ public:
     void SetViewProjection(const Matrix& viewProjection) override;
     void SetViewPixelSize(const Size& size) override;
     void SetFont(Font* font) override;
-    Font* GetFont() const { return mFont.Get(); }
+    Font* GetFont() const override { return mFont.Get(); }
 
     void DrawString(const char* text, int length, const PointF& position) override;
     void DrawString(const char* text, int length, const RectF& area, StringFormatFlags flags) override;
