@@ -7,7 +7,6 @@
 #include "Math/Matrix.h"
 #include "Math/Vector4.h"
 
-#include <cstring>
 #include <vector>
 
 namespace zv {
@@ -132,10 +131,7 @@ void DX9ShaderVariable::LoadInitialValue(const D3DXPARAMETER_DESC& desc)
     case ShaderVariableType::Vector: {
         D3DXVECTOR4 raw(0.0f, 0.0f, 0.0f, 0.0f);
         ZV_DX9_CHECK(mEffect->GetVector(mHandle, &raw));
-        Vector4 value;
-        static_assert(sizeof(value) == sizeof(raw), "D3DX and engine vectors share their layout");
-        std::memcpy(&value, &raw, sizeof(value));
-        ShaderVariableBase::SetVector(value);
+        ShaderVariableBase::SetVector(Vector4(raw.x, raw.y, raw.z, raw.w));
         break;
     }
     case ShaderVariableType::VectorArray: {
@@ -147,10 +143,8 @@ void DX9ShaderVariable::LoadInitialValue(const D3DXPARAMETER_DESC& desc)
     case ShaderVariableType::Matrix: {
         D3DXMATRIX raw;
         ZV_DX9_CHECK(mEffect->GetMatrix(mHandle, &raw));
-        Matrix value;
-        static_assert(sizeof(value) == sizeof(raw), "D3DX and engine matrices share their layout");
-        std::memcpy(&value, &raw, sizeof(value));
-        ShaderVariableBase::SetMatrix(value);
+        ShaderVariableBase::SetMatrix(Matrix(raw._11, raw._12, raw._13, raw._14, raw._21, raw._22, raw._23, raw._24,
+                                             raw._31, raw._32, raw._33, raw._34, raw._41, raw._42, raw._43, raw._44));
         break;
     }
     case ShaderVariableType::MatrixArray: {
