@@ -343,16 +343,16 @@ void EngineManager::InitializeGraphicsManager()
     data.platformTextureLoading = true;
     data.d3d9Device = mConfigData.d3d9Device;
     data.preserveFpuState = false;
+    // Started here and handed over for the manager's start, so that the
+    // text shader compiles with the device: a back end that refuses it
+    // fails the start with the compiler's result, not the first text.
+    mTextSystem = detail::CreateTextSystem();
+    mTextSystem->Initialize(mFileManager.Get());
+    data.textSystem = mTextSystem.get();
     // Stored before its start-up, so that the destructor finalises what a
     // failed start left and a later call does not start a second device.
     mGraphicsManager = NewObject<GraphicsManager>();
     mGraphicsManager->Initialize(data);
-    // Handed over after the start, so the text shader compiles with the
-    // first text drawn rather than with the device: a back end that cannot
-    // compile it still starts.
-    mTextSystem = detail::CreateTextSystem();
-    mTextSystem->Initialize(mFileManager.Get());
-    mGraphicsManager->SetTextSystem(mTextSystem.get());
 
     // Stored only once initialised, so that the frame and the toggle never
     // meet a viewer without its window and font.

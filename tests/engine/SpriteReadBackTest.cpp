@@ -61,8 +61,12 @@ protected:
         try {
             mEngine->InitializeGraphicsManager();
         } catch (const zv::CompilationException& e) {
-            // Wine's D3DX compiles none of the built-in effects.
-            GTEST_SKIP() << "the device compiles no built-in effect: " << e.GetMessage();
+            // The graphics start compiles the built-in text effect, which
+            // Wine's D3DX refuses; OpenGL must compile it.
+            if (std::get<0>(GetParam()) == zv::GraphicsAPI::OpenGL) {
+                throw;
+            }
+            GTEST_SKIP() << "the effect compiler refused the built-in text effect: " << e.GetMessage();
         }
         mGraphics = mEngine->GetGraphicsManager();
         ASSERT_NE(mGraphics, nullptr);

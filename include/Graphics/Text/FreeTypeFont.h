@@ -6,6 +6,7 @@
 #include "Graphics/Text/FontManager.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 struct FT_FaceRec_;
 struct FT_GlyphRec_;
@@ -63,6 +64,7 @@ private:
     FT_GlyphRec_* RenderCoverage(FT_GlyphRec_* cached) const;
     FT_GlyphRec_* RenderStroke(FT_GlyphRec_* cached) const;
     void ReleaseGlyphCopies();
+    void ForgetMetrics();
 
     RefPtr<FontManager> mManager;
     String mFamily;
@@ -80,6 +82,22 @@ private:
     FT_StrokerRec_* mStroker = nullptr;
     int32_t mLoadFlags = 0;
     int mLineHeight = 0;
+    // What laying out a character needs from its loaded glyph, per
+    // character and stroke size, so that layouts of text already seen load
+    // and render nothing; forgotten when the description changes.
+    struct GlyphMetrics
+    {
+        unsigned int GlyphIndex = 0;
+        int Left = 0;
+        int Top = 0;
+        Size GlyphSize;
+        int Advance = 0;
+    };
+    std::unordered_map<uint64_t, GlyphMetrics> mGlyphMetrics;
+    // Kerning in pixels per pair of glyph indices.
+    std::unordered_map<uint64_t, int> mKernings;
+    bool mHasKerning = false;
+    int mBaseline = 0;
     GlyphPlacement mPlacement;
     GlyphBitmapSet mBitmaps;
     FT_GlyphRec_* mCoverageCopy = nullptr;

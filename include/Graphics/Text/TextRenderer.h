@@ -6,7 +6,10 @@
 #include "Base/RefPtr.h"
 #include "Graphics/ITextRenderer.h"
 #include "Graphics/Text/Font.h"
+#include "Graphics/Text/TextLayoutOutput.h"
 #include "Graphics/Text/TextLayoutResultItem.h"
+
+#include <vector>
 
 namespace zv {
 
@@ -67,6 +70,10 @@ private:
     GraphicsManager* mManager = nullptr;
     RefPtr<TextRendererCore> mCore;
     ByteBuffer mGlyphData;
+    // Scratch of every string drawn, kept so that a frame's text is
+    // converted and laid out without allocating again.
+    std::vector<UTF32> mUTF32;
+    TextLayoutOutput mLayout;
     Matrix mTransform;
     Matrix mViewProjection;
     Size mViewPixelSize;

@@ -194,6 +194,10 @@ void FreeTypeFont::UpdateFont()
     }
     UpdateFontMetrics(face);
     ReleaseGlyphCopies();
+    ForgetMetrics();
+    mHasKerning = FT_HAS_KERNING(face);
+    mBaseline = static_cast<int>((static_cast<int64_t>(face->height) + face->descender) *
+                                 mFaceSize->metrics.y_ppem / face->units_per_EM);
     mLoadFlags = GetLoadFlags();
     mModified = false;
     mUpdated = true;
@@ -323,47 +327,56 @@ GlyphPlacement* FreeTypeFont::LookupGlyphData(UTF32 ch, int strokeSize, GlyphPla
         mPlacement = GlyphPlacement();
         record = &mPlacement;
     }
-    FT_Face face = AcquireFace();
-    const FT_UInt index = LookupGlyphIndex(ch);
-    if (previous != nullptr && FT_HAS_KERNING(face) && record->GlyphIndex != 0 && index != 0) {
-        FT_Vector kerning = {};
-        if (FT_Get_Kerning(face, static_cast<FT_UInt>(record->GlyphIndex), index, FT_KERNING_DEFAULT, &kerning) ==
-            0) {
-            record->PenX += static_cast<int>(kerning.x >> 6);
+    const uint64_t metricsKey = (static_cast<uint64_t>(static_cast<uint32_t>(mStrokeSize)) << 32) | ch;
+    auto found = mGlyphMetrics.find(metricsKey);
+    if (found == mGlyphMetrics.end()) {
+        GlyphMetrics metrics;
+        const FT_UInt index = LookupGlyphIndex(ch);
+        FT_Glyph cached = LookupCachedGlyph(index);
+        if (mBold || mStrokeSize > 0) {
+            // Such glyphs load as outlines: their bitmap is what gives
+            // origin and size.
+            GlyphPtr rendered(RenderCoverage(cached));
+            const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(rendered.get());
+            metrics.Left = bitmapGlyph->left;
+            metrics.Top = bitmapGlyph->top;
+            metrics.GlyphSize =
+                Size(static_cast<int>(bitmapGlyph->bitmap.width), static_cast<int>(bitmapGlyph->bitmap.rows));
         }
+        // The image lookup may have made the cache drop and reopen the face.
+        FT_Face face = AcquireFace();
+        const FT_Error error = FT_Load_Glyph(face, index, mLoadFlags);
+        if (error != 0) {
+            ZV_THROW(InvalidOperationException("failed FTC_ImageCache_Lookup : %d\n", error));
+        }
+        const FT_GlyphSlot slot = face->glyph;
+        if (!mBold && mStrokeSize <= 0) {
+            metrics.Left = slot->bitmap_left;
+            metrics.Top = static_cast<int>(slot->metrics.horiBearingY >> 6);
+            metrics.GlyphSize = Size(static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows));
+        }
+        metrics.GlyphIndex = index;
+        metrics.Advance = static_cast<int>(slot->advance.x >> 6);
+        found = mGlyphMetrics.emplace(metricsKey, metrics).first;
     }
-    FT_Glyph cached = LookupCachedGlyph(index);
-
-    int left = 0;
-    int top = 0;
-    Size glyphSize;
-    if (mBold || mStrokeSize > 0) {
-        // Such glyphs load as outlines: their bitmap is what gives origin
-        // and size.
-        GlyphPtr rendered(RenderCoverage(cached));
-        const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(rendered.get());
-        left = bitmapGlyph->left;
-        top = bitmapGlyph->top;
-        glyphSize = Size(static_cast<int>(bitmapGlyph->bitmap.width), static_cast<int>(bitmapGlyph->bitmap.rows));
+    const GlyphMetrics& metrics = found->second;
+    const FT_UInt index = metrics.GlyphIndex;
+    if (previous != nullptr && mHasKerning && record->GlyphIndex != 0 && index != 0) {
+        const uint64_t pair = (static_cast<uint64_t>(static_cast<uint32_t>(record->GlyphIndex)) << 32) | index;
+        auto kerning = mKernings.find(pair);
+        if (kerning == mKernings.end()) {
+            FT_Vector vector = {};
+            const FT_Error error = FT_Get_Kerning(AcquireFace(), static_cast<FT_UInt>(record->GlyphIndex), index,
+                                                  FT_KERNING_DEFAULT, &vector);
+            kerning = mKernings.emplace(pair, error == 0 ? static_cast<int>(vector.x >> 6) : 0).first;
+        }
+        record->PenX += kerning->second;
     }
-    // The image lookup may have made the cache drop and reopen the face.
-    face = AcquireFace();
-    const FT_Error error = FT_Load_Glyph(face, index, mLoadFlags);
-    if (error != 0) {
-        ZV_THROW(InvalidOperationException("failed FTC_ImageCache_Lookup : %d\n", error));
-    }
-    const FT_GlyphSlot slot = face->glyph;
-    if (!mBold && mStrokeSize <= 0) {
-        left = slot->bitmap_left;
-        top = static_cast<int>(slot->metrics.horiBearingY >> 6);
-        glyphSize = Size(static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows));
-    }
-    record->Baseline = static_cast<int>((static_cast<int64_t>(face->height) + face->descender) *
-                                        mFaceSize->metrics.y_ppem / face->units_per_EM);
-    record->GlyphOrigin = Point(record->PenX + left, record->Baseline - top);
-    record->GlyphSize = glyphSize;
+    record->Baseline = mBaseline;
+    record->GlyphOrigin = Point(record->PenX + metrics.Left, record->Baseline - metrics.Top);
+    record->GlyphSize = metrics.GlyphSize;
     record->GlyphIndex = static_cast<int>(index);
-    record->PenX += static_cast<int>(slot->advance.x >> 6);
+    record->PenX += metrics.Advance;
     if (mStrokeSize <= 0) {
         record->StrokeOrigin = Point(0, 0);
         record->AnchorOrigin = record->GlyphOrigin;
@@ -394,6 +407,12 @@ GlyphBitmapSet* FreeTypeFont::LookupGlyphBitmap(UTF32 ch, int strokeSize)
     mBitmaps.StrokeBitmap = mStrokeBitmap.Get();
     mBitmaps.StrokeOffset = mStrokeSize;
     return &mBitmaps;
+}
+
+void FreeTypeFont::ForgetMetrics()
+{
+    mGlyphMetrics.clear();
+    mKernings.clear();
 }
 
 void FreeTypeFont::ReleaseGlyphCopies()

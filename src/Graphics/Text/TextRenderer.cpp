@@ -142,11 +142,11 @@ void TextRenderer::DrawLaidOut(const char* text, int length, const RectF* area, 
     }
     const ByteBuffer& converted = fonts->GetTCharToUTF32Converter()->Convert(text, static_cast<size_t>(length));
     const int count = static_cast<int>(converted.GetSize() / sizeof(UTF32));
-    std::vector<UTF32> utf32(static_cast<size_t>(count));
+    mUTF32.resize(static_cast<size_t>(count));
     if (count > 0) {
-        std::memcpy(utf32.data(), converted.GetConstData(), static_cast<size_t>(count) * sizeof(UTF32));
+        std::memcpy(mUTF32.data(), converted.GetConstData(), static_cast<size_t>(count) * sizeof(UTF32));
     }
-    DrawLaidOut(utf32.data(), count, area, flags, position);
+    DrawLaidOut(mUTF32.data(), count, area, flags, position);
 }
 
 void TextRenderer::DrawUTF32String(const UTF32* text, int length, const PointF& position)
@@ -170,14 +170,11 @@ void TextRenderer::DrawLaidOut(const UTF32* text, int count, const RectF* area, 
         engine->SetTextAlignment(AlignmentOf(flags));
         engine->SetDrawingArea(Rect(0, 0, static_cast<int>(area->width), static_cast<int>(area->height)));
     }
-    TextLayoutOutput output;
-    engine->Layout(text, count, TextLayoutEngine::All, &output);
-    std::vector<TextLayoutResultItem> items;
-    items.reserve(static_cast<size_t>(output.Items.GetCount()));
-    for (int i = 0; i < output.Items.GetCount(); ++i) {
-        items.push_back(output.Items[i]);
+    engine->Layout(text, count, TextLayoutEngine::All, &mLayout);
+    const Array<TextLayoutResultItem>& items = mLayout.Items;
+    if (items.GetCount() > 0) {
+        DrawGlyphsInternal(position, &items[0], items.GetCount(), atlas.Get());
     }
-    DrawGlyphsInternal(position, items.data(), static_cast<int>(items.size()), atlas.Get());
 }
 
 void TextRenderer::DrawGlyphRun(const Point& position, GlyphRun* run)
@@ -195,12 +192,9 @@ void TextRenderer::DrawGlyphRun(const PointF& position, GlyphRun* run)
     }
     Internal::FontGlyphTextureCache* atlas = run->LookupFontGlyphTextureCache(mManager);
     const Array<TextLayoutResultItem>& laidOut = run->GetLayoutItems();
-    std::vector<TextLayoutResultItem> items;
-    items.reserve(static_cast<size_t>(laidOut.GetCount()));
-    for (int i = 0; i < laidOut.GetCount(); ++i) {
-        items.push_back(laidOut[i]);
+    if (laidOut.GetCount() > 0) {
+        DrawGlyphsInternal(position, &laidOut[0], laidOut.GetCount(), atlas);
     }
-    DrawGlyphsInternal(position, items.data(), static_cast<int>(items.size()), atlas);
 }
 
 void TextRenderer::DrawGlyphsInternal(const PointF& position, const TextLayoutResultItem* items, int count,

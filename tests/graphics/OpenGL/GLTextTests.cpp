@@ -4,6 +4,8 @@
 #include "Graphics/Bitmap.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/CompilationException.h"
+#include "Graphics/Device/DriverTable.h"
+#include "Graphics/Device/IGraphicsDevice.h"
 #include "Graphics/GraphicsContext.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/ITextSystem.h"
@@ -178,6 +180,29 @@ TEST_P(GLTextTest, HelloOnTheDeviceMatchesTheBitmapTextRenderer)
     int inked = 0;
     EXPECT_LE(Compare(DrawOnDevice("Hello", zv::PointF(10, 20)).Get(), cpu.Get(), &inked), 1);
     EXPECT_GT(inked, 50) << "the reference shows the text";
+}
+
+// The text core's shader, buffers and atlas come over to a second device
+// of the same API and draw there as they did on the first.
+TEST_P(GLTextTest, HelloIsTheSameAfterADeviceChange)
+{
+    if (std::get<1>(GetParam())) {
+        GTEST_SKIP() << "the device changes only without a rendering thread";
+    }
+    const zv::RefPtr<zv::Bitmap> cpu = DrawOnCpu("Hello", zv::Point(10, 20));
+    int inked = 0;
+    EXPECT_LE(Compare(DrawOnDevice("Hello", zv::PointF(10, 20)).Get(), cpu.Get(), &inked), 1);
+    zv::Driver::DeviceCreationParameters parameters;
+    parameters.mainWindow = mPlatform->GetMainWindow();
+    parameters.backBufferSize = zv::Size(64, 48);
+    const zv::RefPtr<zv::Driver::IGraphicsDevice> next =
+        zv::Driver::DriverTable::CreateDevice(zv::GraphicsAPI(std::get<0>(GetParam())), parameters);
+    mManager->ChangeDevice(next.Get());
+    ASSERT_EQ(next.Get(), mManager->GetGraphicsDevice());
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_LE(Compare(DrawOnDevice("Hello", zv::PointF(10, 20)).Get(), cpu.Get(), &inked), 1) << "frame " << frame;
+        EXPECT_GT(inked, 50) << "the reference shows the text";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -55,6 +55,50 @@ TEST_F(FreeTypeFontTest, LineMetricsAndAKernedChainFollowFreeType)
     }
 }
 
+// A font that is used again after its description or the stroke size
+// changed places glyphs as a font made for the new description does.
+TEST_F(FreeTypeFontTest, LookupsAfterAChangeFollowTheNewDescription)
+{
+    struct Step
+    {
+        const char* name;
+        int size;
+        bool bold, italic;
+        int stroke;
+    };
+    const Step steps[] = {
+        {"16", 16, false, false, 0},       {"16 again", 16, false, false, 0}, {"33", 33, false, false, 0},
+        {"33 stroke 2", 33, false, false, 2}, {"33 plain again", 33, false, false, 0},
+        {"33 bold", 33, true, false, 0},   {"33 italic", 33, false, true, 0},  {"back to 16", 16, false, false, 0},
+    };
+    // 'A' alone, then the kerned chain 'A', 'V'.
+    const auto place = [](zv::Font* font, int stroke) {
+        const zv::GlyphPlacement first = *font->LookupGlyphData('A', stroke, nullptr);
+        zv::GlyphPlacement* chain = font->LookupGlyphData('A', stroke, nullptr);
+        const zv::GlyphPlacement second = *font->LookupGlyphData('V', stroke, chain);
+        return std::vector<zv::GlyphPlacement>{first, second};
+    };
+    auto reused = MakeFont("DejaVu Sans", 16);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        reused->SetSize(step.size);
+        reused->SetBold(step.bold);
+        reused->SetItalic(step.italic);
+        const std::vector<zv::GlyphPlacement> expected =
+            place(MakeFont("DejaVu Sans", step.size, step.bold, step.italic).Get(), step.stroke);
+        const std::vector<zv::GlyphPlacement> actual = place(reused.Get(), step.stroke);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(expected[i].GlyphOrigin, actual[i].GlyphOrigin);
+            EXPECT_EQ(expected[i].StrokeOrigin, actual[i].StrokeOrigin);
+            EXPECT_EQ(expected[i].AnchorOrigin, actual[i].AnchorOrigin);
+            EXPECT_EQ(expected[i].GlyphSize, actual[i].GlyphSize);
+            EXPECT_EQ(expected[i].PenX, actual[i].PenX);
+            EXPECT_EQ(expected[i].Baseline, actual[i].Baseline);
+            EXPECT_EQ(expected[i].GlyphIndex, actual[i].GlyphIndex);
+        }
+    }
+}
+
 TEST_F(FreeTypeFontTest, FaceIdsAddTheDescription)
 {
     const uint32_t hash = zv::Hash::CalcHash("DejaVu Sans");

@@ -42,6 +42,21 @@ struct ProgramParts
 
 GLShader::~GLShader()
 {
+    // Runs in the effect's own context (the device's finalisation or the
+    // last release on its thread). Parts that a front end still holds keep
+    // no GL names past this point: deleted later, in another device's
+    // context, those names would hit that device's own objects.
+    for (const RefPtr<GLShaderTechnique>& technique : mTechniques) {
+        technique->Detach();
+    }
+    for (const std::vector<RefPtr<GLShaderPass>>& passes : mPendingPasses) {
+        for (const RefPtr<GLShaderPass>& pass : passes) {
+            pass->Detach();
+        }
+    }
+    for (const RefPtr<GLShaderVariable>& variable : mVariables) {
+        variable->Detach();
+    }
     for (GLuint shader : mShaderObjects) {
         glDeleteShader(shader);
     }

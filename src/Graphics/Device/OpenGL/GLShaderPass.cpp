@@ -56,6 +56,18 @@ GLShaderPass::~GLShaderPass()
     }
 }
 
+void GLShaderPass::Detach()
+{
+    if (mProgram != 0) {
+        glDeleteProgram(mProgram);
+        mProgram = 0;
+    }
+    // The infos point at the effect's variables, which go with it.
+    mVariableInfos.clear();
+    mSpareTextureUnit = -1;
+    mOwner = nullptr;
+}
+
 IShaderVariable* GLShaderPass::GetAnnotation(int index)
 {
     return index >= 0 && index < mAnnotations.GetCount() ? mAnnotations[index].Get() : nullptr;
@@ -172,6 +184,9 @@ bool GLShaderPass::ParseAttributeName(const char* name, int length, VertexElemen
 
 void GLShaderPass::Apply()
 {
+    if (mOwner == nullptr && mProgram == 0) {
+        ZV_THROW(InvalidOperationException("The effect of pass \"%s\" is gone.", mName.c_str()));
+    }
     ZV_GL_CHECKED(glUseProgram(mProgram));
     for (const GLShaderPassVariableInfo& info : mVariableInfos) {
         info.Variable->Apply(info.Location, info.TextureUnit);

@@ -45,6 +45,12 @@ public:
     void Apply() override;
 
     void AddAnnotation(const RefPtr<GLShaderAnnotation>& annotation) { mAnnotations.Add(annotation); }
+    // The effect is going, in its own context: the program is deleted now,
+    // because a pass that outlives it (a front end still holding it) would
+    // otherwise delete that name later in whichever context is current then,
+    // which may be another device's that reuses it. Apply then raises
+    // zv::InvalidOperationException.
+    void Detach();
     GLuint GetProgram() const { return mProgram; }
     const std::vector<GLShaderPassVariableInfo>& GetVariableInfos() const { return mVariableInfos; }
 
@@ -81,7 +87,7 @@ private:
     void BuildVariableInfo();
     void BuildAttributeInfo();
 
-    GLShader* mOwner;  // owns this pass
+    GLShader* mOwner;  // owns this pass; null once detached
     GLuint mProgram = 0;
     String mName;
     Array<RefPtr<GLShaderAnnotation>> mAnnotations;

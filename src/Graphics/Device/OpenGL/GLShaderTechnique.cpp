@@ -8,6 +8,14 @@ IShaderPass* GLShaderTechnique::GetPass(int index)
     return index >= 0 && index < mPasses.GetCount() ? mPasses[index].Get() : nullptr;
 }
 
+void GLShaderTechnique::Detach()
+{
+    for (const RefPtr<GLShaderPass>& pass : mPasses) {
+        pass->Detach();
+    }
+    mOwner = nullptr;
+}
+
 IShaderVariable* GLShaderTechnique::GetAnnotation(int index)
 {
     return index >= 0 && index < mAnnotations.GetCount() ? mAnnotations[index].Get() : nullptr;

@@ -28,9 +28,11 @@ public:
     void AddPass(const RefPtr<GLShaderPass>& pass) { mPasses.Add(pass); }
     void AddAnnotation(const RefPtr<GLShaderAnnotation>& annotation) { mAnnotations.Add(annotation); }
     GLShader* GetOwner() const { return mOwner; }
+    // The effect is going: its passes let go of their programs now.
+    void Detach();
 
 private:
-    GLShader* mOwner;  // owns this technique
+    GLShader* mOwner;  // owns this technique; null once detached
     String mName;
     Array<RefPtr<GLShaderPass>> mPasses;
     Array<RefPtr<GLShaderAnnotation>> mAnnotations;

@@ -131,6 +131,14 @@ ShaderVariableTypeDesc GLShaderVariable::GetVariableTypeDesc(GLenum type, GLint 
     return desc;
 }
 
+void GLShaderVariable::Detach()
+{
+    if (GetTexture() != nullptr) {
+        SetTexture(nullptr);
+    }
+    mOwner = nullptr;
+}
+
 void GLShaderVariable::Apply(GLint location, GLint textureUnit)
 {
     const ShaderValue& value = GetValue();

@@ -24,6 +24,9 @@ public:
     IShaderVariable* GetAnnotation(int index) override;
     void AddAnnotation(const RefPtr<GLShaderAnnotation>& annotation) { mAnnotations.Add(annotation); }
     GLShader* GetOwner() const { return mOwner; }
+    // The effect is going: the texture kept as value is let go now, in the
+    // effect's context, for the reason GLShaderPass::Detach gives.
+    void Detach();
 
     // Uploads the kept value to the current program's uniform at location;
     // nothing while no value was stored.
@@ -37,7 +40,7 @@ private:
     void ApplyVectors(GLint location, const Vector4* vectors, int count);
     void ApplyTexture(GLint location, GLint textureUnit);
 
-    GLShader* mOwner;  // owns this variable
+    GLShader* mOwner;  // owns this variable; null once detached
     Array<RefPtr<GLShaderAnnotation>> mAnnotations;
 };
 

@@ -33,6 +33,22 @@ private:
     SDL_GLContext mContext = nullptr;
 };
 
+// What the calling thread had current when a device's start began, made
+// current again when it ends: a thread that draws with another device (the
+// one a device change replaces) goes on doing so in its own context.
+class ThreadContextKeeper
+{
+public:
+    ThreadContextKeeper() : mWindow(SDL_GL_GetCurrentWindow()), mContext(SDL_GL_GetCurrentContext()) {}
+    ~ThreadContextKeeper() { SDL_GL_MakeCurrent(mContext != nullptr ? mWindow : nullptr, mContext); }
+    ThreadContextKeeper(const ThreadContextKeeper&) = delete;
+    ThreadContextKeeper& operator=(const ThreadContextKeeper&) = delete;
+
+private:
+    SDL_Window* mWindow;
+    SDL_GLContext mContext;
+};
+
 const char* GLText(GLenum name)
 {
     const GLubyte* text = glGetString(name);
@@ -64,6 +80,7 @@ void SDLGraphicsDevice::Initialize(const ConfigData& configData)
 {
     GLGraphicsDevice::Initialize(configData);
     PlatformWindow* window = configData.MainWindow;
+    const ThreadContextKeeper keeper;
     {
         TemporaryContext temporary(SDLGLContext::GetSDLWindowOf(window));
         Logger::WriteLine("Default OpenGL info:");
@@ -82,17 +99,11 @@ void SDLGraphicsDevice::Initialize(const ConfigData& configData)
     }
     mMainRenderingContext = NewContext(window, mMainContext.Get(), false);
     MakeCurrentContext(mMainContext.Get());
-    try {
-        RefPtr<GLSwapChain> swapChain = NewObject<GLSwapChain>();
-        RefPtr<SDLGLContext> swapChainContext = NewContext(window, mMainContext.Get(), true);
-        swapChain->Initialize(this, swapChainContext.Get(), window);
-        mDefaultSwapChain = swapChain;
-        CreateRenderer();
-    } catch (...) {
-        MakeCurrentContext(nullptr);
-        throw;
-    }
-    MakeCurrentContext(nullptr);
+    RefPtr<GLSwapChain> swapChain = NewObject<GLSwapChain>();
+    RefPtr<SDLGLContext> swapChainContext = NewContext(window, mMainContext.Get(), true);
+    swapChain->Initialize(this, swapChainContext.Get(), window);
+    mDefaultSwapChain = swapChain;
+    CreateRenderer();
 }
 
 ISwapChain* SDLGraphicsDevice::CreateSwapChain(PlatformWindow* window)

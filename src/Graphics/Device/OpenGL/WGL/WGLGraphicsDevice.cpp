@@ -53,6 +53,22 @@ private:
     HGLRC mGLRC = nullptr;
 };
 
+// What the calling thread had current when a device's start began, made
+// current again when it ends: a thread that draws with another device (the
+// one a device change replaces) goes on doing so in its own context.
+class ThreadContextKeeper
+{
+public:
+    ThreadContextKeeper() : mDC(::wglGetCurrentDC()), mGLRC(::wglGetCurrentContext()) {}
+    ~ThreadContextKeeper() { ::wglMakeCurrent(mGLRC != nullptr ? mDC : nullptr, mGLRC); }
+    ThreadContextKeeper(const ThreadContextKeeper&) = delete;
+    ThreadContextKeeper& operator=(const ThreadContextKeeper&) = delete;
+
+private:
+    HDC mDC;
+    HGLRC mGLRC;
+};
+
 const char* GLText(GLenum name)
 {
     const GLubyte* text = glGetString(name);
@@ -89,6 +105,7 @@ void WGLGraphicsDevice::Initialize(const ConfigData& configData)
 {
     GLGraphicsDevice::Initialize(configData);
     PlatformWindow* window = configData.MainWindow;
+    const ThreadContextKeeper keeper;
     {
         TemporaryContext temporary(WGLContext::GetWindowOf(window));
         mEntryPoints.getExtensionsStringEXT =
@@ -113,17 +130,11 @@ void WGLGraphicsDevice::Initialize(const ConfigData& configData)
     }
     mMainRenderingContext = NewContext(window, mMainContext.Get());
     MakeCurrentContext(mMainContext.Get());
-    try {
-        RefPtr<GLSwapChain> swapChain = NewObject<GLSwapChain>();
-        RefPtr<WGLContext> swapChainContext = NewContext(window, mMainContext.Get());
-        swapChain->Initialize(this, swapChainContext.Get(), window);
-        mDefaultSwapChain = swapChain;
-        CreateRenderer();
-    } catch (...) {
-        MakeCurrentContext(nullptr);
-        throw;
-    }
-    MakeCurrentContext(nullptr);
+    RefPtr<GLSwapChain> swapChain = NewObject<GLSwapChain>();
+    RefPtr<WGLContext> swapChainContext = NewContext(window, mMainContext.Get());
+    swapChain->Initialize(this, swapChainContext.Get(), window);
+    mDefaultSwapChain = swapChain;
+    CreateRenderer();
 }
 
 ISwapChain* WGLGraphicsDevice::CreateSwapChain(PlatformWindow* window)
