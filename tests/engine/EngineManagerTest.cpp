@@ -56,6 +56,17 @@ protected:
         mEngine.Attach(zv::EngineManager::Create(settings, &mClock), false);
     }
 
+    // Everything a frame steps through but the graphics, whose rendering
+    // thread would make the frame's drawing depend on its timing.
+    void StartWithoutGraphics()
+    {
+        mEngine->InitializePlatformManager();
+        mEngine->InitializeInputManager();
+        mEngine->InitializeFileManager();
+        mEngine->InitializeAudioManager();
+        mEngine->InitializeAnimationManager();
+    }
+
     // Starts a never-ending animation on mTarget; returns its curve.
     zv::RefPtr<RecordingCurve> Animate()
     {
@@ -76,7 +87,7 @@ protected:
 TEST_F(EngineManagerTest, RunsPacedFramesWithoutGraphicsUntilExit)
 {
     Create();
-    mEngine->Initialize();
+    StartWithoutGraphics();
     const uint64_t start = mClock.Now();
     for (int i = 0; i < 120; ++i) {
         ASSERT_TRUE(mEngine->UpdateFrame());
@@ -232,7 +243,7 @@ TEST_F(EngineManagerTest, FramesRunAfterAudioOnlyStartUp)
 TEST_F(EngineManagerTest, FrameThatThrowsDoesNotStopLaterFrames)
 {
     Create();
-    mEngine->Initialize();
+    StartWithoutGraphics();
     zv::RefPtr<RecordingCurve> curve = Animate();
     mEngine->UpdateFrame();
 
