@@ -103,3 +103,61 @@ function(zv_add_window_sanitizer_options name)
         endif()
     endif()
 endfunction()
+
+# zv_embed_file(<target> <file> <symbol> [TEXT] [NAMESPACE <ns>])
+# Compiles FILE into TARGET as the array <symbol>, followed by a NUL that
+# <symbol>Size leaves out: a text can be handed on as a C string. TEXT makes
+# it a char array, otherwise it is uint8_t. The generated <symbol>.h
+# declares both, in zv::detail unless NAMESPACE says otherwise; editing the
+# file reconfigures.
+function(zv_embed_file target file symbol)
+    cmake_parse_arguments(arg "TEXT" "NAMESPACE" "" ${ARGN})
+    if(NOT arg_NAMESPACE)
+        set(arg_NAMESPACE zv::detail)
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    file(RELATIVE_PATH source ${CMAKE_SOURCE_DIR} ${file})
+    file(READ ${file} hex HEX)
+    string(LENGTH "${hex}" hex_length)
+    math(EXPR byte_count "${hex_length} / 2")
+    if(arg_TEXT)
+        set(type char)
+        string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+        set(nul "'\\0'")
+    else()
+        set(type uint8_t)
+        string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+        set(nul "0x00")
+    endif()
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded)
+    file(CONFIGURE OUTPUT ${out}/${symbol}.h CONTENT
+"// Generated from ${source}.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ${arg_NAMESPACE} {
+
+extern const ${type} ${symbol}[];
+// Without the closing NUL.
+extern const size_t ${symbol}Size;
+
+}  // namespace ${arg_NAMESPACE}
+" @ONLY)
+    file(CONFIGURE OUTPUT ${out}/${symbol}.cpp CONTENT
+"// Generated from ${source}.
+#include \"${symbol}.h\"
+
+namespace ${arg_NAMESPACE} {
+
+const ${type} ${symbol}[] = {
+    @bytes@ @nul@
+};
+const size_t ${symbol}Size = @byte_count@;
+
+}  // namespace ${arg_NAMESPACE}
+" @ONLY)
+    target_sources(${target} PRIVATE ${out}/${symbol}.cpp)
+    target_include_directories(${target} PUBLIC ${out})
+endfunction()

@@ -12,7 +12,7 @@
 #include "Graphics/RenderingCommandList.h"
 #include "Graphics/ShaderCompileResult.h"
 #include "Graphics/VertexElement.h"
-#include "PainterShader.h"
+#include "PainterShaderText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,7 +182,7 @@ DrawingContextImpl::~DrawingContextImpl() = default;
 
 const char* DrawingContextImpl::GetPainterShaderText()
 {
-    return reinterpret_cast<const char*>(PainterShaderText);
+    return PainterShaderText;
 }
 
 size_t DrawingContextImpl::GetPainterShaderTextLength()

@@ -14,7 +14,7 @@
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/ShaderCompileResult.h"
 #include "Graphics/VertexElement.h"
-#include "PrimitiveRendererShader.h"
+#include "PrimitiveRendererShaderText.h"
 
 namespace zv {
 namespace detail {

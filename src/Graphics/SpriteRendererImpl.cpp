@@ -18,7 +18,7 @@
 #include "Graphics/SpriteSortMode.h"
 #include "Graphics/VertexElement.h"
 #include "Math/Vector4.h"
-#include "SpriteRendererShader.h"
+#include "SpriteRendererShaderText.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,5 +1,7 @@
 #include "BasicEffectShader.h"
 
+#include "BasicEffectShaderText.h"
+
 #include "Scene/MME/MMEShader.h"
 #include "Scene/MME/MMEShaderErrorInfo.h"
 
@@ -8,7 +10,7 @@ namespace zv::detail {
 RefPtr<MMEShader> CreateBasicEffect(SceneGraphManager* manager)
 {
     MMEShaderErrorInfo errors;
-    return MMEShader::Create(BasicEffectShaderText, static_cast<int32_t>(BasicEffectShaderSize), &errors, manager);
+    return MMEShader::Create(BasicEffectShaderText, static_cast<int32_t>(BasicEffectShaderTextSize), &errors, manager);
 }
 
 }  // namespace zv::detail

@@ -17,7 +17,7 @@
 #include "Graphics/Text/TextRendererCore.h"
 #include "Graphics/VertexBuffer.h"
 #include "Recording/RecordingGraphicsDevice.h"
-#include "TextRendererShader.h"
+#include "TextRendererShaderText.h"
 #include "TextSystem.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ protected:
                 auto device = zv::NewObject<zvtest::RecordingGraphicsDevice>(api);
                 device->Initialize(parameters.backBufferSize);
                 device->AddEffect(zvtest::PainterText(), zvtest::PainterEffect());
-                device->AddEffect(std::string(zv::detail::TextRendererShaderText, zv::detail::TextRendererShaderSize),
+                device->AddEffect(std::string(zv::detail::TextRendererShaderText, zv::detail::TextRendererShaderTextSize),
                                   TextEffect());
                 device->SetRefuseIndexLocks(false);
                 mDevice = device;

@@ -6,7 +6,7 @@
 #include "Graphics/Device/DriverTable.h"
 #include "Graphics/Device/ScopedDeviceOverride.h"
 #include "Recording/RecordingGraphicsDevice.h"
-#include "TextRendererShader.h"
+#include "TextRendererShaderText.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TEST_P(EngineTextStartTest, ARefusedTextShaderFailsTheEngineStart)
             device->Initialize(parameters.backBufferSize);
             zvtest::EffectDescription refused;
             refused.compileError = "line 7: unknown semantic";
-            device->AddEffect(std::string(zv::detail::TextRendererShaderText, zv::detail::TextRendererShaderSize),
+            device->AddEffect(std::string(zv::detail::TextRendererShaderText, zv::detail::TextRendererShaderTextSize),
                               refused);
             return zv::RefPtr<zv::Driver::IGraphicsDevice>(device);
         });

@@ -13,7 +13,7 @@
 #include "Graphics/SwapChain.h"
 #include "Math/Vector2.h"
 #include "Math/Vector3.h"
-#include "PrimitiveRendererShader.h"
+#include "PrimitiveRendererShaderText.h"
 
 #include <cstring>
 #include <sstream>
@@ -32,8 +32,7 @@ using zv::detail::PrimitiveVertex;
 
 std::string BuiltInText()
 {
-    return std::string(reinterpret_cast<const char*>(zv::detail::PrimitiveRendererShaderText),
-                       zv::detail::PrimitiveRendererShaderTextSize);
+    return std::string(zv::detail::PrimitiveRendererShaderText, zv::detail::PrimitiveRendererShaderTextSize);
 }
 
 zv::Driver::ShaderVariableTypeDesc Type(zv::ShaderVariableType type)

@@ -15,7 +15,7 @@
 #include "Math/Matrix.h"
 #include "Math/Vector2.h"
 #include "Math/Vector3.h"
-#include "SpriteRendererShader.h"
+#include "SpriteRendererShaderText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +41,7 @@ using Vertex = SpriteRendererImpl::BatchSpriteVertex;
 
 std::string SpriteShaderText()
 {
-    return std::string(reinterpret_cast<const char*>(zv::detail::SpriteRendererShaderText),
-                       zv::detail::SpriteRendererShaderTextSize);
+    return std::string(zv::detail::SpriteRendererShaderText, zv::detail::SpriteRendererShaderTextSize);
 }
 
 zvtest::EffectDescription SpriteEffect()

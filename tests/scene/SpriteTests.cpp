@@ -1,4 +1,4 @@
-#include "BasicEffectShader.h"
+#include "BasicEffectShaderText.h"
 #include "MMEFixture.h"
 #include "SceneFixture.h"
 
@@ -342,7 +342,7 @@ protected:
                 {"gMaterialTexture", "MATERIALTEXTURE", TextureDesc(), {}},
             };
             effect.techniques = {{"MainDraw", {"P0"}}};
-            device->AddEffect(std::string(zv::detail::BasicEffectShaderText, zv::detail::BasicEffectShaderSize),
+            device->AddEffect(std::string(zv::detail::BasicEffectShaderText, zv::detail::BasicEffectShaderTextSize),
                               effect);
         };
         SpriteTest::SetUp();

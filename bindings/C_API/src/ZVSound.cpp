@@ -3,6 +3,7 @@
 #include "AudioAccess.h"
 #include "ExportGuard.h"
 #include "MathInterop.h"
+#include "ObjectHandles.h"
 
 #include "Reflection/TypeInfo.h"
 
@@ -39,15 +40,6 @@ ZVResult ReadSound(ZVHandle handle, T* out, Query&& query)
     });
 }
 
-// Registers a new sound: one engine reference per handle, held by the table.
-ZVResult Register(const RefPtr<Sound>& sound, ZVHandle* outHandle)
-{
-    const ZVHandle handle = ZVManager::GetInstance().AddObjectEntry(sound.Get());
-    sound->AddRef();
-    *outHandle = handle;
-    return ZV_OK;
-}
-
 ZVBool AsBool(bool value)
 {
     return value ? ZV_TRUE : ZV_FALSE;
@@ -70,7 +62,7 @@ ZV_API ZVResult ZV_CALL ZVSound_Create(const char* filePath, ZVHandle* outHandle
             return ZV_ERR_ARGUMENT;
         }
         RefPtr<Sound> sound = Sound::Create(&manager, filePath);
-        return Register(sound, outHandle);
+        return RegisterObject(sound, outHandle);
     });
 }
 
@@ -82,7 +74,7 @@ ZV_API ZVResult ZV_CALL ZVSound_CreateMem(const void* data, int dataSize, ZVHand
             return ZV_ERR_ARGUMENT;
         }
         RefPtr<Sound> sound = CreateMemorySound(data, dataSize, true);
-        return Register(sound, outHandle);
+        return RegisterObject(sound, outHandle);
     });
 }
 

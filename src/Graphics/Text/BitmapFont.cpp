@@ -1,6 +1,6 @@
 #include "Graphics/Text/BitmapFont.h"
 
-#include "BitmapFontSheet.h"
+#include "BitmapFontSheetData.h"
 
 #include "Base/Exception.h"
 #include "IO/MemoryStream.h"
@@ -31,7 +31,7 @@ BitmapFont::~BitmapFont() = default;
 
 RefPtr<BitmapFont> BitmapFont::CreateBuiltInBitmapFont(FontManager* manager)
 {
-    RefPtr<MemoryStream> stream = MemoryStream::Create(detail::BitmapFontSheetData, detail::BitmapFontSheetSize, false);
+    RefPtr<MemoryStream> stream = MemoryStream::Create(detail::BitmapFontSheetData, detail::BitmapFontSheetDataSize, false);
     RefPtr<Bitmap> sheet(new Bitmap(stream.Get()), false);
     return RefPtr<BitmapFont>(new BitmapFont(manager, sheet.Get()), false);
 }

@@ -18,7 +18,7 @@
 #include "Graphics/ShaderVariable.h"
 #include "Graphics/Text/FontGlyphTextureCache.h"
 #include "Graphics/VertexBuffer.h"
-#include "TextRendererShader.h"
+#include "TextRendererShaderText.h"
 
 namespace zv::detail {
 
@@ -57,7 +57,7 @@ void TextRendererCore::Initialize(GraphicsManager* manager)
     mVertexCache.Reserve(MaxVertices);
     mIndexCache.Reserve(MaxIndices);
     auto shader = NewObject<Shader>();
-    shader->Initialize(manager, TextRendererShaderText, static_cast<int>(TextRendererShaderSize));
+    shader->Initialize(manager, TextRendererShaderText, static_cast<int>(TextRendererShaderTextSize));
     mShader = shader;
     const Array<RefPtr<ShaderTechnique>>& techniques = shader->GetTechniques();
     if (techniques.GetCount() == 0 || techniques[0]->GetPasses().GetCount() == 0) {

@@ -20,7 +20,7 @@
 #include "Graphics/Text/TextRendererCore.h"
 #include "Graphics/Texture2D.h"
 #include "Graphics/VertexBuffer.h"
-#include "TextRendererShader.h"
+#include "TextRendererShaderText.h"
 #include "TextSystem.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +120,7 @@ zvtest::EffectDescription TextEffect(bool withPixelStep)
 
 std::string ShaderText()
 {
-    return std::string(zv::detail::TextRendererShaderText, zv::detail::TextRendererShaderSize);
+    return std::string(zv::detail::TextRendererShaderText, zv::detail::TextRendererShaderTextSize);
 }
 
 // The text parts handed to a graphics manager over the recording driver,
