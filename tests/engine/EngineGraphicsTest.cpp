@@ -1,7 +1,7 @@
 #include "Engine/EngineManager.h"
 
 #include "Base/Exception.h"
-#include "EngineScreen.h"
+#include "ClientScreen.h"
 #include "FakeFrameClock.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/CompilationException.h"
@@ -88,7 +88,7 @@ protected:
 
     void ExpectScreen(int x, int y, int r, int g, int b)
     {
-        const enginetest::Rgb rgb = enginetest::GrabClientPixel(Window(), x, y);
+        const screentest::Rgb rgb = screentest::GrabClientPixel(Window(), x, y);
         EXPECT_LE(std::abs(rgb.r - r), 1) << rgb.r << " at " << x << "," << y;
         EXPECT_LE(std::abs(rgb.g - g), 1) << rgb.g << " at " << x << "," << y;
         EXPECT_LE(std::abs(rgb.b - b), 1) << rgb.b << " at " << x << "," << y;
@@ -124,7 +124,7 @@ TEST_P(EngineGraphicsTest, StartUpCreatesTheConfiguredDeviceAndFramesDraw)
 
 TEST_P(EngineGraphicsTest, GrabEngineFramesShowTheViewportsWhite)
 {
-    if (!enginetest::CanGrabScreen()) {
+    if (!screentest::CanGrabScreen()) {
         GTEST_SKIP() << "this window system shows nothing";
     }
     for (int frame = 0; frame < 2; ++frame) {
@@ -160,7 +160,7 @@ TEST_P(EngineGraphicsTest, ResizingTheWindowResizesTheSwapChainAndFramesGoOn)
 {
     zv::SwapChain* swapChain = Graphics()->GetMainSwapChain();
     zv::RefPtr<zv::DepthBuffer> before(swapChain->GetBackBufferDepth(), true);
-    enginetest::ResizeClientArea(Window(), 800, 600);
+    screentest::ResizeClientArea(Window(), 800, 600);
     // The size change arrives with the window system's next events.
     for (int frame = 0; frame < 50 && swapChain->GetBackBufferDepth() == before.Get(); ++frame) {
         RunFrames(1);

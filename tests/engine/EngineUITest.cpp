@@ -1,7 +1,7 @@
 #include "Engine/EngineManager.h"
 
 #include "Base/Delegate.h"
-#include "EngineScreen.h"
+#include "ClientScreen.h"
 #include "FakeFrameClock.h"
 #include "Graphics/Brush/ColorBrush.h"
 #include "Graphics/GraphicsManager.h"
@@ -109,7 +109,7 @@ TEST_F(EngineUITest, AMoveTheViewTakesReachesNeitherTheSceneNorTheInput)
 
 TEST_F(EngineUITest, GrabShowsAContentBackgroundOverTheScene)
 {
-    if (!enginetest::CanGrabScreen()) {
+    if (!screentest::CanGrabScreen()) {
         GTEST_SKIP() << "this window system shows nothing";
     }
     RefPtr<zv::UIElement> content(new zv::UIElement(), false);
@@ -137,7 +137,7 @@ TEST_F(EngineUITest, GrabShowsAContentBackgroundOverTheScene)
         {18, 30, 255, 255, 255}, {122, 30, 255, 255, 255}, {70, 62, 255, 255, 255},  // the scene's white
     };
     for (const Probe& p : probes) {
-        const enginetest::Rgb rgb = enginetest::GrabClientPixel(Window(), p.x, p.y);
+        const screentest::Rgb rgb = screentest::GrabClientPixel(Window(), p.x, p.y);
         EXPECT_NEAR(rgb.r, p.r, 1) << p.x << "," << p.y;
         EXPECT_NEAR(rgb.g, p.g, 1) << p.x << "," << p.y;
         EXPECT_NEAR(rgb.b, p.b, 1) << p.x << "," << p.y;

@@ -1,3 +1,4 @@
+#include "ClientScreen.h"
 #include "GLDeviceFixture.h"
 #include "GLTestSupport.h"
 
@@ -44,7 +45,7 @@ protected:
 
     void ExpectScreen(int x, int y, int r, int g, int b)
     {
-        const gltest::Rgb rgb = gltest::GrabClientPixel(mWindow, x, y);
+        const screentest::Rgb rgb = screentest::GrabClientPixel(mWindow, x, y);
         EXPECT_LE(std::abs(rgb.r - r), 1) << rgb.r << " at " << x << "," << y;
         EXPECT_LE(std::abs(rgb.g - g), 1) << rgb.g << " at " << x << "," << y;
         EXPECT_LE(std::abs(rgb.b - b), 1) << rgb.b << " at " << x << "," << y;
@@ -65,7 +66,7 @@ TEST_F(GLSwapChainTest, PresentLeavesTheRenderingContextCurrentAlsoWhenItFails)
 
 TEST_F(GLSwapChainTest, ResizingKeepsTheBackBufferAndFramesGoOn)
 {
-    gltest::ResizeClientArea(mWindow, 800, 600);
+    screentest::ResizeClientArea(mWindow, 800, 600);
     Pump();
     SwapChain()->Resize(zv::Size(800, 600));
     EXPECT_EQ(SwapChain()->GetBackBuffer()->GetSize(), zv::Size(Width, Height));
@@ -79,7 +80,7 @@ TEST_F(GLSwapChainTest, ResizingKeepsTheBackBufferAndFramesGoOn)
 
 TEST_F(GLSwapChainTest, GrabAFrameClearedToOneColour)
 {
-    if (!gltest::CanGrabScreen()) {
+    if (!screentest::CanGrabScreen()) {
         GTEST_SKIP() << "this window system shows nothing";
     }
     for (int frame = 0; frame < 2; ++frame) {
@@ -94,10 +95,10 @@ TEST_F(GLSwapChainTest, GrabAFrameClearedToOneColour)
 
 TEST_F(GLSwapChainTest, GrabAfterResizeShowsTheBackBufferAtItsCreatedSize)
 {
-    if (!gltest::CanGrabScreen()) {
+    if (!screentest::CanGrabScreen()) {
         GTEST_SKIP() << "this window system shows nothing";
     }
-    gltest::ResizeClientArea(mWindow, 800, 600);
+    screentest::ResizeClientArea(mWindow, 800, 600);
     Pump();
     SwapChain()->Resize(zv::Size(800, 600));
     for (int frame = 0; frame < 2; ++frame) {

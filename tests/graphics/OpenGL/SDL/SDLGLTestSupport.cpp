@@ -1,15 +1,10 @@
 #include "GLTestSupport.h"
 
 #include "Device/OpenGL/SDL/SDLGLContext.h"
-#include "Platform/PlatformSupport.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace gltest {
 
@@ -25,56 +20,7 @@ struct SoftwareRasterizerChoice
 } const softwareRasterizerChoice;
 #endif
 
-SDL_Window* SDLWindowOf(zv::PlatformWindow* window)
-{
-    return static_cast<SDL_Window*>(zv::PlatformSupport::GetWindowHandle(window));
-}
-
-int Channel(unsigned long pixel, unsigned long mask)
-{
-    if (mask == 0) {
-        return 0;
-    }
-    int shift = 0;
-    while (((mask >> shift) & 1u) == 0) {
-        ++shift;
-    }
-    const unsigned long maximum = mask >> shift;
-    return static_cast<int>(((pixel & mask) >> shift) * 255u / maximum);
-}
-
 }  // namespace
-
-bool CanGrabScreen()
-{
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::strcmp(driver, "x11") == 0;
-}
-
-Rgb GrabClientPixel(zv::PlatformWindow* window, int x, int y)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(SDLWindowOf(window), &info) || info.subsystem != SDL_SYSWM_X11) {
-        return Rgb{-1, -1, -1};
-    }
-    Display* display = info.info.x11.display;
-    XSync(display, False);
-    XImage* image = XGetImage(display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        return Rgb{-1, -1, -1};
-    }
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    const Rgb rgb{Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
-                  Channel(pixel, image->blue_mask)};
-    XDestroyImage(image);
-    return rgb;
-}
-
-void ResizeClientArea(zv::PlatformWindow* window, int width, int height)
-{
-    SDL_SetWindowSize(SDLWindowOf(window), width, height);
-}
 
 void* GetCurrentNativeContext()
 {

@@ -1,10 +1,10 @@
-#include "EngineScreen.h"
+#include "ClientScreen.h"
 
 #include "Platform/PlatformSupport.h"
 
 #include <windows.h>
 
-namespace enginetest {
+namespace screentest {
 
 namespace {
 
@@ -51,4 +51,4 @@ void ResizeClientArea(zv::PlatformWindow* window, int width, int height)
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-}  // namespace enginetest
+}  // namespace screentest

@@ -2,9 +2,9 @@
 
 #include "Platform/PlatformWindow.h"
 
-// What the engine's frame tests see of the screen, through the window
-// system itself; one implementation per system.
-namespace enginetest {
+// What a window shows on the screen, read through the window system itself
+// as a screenshot tool would; one implementation per system.
+namespace screentest {
 
 struct Rgb
 {
@@ -13,7 +13,7 @@ struct Rgb
     int b;
 };
 
-// False where the window system shows nothing.
+// False where the window system shows nothing (SDL's offscreen driver).
 bool CanGrabScreen();
 // The colour the screen shows at a client pixel of the window (top-left
 // origin); -1 in every channel when it cannot be read.
@@ -21,4 +21,4 @@ Rgb GrabClientPixel(zv::PlatformWindow* window, int x, int y);
 // Resizes the client area through the window system, as a user would.
 void ResizeClientArea(zv::PlatformWindow* window, int width, int height);
 
-}  // namespace enginetest
+}  // namespace screentest

@@ -1,4 +1,4 @@
-#include "EngineScreen.h"
+#include "ClientScreen.h"
 
 #include "Platform/PlatformSupport.h"
 
@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-namespace enginetest {
+namespace screentest {
 
 namespace {
 
@@ -64,4 +64,4 @@ void ResizeClientArea(zv::PlatformWindow* window, int width, int height)
     SDL_SetWindowSize(SDLWindowOf(window), width, height);
 }
 
-}  // namespace enginetest
+}  // namespace screentest
