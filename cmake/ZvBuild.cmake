@@ -14,6 +14,9 @@ endif()
 
 add_library(zv_warnings INTERFACE)
 target_compile_options(zv_warnings INTERFACE -Wall -Wextra -Werror)
+# An optimised link sees every translation unit at once and can tell two
+# types given one name: that is always a fault.
+target_link_options(zv_warnings INTERFACE -Werror=odr -Werror=lto-type-mismatch)
 
 add_library(zv_sanitizers INTERFACE)
 if(ZV_SANITIZE)

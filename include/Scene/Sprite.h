@@ -2,9 +2,9 @@
 
 #include "Base/Rect.h"
 #include "Base/SizeF.h"
+#include "Graphics/SpriteCoord.h"
 #include "Math/Vector2.h"
 #include "Math/Vector3.h"
-#include "Scene/SpriteCoord.h"
 #include "Scene/VisualNode.h"
 
 namespace zv {
