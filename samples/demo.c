@@ -6,6 +6,8 @@
  * Usage: zv_demo [frames] (default 120, two seconds). */
 #include <ZarvecC.h>
 
+#include "PngFile.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -29,95 +31,6 @@ static int Fail(const char* step, ZVResult result)
     return 1;
 }
 
-static unsigned long Crc32(unsigned long crc, const unsigned char* data, size_t length)
-{
-    size_t i;
-    int bit;
-    crc = ~crc & 0xFFFFFFFFUL;
-    for (i = 0; i < length; ++i) {
-        crc ^= data[i];
-        for (bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320UL & (0UL - (crc & 1UL)));
-        }
-    }
-    return ~crc & 0xFFFFFFFFUL;
-}
-
-static void PutBig32(unsigned char* out, unsigned long value)
-{
-    out[0] = (unsigned char)(value >> 24);
-    out[1] = (unsigned char)(value >> 16);
-    out[2] = (unsigned char)(value >> 8);
-    out[3] = (unsigned char)value;
-}
-
-static int WriteChunk(FILE* file, const char* type, const unsigned char* data, size_t length)
-{
-    unsigned char header[8], trailer[4];
-    unsigned long crc;
-    PutBig32(header, (unsigned long)length);
-    memcpy(header + 4, type, 4);
-    crc = Crc32(0, header + 4, 4);
-    crc = Crc32(crc, data, length);
-    PutBig32(trailer, crc);
-    return fwrite(header, 1, 8, file) == 8 && (length == 0 || fwrite(data, 1, length, file) == length) &&
-           fwrite(trailer, 1, 4, file) == 4;
-}
-
-/* A picture of RGBA rows as a PNG whose zlib stream stores its data
- * uncompressed: the one deflate block fits, as the picture is small. */
-static int WritePng(const char* path, const unsigned char* rgba, int width, int height)
-{
-    static const unsigned char signature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
-    unsigned char header[13];
-    const size_t rowBytes = (size_t)width * 4 + 1;
-    const size_t rawBytes = rowBytes * (size_t)height;
-    const size_t streamBytes = 2 + 5 + rawBytes + 4;
-    unsigned char* stream = (unsigned char*)malloc(streamBytes);
-    unsigned char* raw;
-    unsigned long a = 1, b = 0;
-    size_t i;
-    int y, ok;
-    FILE* file;
-    if (stream == NULL || rawBytes > 65535) {
-        free(stream);
-        return 0;
-    }
-    stream[0] = 0x78;
-    stream[1] = 0x01;
-    stream[2] = 1; /* the final block, stored */
-    stream[3] = (unsigned char)(rawBytes & 0xFF);
-    stream[4] = (unsigned char)(rawBytes >> 8);
-    stream[5] = (unsigned char)(~rawBytes & 0xFF);
-    stream[6] = (unsigned char)((~rawBytes >> 8) & 0xFF);
-    raw = stream + 7;
-    for (y = 0; y < height; ++y) {
-        raw[rowBytes * (size_t)y] = 0; /* no filter */
-        memcpy(raw + rowBytes * (size_t)y + 1, rgba + (size_t)width * 4 * (size_t)y, (size_t)width * 4);
-    }
-    for (i = 0; i < rawBytes; ++i) {
-        a = (a + raw[i]) % 65521UL;
-        b = (b + a) % 65521UL;
-    }
-    PutBig32(raw + rawBytes, (b << 16) | a);
-
-    PutBig32(header, (unsigned long)width);
-    PutBig32(header + 4, (unsigned long)height);
-    header[8] = 8;  /* bits per channel */
-    header[9] = 6;  /* RGBA */
-    header[10] = 0; /* deflate */
-    header[11] = 0; /* adaptive filters */
-    header[12] = 0; /* no interlace */
-    file = fopen(path, "wb");
-    ok = file != NULL && fwrite(signature, 1, 8, file) == 8 && WriteChunk(file, "IHDR", header, 13) &&
-         WriteChunk(file, "IDAT", stream, streamBytes) && WriteChunk(file, "IEND", NULL, 0);
-    if (file != NULL && fclose(file) != 0) {
-        ok = 0;
-    }
-    free(stream);
-    return ok;
-}
-
 /* A ring of warm colours around a blue centre, transparent outside. */
 static int WritePicture(const char* path)
 {
@@ -138,7 +51,7 @@ static int WritePicture(const char* path)
             }
         }
     }
-    return WritePng(path, rgba, PICTURE_SIZE, PICTURE_SIZE);
+    return WritePngFile(path, rgba, PICTURE_SIZE, PICTURE_SIZE);
 }
 
 int main(int argc, char** argv)

@@ -3,6 +3,8 @@
  * it. */
 #include <ZarvecC.h>
 
+#include "PngFile.h"
+
 #include "RunsUnderWine.h"
 #include "SpriteRoad.h"
 #include "WindowGrab.h"
@@ -32,41 +34,6 @@ static void Check(int condition, const char* what)
     }
 }
 
-static unsigned long Crc32(unsigned long crc, const unsigned char* data, size_t length)
-{
-    size_t i;
-    int bit;
-    crc = ~crc & 0xFFFFFFFFUL;
-    for (i = 0; i < length; ++i) {
-        crc ^= data[i];
-        for (bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320UL & (0UL - (crc & 1UL)));
-        }
-    }
-    return ~crc & 0xFFFFFFFFUL;
-}
-
-static void PutBig32(unsigned char* out, unsigned long value)
-{
-    out[0] = (unsigned char)(value >> 24);
-    out[1] = (unsigned char)(value >> 16);
-    out[2] = (unsigned char)(value >> 8);
-    out[3] = (unsigned char)value;
-}
-
-static int WriteChunk(FILE* file, const char* type, const unsigned char* data, size_t length)
-{
-    unsigned char header[8], trailer[4];
-    unsigned long crc;
-    PutBig32(header, (unsigned long)length);
-    memcpy(header + 4, type, 4);
-    crc = Crc32(0, header + 4, 4);
-    crc = Crc32(crc, data, length);
-    PutBig32(trailer, crc);
-    return fwrite(header, 1, 8, file) == 8 && (length == 0 || fwrite(data, 1, length, file) == length) &&
-           fwrite(trailer, 1, 4, file) == 4;
-}
-
 /* The texel the picture holds at (x, y): each one differs, so that a
  * mirrored or shifted texture shows. */
 static void Texel(int x, int y, unsigned char* rgba)
@@ -77,49 +44,16 @@ static void Texel(int x, int y, unsigned char* rgba)
     rgba[3] = (unsigned char)(y == HALF_ROW ? 128 : 255);
 }
 
-/* RGBA rows in a zlib stream of one stored deflate block. */
 static int WritePicture(const char* path)
 {
-    static const unsigned char signature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
-    enum { RowBytes = TEXTURE_WIDTH * 4 + 1, RawBytes = RowBytes * TEXTURE_HEIGHT };
-    unsigned char header[13];
-    unsigned char stream[2 + 5 + RawBytes + 4];
-    unsigned char* raw = stream + 7;
-    unsigned long a = 1, b = 0;
-    int x, y, i, ok;
-    FILE* file;
-    stream[0] = 0x78;
-    stream[1] = 0x01;
-    stream[2] = 1;
-    stream[3] = (unsigned char)(RawBytes & 0xFF);
-    stream[4] = (unsigned char)(RawBytes >> 8);
-    stream[5] = (unsigned char)(~RawBytes & 0xFF);
-    stream[6] = (unsigned char)((~RawBytes >> 8) & 0xFF);
+    unsigned char rgba[TEXTURE_WIDTH * TEXTURE_HEIGHT * 4];
+    int x, y;
     for (y = 0; y < TEXTURE_HEIGHT; ++y) {
-        raw[y * RowBytes] = 0;
         for (x = 0; x < TEXTURE_WIDTH; ++x) {
-            Texel(x, y, raw + y * RowBytes + 1 + x * 4);
+            Texel(x, y, rgba + (y * TEXTURE_WIDTH + x) * 4);
         }
     }
-    for (i = 0; i < RawBytes; ++i) {
-        a = (a + raw[i]) % 65521UL;
-        b = (b + a) % 65521UL;
-    }
-    PutBig32(raw + RawBytes, (b << 16) | a);
-    PutBig32(header, TEXTURE_WIDTH);
-    PutBig32(header + 4, TEXTURE_HEIGHT);
-    header[8] = 8;
-    header[9] = 6;
-    header[10] = 0;
-    header[11] = 0;
-    header[12] = 0;
-    file = fopen(path, "wb");
-    ok = file != NULL && fwrite(signature, 1, 8, file) == 8 && WriteChunk(file, "IHDR", header, 13) &&
-         WriteChunk(file, "IDAT", stream, sizeof(stream)) && WriteChunk(file, "IEND", NULL, 0);
-    if (file != NULL && fclose(file) != 0) {
-        ok = 0;
-    }
-    return ok;
+    return WritePngFile(path, rgba, TEXTURE_WIDTH, TEXTURE_HEIGHT);
 }
 
 /* src over dst with the source's alpha, per channel. */
