@@ -56,6 +56,18 @@ void CheckOutline(FT_Glyph glyph)
     }
 }
 
+// The size of a rendered glyph's bitmap. A bitmap without pixels (an
+// outline of no width or no height) keeps no rows either.
+Size RenderedSize(FT_Glyph glyph)
+{
+    const FT_Bitmap& source = reinterpret_cast<FT_BitmapGlyph>(glyph)->bitmap;
+    const Size size(static_cast<int>(source.width), static_cast<int>(source.rows));
+    if (size.width == 0 || size.height == 0 || source.buffer == nullptr) {
+        return Size(size.width, 0);
+    }
+    return size;
+}
+
 // A bitmap over FreeType's pixel rows, at their pitch; a negative pitch
 // means the rows run bottom-up.
 RefPtr<Bitmap> PointBitmap(FT_Glyph glyph)
@@ -72,9 +84,9 @@ RefPtr<Bitmap> PointBitmap(FT_Glyph glyph)
     default:
         ZV_THROW(InvalidOperationException("Invalid pixel format."));
     }
-    const Size size(static_cast<int>(source.width), static_cast<int>(source.rows));
-    if (size.width == 0 || size.height == 0 || source.buffer == nullptr) {
-        return RefPtr<Bitmap>(new Bitmap(Size(size.width, 0), format), false);
+    const Size size = RenderedSize(glyph);
+    if (size.height == 0) {
+        return RefPtr<Bitmap>(new Bitmap(size, format), false);
     }
     const int pitch = std::abs(source.pitch);
     return RefPtr<Bitmap>(new Bitmap(source.buffer, size, format, pitch, source.pitch < 0), false);
@@ -333,15 +345,15 @@ GlyphPlacement* FreeTypeFont::LookupGlyphData(UTF32 ch, int strokeSize, GlyphPla
         GlyphMetrics metrics;
         const FT_UInt index = LookupGlyphIndex(ch);
         FT_Glyph cached = LookupCachedGlyph(index);
+        // The glyph size is that of the bitmap LookupGlyphBitmap hands out,
+        // so both come from the same rendering. Bold and stroked glyphs
+        // load as outlines, and their rendering gives the origin as well.
+        GlyphPtr rendered(RenderCoverage(cached));
+        const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(rendered.get());
+        metrics.GlyphSize = RenderedSize(rendered.get());
         if (mBold || mStrokeSize > 0) {
-            // Such glyphs load as outlines: their bitmap is what gives
-            // origin and size.
-            GlyphPtr rendered(RenderCoverage(cached));
-            const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(rendered.get());
             metrics.Left = bitmapGlyph->left;
             metrics.Top = bitmapGlyph->top;
-            metrics.GlyphSize =
-                Size(static_cast<int>(bitmapGlyph->bitmap.width), static_cast<int>(bitmapGlyph->bitmap.rows));
         }
         // The image lookup may have made the cache drop and reopen the face.
         FT_Face face = AcquireFace();
@@ -353,7 +365,6 @@ GlyphPlacement* FreeTypeFont::LookupGlyphData(UTF32 ch, int strokeSize, GlyphPla
         if (!mBold && mStrokeSize <= 0) {
             metrics.Left = slot->bitmap_left;
             metrics.Top = static_cast<int>(slot->metrics.horiBearingY >> 6);
-            metrics.GlyphSize = Size(static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows));
         }
         metrics.GlyphIndex = index;
         metrics.Advance = static_cast<int>(slot->advance.x >> 6);

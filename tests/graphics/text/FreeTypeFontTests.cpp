@@ -1,3 +1,4 @@
+#include "../../fuzz/TinyTrueType.h"
 #include "FontFixture.h"
 #include "FreeTypeOracle.h"
 
@@ -193,6 +194,51 @@ TEST_F(FreeTypeFontTest, AGlyphWithoutInkGivesAnEmptyBitmap)
     EXPECT_GT(font->LookupGlyphData(' ', 0, nullptr)->PenX, 0);
     // A character the face lacks takes its missing-glyph image.
     EXPECT_EQ(0, font->LookupGlyphData(0x10FFFD, 0, nullptr)->GlyphIndex);
+}
+
+// An outline with every point on one x renders to no columns: the glyph
+// size a placement reports is the size of the bitmap the lookup hands out,
+// in every style that renders it.
+TEST_F(FreeTypeFontTest, AZeroWidthOutlineHasTheSizeOfItsBitmap)
+{
+    Register(zv::fuzz::BuildTinyTrueType(zv::fuzz::ZeroWidthFont()));
+    struct Case
+    {
+        const char* name;
+        bool bold, italic, antiAlias;
+        int stroke;
+    };
+    const Case cases[] = {
+        {"plain", false, false, true, 0}, {"monochrome", false, false, false, 0}, {"bold", true, false, true, 0},
+        {"italic", false, true, true, 0}, {"stroke 2", false, false, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int size : {10, 13, 40}) {
+            SCOPED_TRACE(size);
+            auto font = MakeFont("Zero Width", size, c.bold, c.italic, c.antiAlias);
+            for (zv::UTF32 ch : {zv::UTF32('V'), zv::UTF32('A')}) {
+                if (c.bold && ch == 'V') {
+                    // FreeType finds no orientation in an outline without
+                    // area and refuses to embolden it: both lookups say so.
+                    EXPECT_THROW(font->LookupGlyphData(ch, c.stroke, nullptr), zv::InvalidOperationException);
+                    EXPECT_THROW(font->LookupGlyphBitmap(ch, c.stroke), zv::InvalidOperationException);
+                    continue;
+                }
+                const zv::GlyphPlacement placement = *font->LookupGlyphData(ch, c.stroke, nullptr);
+                EXPECT_NE(0, placement.GlyphIndex);
+                zv::GlyphBitmapSet* set = font->LookupGlyphBitmap(ch, c.stroke);
+                ASSERT_NE(nullptr, set->CoverageBitmap);
+                EXPECT_EQ(set->CoverageBitmap->GetSize(), placement.GlyphSize) << char(ch);
+            }
+        }
+    }
+    // At 10 pixels the flat glyph covers no column at all, while the
+    // ordinary one beside it has ink.
+    auto font = MakeFont("Zero Width", 10);
+    EXPECT_GT(font->LookupGlyphData('A', 0, nullptr)->GlyphSize.width, 0);
+    EXPECT_EQ(zv::Size(0, 0), font->LookupGlyphData('V', 0, nullptr)->GlyphSize);
+    EXPECT_EQ(0u, font->LookupGlyphBitmap('V', 0)->CoverageBitmap->GetByteCount());
 }
 
 TEST_F(FreeTypeFontTest, FiveDescriptionsInTurnOutlastTheCacheLimits)
