@@ -284,6 +284,8 @@ inline void FuzzMMEEffect(MMEEffectEnvironment& environment, const uint8_t* data
     if (!DescribeEffect(data, size, &description)) {
         return;
     }
+    // The device's log of driver calls would grow with every input.
+    environment.GetDevice()->ClearCalls();
     environment.GetDevice()->AddEffect(MMEEffectEnvironment::EffectKey, description);
     MMEShaderErrorInfo errors;
     RefPtr<MMEShader> shader;
@@ -291,6 +293,12 @@ inline void FuzzMMEEffect(MMEEffectEnvironment& environment, const uint8_t* data
         shader = MMEShader::Create(MMEEffectEnvironment::EffectKey, static_cast<int32_t>(std::string(MMEEffectEnvironment::EffectKey).size()),
                                    &errors, environment.GetScene());
     } catch (const NotImplementedException&) {
+        // A STANDARDSGLOBAL Script annotation.
+        return;
+    } catch (const InvalidFormatException&) {
+        // A Subset piece that is no number.
+        return;
+    } catch (const OverflowException&) {
         return;
     }
     CheckMME(shader != nullptr);
