@@ -20,6 +20,10 @@ namespace {
 
 // 26.6 units.
 constexpr FT_Pos BoldStrength = 50;
+// How many ems a glyph may reach across or down. A damaged font can give a
+// glyph of a few points an outline thousands of pixels wide, whose bitmap
+// alone would take gigabytes; such a glyph is refused before it is rendered.
+constexpr FT_Pos MaxGlyphEms = 16;
 
 struct GlyphDeleter
 {
@@ -293,6 +297,27 @@ FT_GlyphRec_* FreeTypeFont::LookupCachedGlyph(unsigned int glyphIndex)
     return glyph;
 }
 
+void FreeTypeFont::CheckGlyphExtent(unsigned int glyphIndex)
+{
+    // The outline as the font's transform leaves it, unhinted: only its box
+    // is wanted. The cache would render it at its lookup.
+    FT_Face face = AcquireFace();
+    const FT_Error error = FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING);
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed FTC_ImageCache_Lookup : %d\n", error));
+    }
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return;
+    }
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    const FT_Pos limit = (MaxGlyphEms * mSize + 2 * std::max(mStrokeSize, 0) + 2) * 64;
+    if (box.xMax - box.xMin > limit || box.yMax - box.yMin > limit) {
+        ZV_THROW(InvalidFormatException("glyph %u of a %d-pixel font reaches past %ld pixels", glyphIndex, mSize,
+                                        static_cast<long>(limit / 64)));
+    }
+}
+
 FT_GlyphRec_* FreeTypeFont::RenderCoverage(FT_GlyphRec_* cached) const
 {
     // A copy even of a ready bitmap: the cache may discard its own glyph
@@ -344,6 +369,7 @@ GlyphPlacement* FreeTypeFont::LookupGlyphData(UTF32 ch, int strokeSize, GlyphPla
     if (found == mGlyphMetrics.end()) {
         GlyphMetrics metrics;
         const FT_UInt index = LookupGlyphIndex(ch);
+        CheckGlyphExtent(index);
         FT_Glyph cached = LookupCachedGlyph(index);
         // The glyph size is that of the bitmap LookupGlyphBitmap hands out,
         // so both come from the same rendering. Bold and stroked glyphs
@@ -404,6 +430,7 @@ GlyphBitmapSet* FreeTypeFont::LookupGlyphBitmap(UTF32 ch, int strokeSize)
     SetStrokeSize(strokeSize);
     AcquireFace();
     const FT_UInt index = LookupGlyphIndex(ch);
+    CheckGlyphExtent(index);
     FT_Glyph cached = LookupCachedGlyph(index);
     ReleaseGlyphCopies();
 

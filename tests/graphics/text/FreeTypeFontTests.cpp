@@ -241,6 +241,39 @@ TEST_F(FreeTypeFontTest, AZeroWidthOutlineHasTheSizeOfItsBitmap)
     EXPECT_EQ(0u, font->LookupGlyphBitmap('V', 0)->CoverageBitmap->GetByteCount());
 }
 
+// A damaged font can give a glyph an outline far larger than its em: at 13
+// pixels, 'H' below spans 60 ems, and its bitmap would take gigabytes at
+// larger sizes. Both lookups refuse it before rendering; a glyph of 10 ems
+// and the ordinary ones still render.
+TEST_F(FreeTypeFontTest, AGlyphFarLargerThanItsFontIsRefused)
+{
+    zv::fuzz::TinyFont font;
+    font.family = "Huge Glyph";
+    font.glyphs = {
+        {'A', 600, {{{50, 0, true}, {550, 0, true}, {300, 700, true}}}},
+        {'H', 600, {{{-30000, -30000, true}, {30000, -30000, true}, {0, 30000, true}}}},
+        {'W', 600, {{{-5000, 0, true}, {5000, 0, true}, {0, 700, true}}}},
+    };
+    Register(zv::fuzz::BuildTinyTrueType(font));
+    struct Case
+    {
+        const char* name;
+        bool bold, italic;
+        int stroke;
+    };
+    const Case cases[] = {{"plain", false, false, 0}, {"bold", true, false, 0}, {"italic", false, true, 0},
+                          {"stroke 2", false, false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto huge = MakeFont("Huge Glyph", 13, c.bold, c.italic);
+        EXPECT_THROW(huge->LookupGlyphData('H', c.stroke, nullptr), zv::InvalidFormatException);
+        EXPECT_THROW(huge->LookupGlyphBitmap('H', c.stroke), zv::InvalidFormatException);
+        EXPECT_GT(huge->LookupGlyphData('W', c.stroke, nullptr)->GlyphSize.width, 120);
+        EXPECT_EQ(huge->LookupGlyphData('A', c.stroke, nullptr)->GlyphSize,
+                  huge->LookupGlyphBitmap('A', c.stroke)->CoverageBitmap->GetSize());
+    }
+}
+
 TEST_F(FreeTypeFontTest, FiveDescriptionsInTurnOutlastTheCacheLimits)
 {
     // FreeType's cache holds 2 faces and 4 sizes: each round discards and
