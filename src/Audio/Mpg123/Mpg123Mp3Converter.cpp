@@ -2,6 +2,7 @@
 
 #include "Base/Exception.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <mpg123.h>
@@ -105,27 +106,16 @@ void Mpg123Mp3Converter::Restart()
     }
 }
 
-void Mpg123Mp3Converter::Convert(Mode mode, const uint8_t* source, uint32_t sourceSize, uint8_t* output,
-                                 uint32_t outputSize, uint32_t* sourceUsed, uint32_t* outputUsed)
+uint32_t Mpg123Mp3Converter::Decode(const uint8_t* input, uint32_t inputSize, uint8_t* output, uint32_t outputSize)
 {
-    *sourceUsed = 0;
-    *outputUsed = 0;
-    if (mHandle == nullptr) {
-        ZV_THROW(InvalidOperationException("the conversion is not open"));
-    }
-    if (mode != Mode::Continue) {
-        Restart();
-    }
     uint32_t written = 0;
-    const unsigned char* input = sourceSize != 0 ? source : nullptr;
-    size_t inputSize = sourceSize;
-    for (;;) {
+    while (written < outputSize) {
         size_t done = 0;
         const int result = mpg123_decode(mHandle, input, inputSize, output + written, outputSize - written, &done);
         input = nullptr;
         inputSize = 0;
         written += static_cast<uint32_t>(done);
-        if (result == MPG123_NEED_MORE || written == outputSize) {
+        if (result == MPG123_NEED_MORE) {
             break;
         }
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
@@ -135,7 +125,32 @@ void Mpg123Mp3Converter::Convert(Mode mode, const uint8_t* source, uint32_t sour
             break;
         }
     }
-    *sourceUsed = sourceSize;
+    return written;
+}
+
+void Mpg123Mp3Converter::Convert(Mode mode, const uint8_t* source, uint32_t sourceSize, uint8_t* output,
+                                 uint32_t outputSize, uint32_t* sourceUsed, uint32_t* outputUsed)
+{
+    *sourceUsed = 0;
+    *outputUsed = 0;
+    if (mHandle == nullptr) {
+        ZV_THROW(InvalidOperationException("the conversion is not open"));
+    }
+    if (mode == Mode::Start) {
+        Restart();
+    }
+    // The decoder takes whatever it is fed: the source goes in a frame's
+    // length at a time, and no more once the output is full, so that what
+    // is reported taken is what the decoder has.
+    const uint32_t piece = mSource.nBlockSize != 0 ? mSource.nBlockSize : 1;
+    uint32_t written = Decode(nullptr, 0, output, outputSize);
+    uint32_t taken = 0;
+    while (written < outputSize && taken < sourceSize) {
+        const uint32_t size = std::min(piece, sourceSize - taken);
+        written += Decode(source + taken, size, output + written, outputSize - written);
+        taken += size;
+    }
+    *sourceUsed = taken;
     *outputUsed = written;
 }
 

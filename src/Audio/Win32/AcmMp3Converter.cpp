@@ -56,7 +56,6 @@ struct ConversionFlag
 };
 
 constexpr ConversionFlag ConversionFlags[] = {
-    {Mp3Converter::Mode::Whole, 0},
     {Mp3Converter::Mode::Start, ACM_STREAMCONVERTF_START},
     {Mp3Converter::Mode::Continue, ACM_STREAMCONVERTF_BLOCKALIGN},
 };
@@ -123,8 +122,7 @@ void AcmMp3Converter::Convert(Mode mode, const uint8_t* source, uint32_t sourceS
     if (mStream == nullptr) {
         ZV_THROW(InvalidOperationException("the conversion is not open"));
     }
-    // Nothing to convert: the manager refuses an empty source.
-    if (sourceSize == 0 || outputSize == 0) {
+    if (outputSize == 0) {
         return;
     }
     DWORD flags = 0;
@@ -133,14 +131,21 @@ void AcmMp3Converter::Convert(Mode mode, const uint8_t* source, uint32_t sourceS
             flags = entry.flags;
         }
     }
+    // An empty source asks only for what the codec holds (Wine's codec keeps
+    // PCM that did not fit); the header still points at a byte.
+    BYTE noSource = 0;
     ACMSTREAMHEADER header{};
     header.cbStruct = sizeof(header);
-    header.pbSrc = const_cast<LPBYTE>(source);
+    header.pbSrc = sourceSize != 0 ? const_cast<LPBYTE>(source) : &noSource;
     header.cbSrcLength = sourceSize;
     header.pbDst = output;
     header.cbDstLength = outputSize;
     const HACMSTREAM stream = ToHandle(mStream);
-    Check(acmStreamPrepareHeader(stream, &header, 0));
+    const MMRESULT prepared = acmStreamPrepareHeader(stream, &header, 0);
+    if (prepared != MMSYSERR_NOERROR && sourceSize == 0) {
+        return;  // a manager that refuses an empty source holds nothing back
+    }
+    Check(prepared);
     const MMRESULT converted = acmStreamConvert(stream, &header, flags);
     const MMRESULT unprepared = acmStreamUnprepareHeader(stream, &header, 0);
     Check(converted);
