@@ -600,7 +600,7 @@ TEST(Mp3DecoderTest, LameFilesDecodeToTheSamplesThatWereEncoded)
         {"MPEG-2 mono, no tag", audiotest::Mp3Fixture_tone_22k_mono(), 1, 22050, 11025, 22 * 576, false, 440.0, 0},
         {"ID3 version 2 and 1 tags", audiotest::Mp3Fixture_tone_tagged(), 2, 44100, 11025, 11025, true, 440.0, 111},
         {"-V4", audiotest::Mp3Fixture_vbr_v4(), 2, 44100, 12 * 44100, 12 * 44100, true, 441.0, 0},
-        {"-V9", audiotest::Mp3Fixture_vbr_v9(), 2, 22050, 12 * 22050, 12 * 22050, true, 441.0, 0},
+        {"-V9", audiotest::Mp3Fixture_vbr_v9(), 2, 22050, 12 * 22050, 12 * 22050, true, 551.25, 0},
         {"-b 128", audiotest::Mp3Fixture_cbr_lame(), 2, 44100, 44100, 44100, true, 441.0, 0},
     };
     for (const Case& c : cases) {

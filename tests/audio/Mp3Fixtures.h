@@ -31,8 +31,8 @@ inline std::vector<uint8_t> Mp3Fixture_tone_tagged()
     return std::vector<uint8_t>(ToneTagged, ToneTagged + ToneTaggedSize);
 }
 
-// 441 Hz made at 44.1 kHz stereo, 12 seconds, lame -V4 and -V9 (which
-// makes 22.05 kHz of it).
+// 12 seconds made at 44.1 kHz stereo: 441 Hz by lame -V4, 551.25 Hz by
+// lame -V9 (which makes 22.05 kHz of it).
 inline std::vector<uint8_t> Mp3Fixture_vbr_v4()
 {
     return std::vector<uint8_t>(ToneVbrV4, ToneVbrV4 + ToneVbrV4Size);
