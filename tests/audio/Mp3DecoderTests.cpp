@@ -651,6 +651,8 @@ TEST(Mp3DecoderTest, LameFilesDecodeToTheSamplesThatWereEncoded)
             EXPECT_EQ(end, streaming->GetSourceDataSize()) << bufferSize;
             ASSERT_EQ(streamed.size(), size) << bufferSize;
             EXPECT_TRUE(std::equal(streamed.begin(), streamed.end(), pcm)) << bufferSize;
+            // A loop starts it again from its end.
+            EXPECT_EQ(StreamAll(streaming.Get(), bufferSize, 0), streamed) << bufferSize;
         }
     }
 }

@@ -23,7 +23,8 @@ public:
 
 private:
     [[noreturn]] void ThrowError(int result) const;
-    void Restart();
+    // A new decoder handle for the source, fed from nothing.
+    void OpenHandle();
     // Feeds the input and decodes until the output is full or the decoder
     // needs more; returns the bytes written.
     uint32_t Decode(const uint8_t* input, uint32_t inputSize, uint8_t* output, uint32_t outputSize);

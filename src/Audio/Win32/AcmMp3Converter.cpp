@@ -89,9 +89,7 @@ void AcmMp3Converter::Open(const MpegLayer3WaveFormat& source, WaveFormatEx* pcm
     WAVEFORMATEX pcm{};
     pcm.wFormatTag = WAVE_FORMAT_PCM;
     Check(acmFormatSuggest(nullptr, &mpeg.wfx, &pcm, sizeof(pcm), ACM_FORMATSUGGESTF_WFORMATTAG));
-    HACMSTREAM stream = nullptr;
-    Check(acmStreamOpen(&stream, nullptr, &mpeg.wfx, &pcm, nullptr, 0, 0, 0));
-    mStream = stream;
+    mSource = source;
     pcmFormat->wFormatTag = pcm.wFormatTag;
     pcmFormat->nChannels = pcm.nChannels;
     pcmFormat->nSamplesPerSec = pcm.nSamplesPerSec;
@@ -99,6 +97,19 @@ void AcmMp3Converter::Open(const MpegLayer3WaveFormat& source, WaveFormatEx* pcm
     pcmFormat->nBlockAlign = pcm.nBlockAlign;
     pcmFormat->wBitsPerSample = pcm.wBitsPerSample;
     pcmFormat->cbSize = 0;
+    mPCMFormat = *pcmFormat;
+    OpenStream();
+}
+
+void AcmMp3Converter::OpenStream()
+{
+    Close();
+    MPEGLAYER3WAVEFORMAT mpeg = ToPlatform(mSource);
+    WAVEFORMATEX pcm{};
+    ToPlatform(mPCMFormat, &pcm);
+    HACMSTREAM stream = nullptr;
+    Check(acmStreamOpen(&stream, nullptr, &mpeg.wfx, &pcm, nullptr, 0, 0, 0));
+    mStream = stream;
 }
 
 uint32_t AcmMp3Converter::GetOutputSize(uint32_t sourceSize)
@@ -124,6 +135,12 @@ void AcmMp3Converter::Convert(Mode mode, const uint8_t* source, uint32_t sourceS
     }
     if (outputSize == 0) {
         return;
+    }
+    // A fresh decode on a fresh stream: Wine's codec only reopens the feed
+    // of its decoder on the start flag, which can keep state of the last
+    // decode, and the same frames must always give the same PCM.
+    if (mode == Mode::Start) {
+        OpenStream();
     }
     DWORD flags = 0;
     for (const ConversionFlag& entry : ConversionFlags) {
