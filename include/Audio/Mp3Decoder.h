@@ -68,6 +68,8 @@ private:
     uint32_t Decode(uint8_t* buffer, uint32_t size);
     // Keeps the part of the converter's output that lies in the sound.
     uint32_t Keep(uint8_t* output, uint32_t produced);
+    // How many of the converter's samples from..to are kept.
+    uint64_t Kept(uint64_t from, uint64_t to) const;
 
     RefPtr<Stream> mStream;  // guarded by mLock after Create; null after the fill
     WaveFormatEx mWaveFormat{};
@@ -92,6 +94,7 @@ private:
     size_t mNextFrame = 0;  // the next frame to convert
     uint32_t mPartialFrame = 0;  // bytes of it the converter already took
     uint64_t mSampleIndex = 0;  // of the converter's next sample, skipped ones included
+    uint64_t mDiscardUntil = 0;  // the sample a conversion in the middle starts to give at
     bool mConverterFull = false;  // the last conversion filled its output: it may hold more
     bool mDrained = false;  // every frame converted and handed out
     bool mFilling = false;  // a short read fails the fill, and only ends a stream

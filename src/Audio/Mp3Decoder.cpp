@@ -228,12 +228,18 @@ void Mp3Decoder::Read(uint32_t position, void* buffer, uint32_t bufferSize, uint
         Restart(position);
     }
     const uint32_t written = Decode(static_cast<uint8_t*>(buffer), bufferSize);
-    // Until the converter has handed out the last frame's sound, the data
-    // end is not reached: the streaming player ends (or wraps) there.
-    const size_t count = mFrameIndex.GetFrameCount();
+    // The position goes as far as the sound has come out: a frame the
+    // converter still holds back is not passed, and the data end is reached
+    // once everything is out. A read there goes on, one elsewhere starts
+    // afresh, and the streaming player ends (or wraps) at the end.
     uint32_t reached = mSourceDataSize;
-    if (!mDrained && count != 0) {
-        reached = mFrameIndex.GetFrame(mNextFrame < count ? mNextFrame : count - 1).offset;
+    if (!mDrained && mFrameIndex.GetFrameCount() != 0) {
+        const uint64_t spf = mFrameIndex.GetSamplesPerFrame();
+        const uint64_t fed = (mNextFrame - mFrameIndex.GetFirstAudioFrame()) * spf;
+        const uint64_t pending = fed > mSampleIndex ? (fed - mSampleIndex + spf - 1) / spf : 0;
+        const size_t frame = mNextFrame - std::min<uint64_t>(pending, mNextFrame);
+        reached = frame < mFrameIndex.GetFrameCount() ? mFrameIndex.GetFrame(frame).offset
+                                                        : mFrameIndex.GetFrame(frame - 1).offset;
     }
     reached = std::max(reached, position);
     mNextPosition = reached;
@@ -253,12 +259,26 @@ void Mp3Decoder::Reset()
 
 void Mp3Decoder::Restart(uint32_t position)
 {
-    // The Xing or Info frame is no sound: a conversion starts after it.
+    // The Xing or Info frame is no sound: a conversion starts after it. In
+    // the middle it starts a few frames early, their sound dropped, so that
+    // the frame at the position comes out as in a conversion from the
+    // start: each frame overlaps the one before, and its data may begin in
+    // the frames before that (up to 511 bytes back).
     const size_t firstAudio = mFrameIndex.GetFirstAudioFrame();
     const size_t frame = std::max(mFrameIndex.FindFrame(position), firstAudio);
-    mNextFrame = frame;
+    size_t start = frame;
+    uint32_t before = 0;
+    while (start > firstAudio && (frame - start < 2 || before < 1024)) {
+        --start;
+        if (frame - start > 2) {
+            before += mFrameIndex.GetFrame(start).length;
+        }
+    }
+    const uint64_t spf = mFrameIndex.GetSamplesPerFrame();
+    mNextFrame = start;
     mPartialFrame = 0;
-    mSampleIndex = static_cast<uint64_t>(frame - firstAudio) * mFrameIndex.GetSamplesPerFrame();
+    mSampleIndex = (start - firstAudio) * spf;
+    mDiscardUntil = (frame - firstAudio) * spf;
     mMode = Mp3Converter::Mode::Start;
     mConverterFull = false;
     mDrained = false;
@@ -269,7 +289,8 @@ void Mp3Decoder::Restart(uint32_t position)
 uint32_t Mp3Decoder::Decode(uint8_t* buffer, uint32_t size)
 {
     const uint32_t blockAlign = mWaveFormat.nBlockAlign;
-    const uint64_t framePCM = static_cast<uint64_t>(mFrameIndex.GetSamplesPerFrame()) * blockAlign;
+    const uint64_t spf = mFrameIndex.GetSamplesPerFrame();
+    const size_t firstAudio = mFrameIndex.GetFirstAudioFrame();
     const size_t count = mFrameIndex.GetFrameCount();
     const uint64_t soundEnd = mFrameIndex.GetSkippedSamples() + mFrameIndex.GetTotalSamples();
     uint32_t written = 0;
@@ -297,14 +318,17 @@ uint32_t Mp3Decoder::Decode(uint8_t* buffer, uint32_t size)
                 mDrained = true;
             }
         } else {
-            // A run of adjacent frames whose sound fits, leaving room for one
-            // more that a converter may still hold back from earlier; a frame
-            // the converter took in part goes on where it stopped.
-            const uint64_t fitting = room / framePCM;
-            const uint64_t allowed = fitting > 1 ? fitting - 1 : 1;
+            // A run of adjacent frames whose sound fits beside what the
+            // converter may still hold back (libmpg123 keeps the first frame
+            // until the second comes), so that the buffer ends with a whole
+            // frame; only a buffer under one frame takes part of one, the
+            // converter keeping the rest. A frame the converter took in part
+            // goes on where it stopped.
+            const uint64_t fed = (mNextFrame - firstAudio) * spf;
+            uint64_t need = Kept(mSampleIndex, fed) * blockAlign;
             size_t end = mNextFrame;
             uint64_t bytes = 0;
-            while (end < count && end - mNextFrame < allowed) {
+            while (end < count) {
                 const Mp3FrameIndex::Frame& frame = mFrameIndex.GetFrame(end);
                 if (end > mNextFrame) {
                     const Mp3FrameIndex::Frame& previous = mFrameIndex.GetFrame(end - 1);
@@ -312,11 +336,18 @@ uint32_t Mp3Decoder::Decode(uint8_t* buffer, uint32_t size)
                         break;
                     }
                 }
-                if (bytes + frame.length > mReadBuffer.size()) {
+                const uint64_t index = (end - firstAudio) * spf;
+                const uint64_t frameNeed = Kept(index, index + spf) * blockAlign;
+                const bool forced = end == mNextFrame && written == 0;
+                if ((need + frameNeed > room && !forced) || bytes + frame.length > mReadBuffer.size()) {
                     break;
                 }
+                need += frameNeed;
                 bytes += frame.length;
                 ++end;
+            }
+            if (end == mNextFrame) {
+                break;  // full but for less than a frame
             }
             const uint32_t start = mFrameIndex.GetFrame(mNextFrame).offset + mPartialFrame;
             const auto wanted = static_cast<uint32_t>(bytes - mPartialFrame);
@@ -349,13 +380,20 @@ uint32_t Mp3Decoder::Decode(uint8_t* buffer, uint32_t size)
     return written;
 }
 
+uint64_t Mp3Decoder::Kept(uint64_t from, uint64_t to) const
+{
+    const uint64_t first = std::max({from, mFrameIndex.GetSkippedSamples(), mDiscardUntil});
+    const uint64_t last = std::min(to, mFrameIndex.GetSkippedSamples() + mFrameIndex.GetTotalSamples());
+    return last > first ? last - first : 0;
+}
+
 uint32_t Mp3Decoder::Keep(uint8_t* output, uint32_t produced)
 {
     const uint32_t blockAlign = mWaveFormat.nBlockAlign;
     const uint64_t samples = produced / blockAlign;
     const uint64_t begin = mSampleIndex;
     mSampleIndex += samples;
-    const uint64_t first = std::max(begin, mFrameIndex.GetSkippedSamples());
+    const uint64_t first = std::max({begin, mFrameIndex.GetSkippedSamples(), mDiscardUntil});
     const uint64_t last = std::min(mSampleIndex, mFrameIndex.GetSkippedSamples() + mFrameIndex.GetTotalSamples());
     if (last <= first) {
         std::memset(output, 0, produced);

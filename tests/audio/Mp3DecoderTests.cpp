@@ -420,15 +420,17 @@ TEST(Mp3DecoderTest, AReadElsewhereOrAfterResetStartsAFreshConversion)
     std::vector<uint8_t> buffer(second);
     uint32_t read = 0;
     uint32_t written = 0;
-    // Whole frames until the buffer is full; the last one's rest waits in
-    // the converter and comes first the next time.
+    // Whole frames while they fit: the buffer ends with the last whole one,
+    // and the next read goes on with the sample after it.
     decoder->Read(0, buffer.data(), second, &read, &written);
-    EXPECT_EQ(written, second);
+    EXPECT_GT(written, second - 1152 * 4);
+    EXPECT_EQ((1105 + written / 4) % 1152, 0u);
     EXPECT_EQ(read % FakeFrameLength, 0u);
     EXPECT_EQ(Places(Bytes(buffer.begin(), buffer.begin() + 4)).front(), 1105u);
-    EXPECT_EQ(Places(Bytes(buffer.end() - 4, buffer.end())).front(), 1105u + 44100 - 1);
+    const uint32_t last = Places(Bytes(buffer.begin() + written - 4, buffer.begin() + written)).front();
+    EXPECT_EQ(last, 1105u + written / 4 - 1);
     decoder->Read(read, buffer.data(), second, &read, &written);
-    EXPECT_EQ(Places(Bytes(buffer.begin(), buffer.begin() + 4)).front(), 1105u + 44100);
+    EXPECT_EQ(Places(Bytes(buffer.begin(), buffer.begin() + 4)).front(), last + 1);
     using Mode = Mp3Converter::Mode;
     EXPECT_EQ(std::count(log.modes.begin(), log.modes.end(), Mode::Start), 1);
 
@@ -568,6 +570,18 @@ double MeasureFrequency(const uint8_t* pcm, uint32_t size, const WaveFormatEx& f
     return cycles / (static_cast<double>(encoded) / format.nSamplesPerSec);
 }
 
+// The largest difference between two runs of 16-bit samples.
+int LargestDifference(const uint8_t* a, const uint8_t* b, size_t bytes)
+{
+    int largest = 0;
+    for (size_t i = 0; i + 1 < bytes; i += 2) {
+        const int x = static_cast<int16_t>(a[i] | a[i + 1] << 8);
+        const int y = static_cast<int16_t>(b[i] | b[i + 1] << 8);
+        largest = std::max(largest, std::abs(x - y));
+    }
+    return largest;
+}
+
 // The loudest sample of the first channel over count sample frames.
 int MaxLevel(const uint8_t* pcm, uint32_t count, const WaveFormatEx& format)
 {
@@ -651,8 +665,26 @@ TEST(Mp3DecoderTest, LameFilesDecodeToTheSamplesThatWereEncoded)
             EXPECT_EQ(end, streaming->GetSourceDataSize()) << bufferSize;
             ASSERT_EQ(streamed.size(), size) << bufferSize;
             EXPECT_TRUE(std::equal(streamed.begin(), streamed.end(), pcm)) << bufferSize;
-            // A loop starts it again from its end.
+            // A loop starts it again from its end, or from a read in the
+            // middle, which then gives what it gave in the first pass.
             EXPECT_EQ(StreamAll(streaming.Get(), bufferSize, 0), streamed) << bufferSize;
+            std::vector<uint8_t> buffer(bufferSize);
+            uint32_t position = 0;
+            size_t offset = 0;
+            for (int i = 0; i < 4 && offset < streamed.size(); ++i) {
+                streaming->Read(position, buffer.data(), bufferSize, &read, &written);
+                position += read;
+                offset += written;
+            }
+            if (offset < streamed.size()) {
+                streaming->Read(position + 1, buffer.data(), bufferSize, &read, &written);  // elsewhere
+                streaming->Read(position, buffer.data(), bufferSize, &read, &written);
+                ASSERT_LE(offset + written, streamed.size());
+                // Rounding in the decoder's filters goes by how much it has
+                // decoded since it started, by a step or two of 16 bits.
+                EXPECT_LE(LargestDifference(buffer.data(), streamed.data() + offset, written), 4)
+                    << bufferSize << " at " << position;
+            }
         }
     }
 }
