@@ -42,11 +42,11 @@ public:
     // it declared; the converter's exception when the conversion fails.
     void FillOnmemoryBuffer() override;
     // Converts the whole frames from position on that the buffer holds;
-    // reports the MPEG bytes consumed and the PCM bytes written. The data
-    // end is reported consumed only once the conversion has handed out
-    // everything. A position other than where the last read ended starts a
-    // fresh conversion at the next frame. zv::InvalidOperationException
-    // after FillOnmemoryBuffer.
+    // reports the MPEG bytes consumed (as far as the sound has come out: the
+    // data end once everything is out) and the PCM bytes written. A
+    // position other than where the last read ended starts a fresh
+    // conversion at the next frame, whose sound is then as in a pass from
+    // the start. zv::InvalidOperationException after FillOnmemoryBuffer.
     void Read(uint32_t position, void* buffer, uint32_t bufferSize, uint32_t* outReadSize,
               uint32_t* outWriteSize) override;
     // The next Read starts a fresh conversion.
@@ -62,6 +62,7 @@ public:
 private:
     void ReadTags();
     void ReadFrameHeader(Mp3FrameIndex::Header* header);
+    // Sets a fresh conversion up for the frame at or after the position.
     void Restart(uint32_t position);
     // Converts into the buffer until it is full or everything is out;
     // returns the bytes written. Under mLock.

@@ -20,19 +20,6 @@ constexpr uint32_t ID3v2HeaderSize = 10;
 constexpr uint32_t ID3v1TagSize = 128;
 constexpr size_t FrameSearchChunk = 4096;
 
-// Clears a flag when the scope ends, however it ends.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool* flag) : mFlag(flag) { *mFlag = true; }
-    ~FlagScope() { *mFlag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool* mFlag;
-};
-
 }  // namespace
 
 Mp3Decoder::Mp3Decoder() : Mp3Decoder(Mp3Converter::Create()) {}
@@ -195,11 +182,16 @@ void Mp3Decoder::FillOnmemoryBuffer()
     const uint32_t size = mOnmemoryPCMBufferSize;
     auto block = std::make_unique<uint8_t[]>(size != 0 ? size : 1);
     uint32_t produced = 0;
-    {
-        FlagScope filling(&mFilling);
-        Restart(0);
+    Restart(0);
+    mFilling = true;
+    try {
         produced = Decode(block.get(), size);
+    } catch (...) {
+        mFilling = false;
+        mFirstConversion = true;  // a later read starts afresh
+        throw;
     }
+    mFilling = false;
     mOnmemoryPCMBuffer = std::move(block);
     mOnmemoryPCMBufferSize = produced;
     mTotalUnits = produced / mWaveFormat.nBlockAlign;
