@@ -1,12 +1,11 @@
 // MP3 files as lame writes them, played through the exported functions and
-// the build's real output, read back from the capture: on Linux FAudio
-// through SDL's disk driver (SDL_AUDIODRIVER=disk, a file per test named in
-// SDL_DISKAUDIOFILE), under Wine XAudio2 through ALSA's file device (a
-// private HOME with an .asoundrc, the capture path in ZV_CAPTURE_FILE).
-// Either way the capture is float stereo at 48 kHz. Wine's capture is not
-// paced in real time: there the samples count, not the wall clock.
+// the build's real output, read back from the capture (CaptureFile.h): on
+// Linux FAudio through SDL's disk driver, under Wine XAudio2 through ALSA's
+// file device. Wine's capture is not paced in real time: there the samples
+// count, not the wall clock.
 #include "ZarvecC.h"
 
+#include "CaptureFile.h"
 #include "Mp3Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +14,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,22 +115,8 @@ class Mp3ExportCaptureTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-#ifdef _WIN32
-        const char* file = std::getenv("ZV_CAPTURE_FILE");
-        ASSERT_NE(file, nullptr) << "the registration names the capture file";
-        // A Linux path, reached through Wine's drive for the root.
-        mCaptureFile = std::string("Z:") + file;
-        for (char& c : mCaptureFile) {
-            if (c == '/') {
-                c = '\\';
-            }
-        }
-#else
-        mCaptureFile = ::testing::TempDir() + "zv-export-capture-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
-        setenv("SDL_DISKAUDIOFILE", mCaptureFile.c_str(), 1);
-#endif
-        std::remove(mCaptureFile.c_str());
+        mCaptureFile = audiotest::PrepareCaptureFile("zv-export-capture-");
+        ASSERT_FALSE(mCaptureFile.empty()) << "the registration names the capture file";
         ZVConfig_SetEngineLogEnabled(ZV_FALSE);
         ASSERT_EQ(ZVEngine_InitializeAudio(), ZV_OK);
         mStarted = Clock::now();
@@ -195,17 +179,7 @@ protected:
         ZVEngine_Terminate();
         mRunning = false;
         Capture capture;
-        FILE* file = std::fopen(mCaptureFile.c_str(), "rb");
-        EXPECT_NE(file, nullptr) << mCaptureFile;
-        if (file == nullptr) {
-            return capture;
-        }
-        float frame[2];
-        while (std::fread(frame, sizeof(float), 2, file) == 2) {
-            capture.left.push_back(frame[0]);
-            capture.right.push_back(frame[1]);
-        }
-        std::fclose(file);
+        audiotest::ReadCaptureFile(mCaptureFile, &capture.left, &capture.right);
         capture.pace = capture.left.size() / CaptureRate / wall;
         return capture;
     }
