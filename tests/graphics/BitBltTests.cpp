@@ -180,9 +180,10 @@ TEST(BitBlt, RectanglesAtTheIntEdgesStayInsideBothBitmaps)
             for (int y = 0; y < 4; ++y) {
                 for (int x = 0; x < 4; ++x) {
                     const Block& b = c.expected;
-                    const bool inside = x >= b.destX && x < b.destX + b.width && y >= b.destY && y < b.destY + b.height;
-                    const int sourceByte = inside ? 16 * ((y - b.destY + b.sourceY) * 4 + x - b.destX + b.sourceX + 1) - 1 : 0;
-                    const int alpha = inside ? sourceByte * 255 >> 8 : 0;
+                    const bool inside =
+                        x >= b.destX && x < b.destX + b.width && y >= b.destY && y < b.destY + b.height;
+                    const int sourceIndex = (y - b.destY + b.sourceY) * 4 + x - b.destX + b.sourceX;
+                    const int alpha = inside ? (16 * (sourceIndex + 1) - 1) * 255 >> 8 : 0;
                     const std::vector<uint8_t> pixel = PixelBytes(*dest, x, y);
                     EXPECT_EQ(alpha, pixel.back()) << c.name << " at " << x << "," << y;
                 }
