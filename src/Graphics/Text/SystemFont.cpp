@@ -28,25 +28,21 @@ unsigned long ReadSystemFontStream(FT_Stream stream, unsigned long offset, unsig
     if (count == 0) {
         return 0;
     }
-    const auto* font = static_cast<const SystemFont*>(stream->descriptor.pointer);
-    if (font == nullptr || font->GetBytes().empty()) {
+    const auto* bytes = static_cast<const ByteBuffer*>(stream->descriptor.pointer);
+    if (bytes == nullptr || bytes->GetSize() == 0 || offset >= bytes->GetSize()) {
         return 0;
     }
-    const std::vector<uint8_t>& bytes = font->GetBytes();
-    if (offset >= bytes.size()) {
-        return 0;
-    }
-    const unsigned long available = static_cast<unsigned long>(bytes.size() - offset);
+    const unsigned long available = static_cast<unsigned long>(bytes->GetSize() - offset);
     const unsigned long served = count < available ? count : available;
     if (buffer != nullptr) {
-        std::memcpy(buffer, bytes.data() + offset, served);
+        std::memcpy(buffer, bytes->GetConstData() + offset, served);
     }
     return served;
 }
 
 void CloseSystemFontStream(FT_Stream stream)
 {
-    delete static_cast<SystemFont*>(stream->descriptor.pointer);
+    delete static_cast<ByteBuffer*>(stream->descriptor.pointer);
     stream->descriptor.pointer = nullptr;
     std::free(stream);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Base/ByteBuffer.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -12,16 +14,12 @@ namespace zv::detail {
 
 // An installed font that stands for a family name: the bytes of its whole
 // file (a single font or a collection) and the index of the face in it,
-// fetched once and then served to FreeType as a stream. Each platform has
-// one source (GDI, fontconfig) behind this interface.
+// fetched once. Each platform's source (GDI, fontconfig) opens them; the
+// font manager keeps the bytes and serves them to FreeType as a stream.
 class SystemFont
 {
 public:
     virtual ~SystemFont() = default;
-
-    // The installed font the platform picks for the family; null when it
-    // has none.
-    static std::unique_ptr<SystemFont> Open(const char* family);
 
     // The font bytes, or null when they cannot be had; the library serves
     // collection matching. Later calls answer from the first fetch.
@@ -40,9 +38,10 @@ private:
     bool mAvailable = false;
 };
 
-// FreeType stream callbacks over a SystemFont held in the stream's
-// descriptor. The reader serves the fetched bytes; the closer deletes the
-// font and the stream record (allocated with std::calloc).
+// FreeType stream callbacks over font bytes held in the stream's
+// descriptor: a zv::ByteBuffer allocated with new, sharing the font
+// manager's copy. The reader serves the bytes; the closer deletes the
+// buffer and the stream record (allocated with std::calloc).
 unsigned long ReadSystemFontStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                                    unsigned long count);
 void CloseSystemFontStream(FT_Stream stream);
