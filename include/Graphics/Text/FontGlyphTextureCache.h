@@ -96,6 +96,8 @@ private:
     // Grows the texture until it holds the cell.
     void ReserveCell(int index);
     void ResizeTexture(int columns, int rows);
+    // Copies the cells drawn so far into a grown texture, at their places.
+    void CopyDrawnCells(Texture2D* target);
 
     GraphicsManager* mManager = nullptr;
     RefPtr<Font> mFont;

@@ -94,36 +94,46 @@ void FontGlyphTextureCache::ResizeTexture(int columns, int rows)
     auto texture = NewObject<Texture2D>();
     texture->Initialize(mManager, size, TextureFormat::R8G8B8A8, 1);
     if (!mGlyphsTexture.IsNull()) {
-        // The cells drawn so far: the CPU copy holds them when commands are
-        // recorded, the device texture otherwise.
-        const Size kept = mGlyphsTexture->GetSize();
-        if (mManager->IsThreaded()) {
-            texture->Blt(0, 0, mGlyphsTexture->GetPrimarySurface());
-        } else {
-            Bitmap pixels(kept, PixelFormat::R8G8B8A8);
-            ScopedTextureLock lock(mGlyphsTexture.Get());
-            const Bitmap* locked = lock.GetBitmap();
-            if (locked == nullptr) {
-                ZV_THROW(InvalidOperationException("The glyph atlas's texture cannot be read."));
-            }
-            const size_t rowBytes = static_cast<size_t>(std::min(kept.width, locked->GetSize().width)) * 4;
-            for (int y = 0; y < std::min(kept.height, locked->GetSize().height); ++y) {
-                Bitmap::ConvertPixelFormat(locked->GetBitmapBuffer().GetConstData() + locked->GetRowByteCount() * y,
-                                           rowBytes, locked->GetPixelFormat(),
-                                           pixels.GetBitmapBuffer().GetData() + pixels.GetRowByteCount() * y,
-                                           rowBytes, PixelFormat::R8G8B8A8);
-            }
-            texture->Blt(0, 0, &pixels);
-        }
+        CopyDrawnCells(texture.Get());
     }
     mGlyphsTexture = texture;
     mTextureColumns = columns;
     mTextureRows = rows;
     // The texture and its CPU copy.
     const Size real = texture->GetRealSize();
-    const uint64_t bytes = (static_cast<uint64_t>(size.width) * size.height +
-                            static_cast<uint64_t>(real.width) * real.height) * 4;
+    const uint64_t bytes =
+        (static_cast<uint64_t>(size.width) * size.height + static_cast<uint64_t>(real.width) * real.height) * 4;
     GetCacheObjectInfo().memorySize = static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX));
+}
+
+void FontGlyphTextureCache::CopyDrawnCells(Texture2D* target)
+{
+    // The CPU copy holds what was drawn when commands are recorded; without
+    // a rendering thread the device texture does.
+    if (mManager->IsThreaded()) {
+        target->Blt(0, 0, mGlyphsTexture->GetPrimarySurface());
+        return;
+    }
+    const Size size = mGlyphsTexture->GetSize();
+    Bitmap pixels(size, PixelFormat::R8G8B8A8);
+    {
+        ScopedTextureLock lock(mGlyphsTexture.Get());
+        const Bitmap* locked = lock.GetBitmap();
+        if (locked == nullptr) {
+            ZV_THROW(InvalidOperationException("The glyph atlas's texture cannot be read."));
+        }
+        // Row by row: device rows may be longer than the texture's.
+        const size_t rowBytes = static_cast<size_t>(std::min(size.width, locked->GetSize().width)) * 4;
+        const int height = std::min(size.height, locked->GetSize().height);
+        for (int y = 0; y < height; ++y) {
+            const size_t row = static_cast<size_t>(y);
+            Bitmap::ConvertPixelFormat(locked->GetBitmapBuffer().GetConstData() + locked->GetRowByteCount() * row,
+                                       rowBytes, locked->GetPixelFormat(),
+                                       pixels.GetBitmapBuffer().GetData() + pixels.GetRowByteCount() * row, rowBytes,
+                                       PixelFormat::R8G8B8A8);
+        }
+    }
+    target->Blt(0, 0, &pixels);
 }
 
 Size FontGlyphTextureCache::GetFullTextureSize() const
