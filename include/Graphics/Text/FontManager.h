@@ -97,8 +97,8 @@ public:
     // read, since Initialize: each system font is read once.
     int GetOpenedFaceCount() const { return mOpenedFaceCount; }
     int GetSystemFontReadCount() const { return mSystemFontReadCount; }
-    // The installed fonts; the platform's unless a test gives its own
-    // before the first system font is looked up.
+    // The installed fonts; the platform's unless a test gives its own. It
+    // answers for the families not looked up yet.
     void SetSystemFontSource(std::unique_ptr<detail::SystemFontSource> source);
     // Raises what the face requester stored during the last FreeType cache
     // call; call it after each one.

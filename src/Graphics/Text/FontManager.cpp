@@ -282,8 +282,8 @@ void FontManager::ReleaseFaceId(void* faceId)
 
 void FontManager::SetSystemFontSource(std::unique_ptr<detail::SystemFontSource> source)
 {
+    // Families looked up already keep their bytes: open faces read them.
     mSystemFontSource = std::move(source);
-    mSystemFonts.clear();
 }
 
 void FontManager::RethrowRequesterFault()
@@ -355,7 +355,7 @@ const FontManager::SystemFontEntry& FontManager::FindSystemFont(const String& fa
         int faceIndex = 0;
         const uint8_t* data = font->GetData(mLibrary, &size, &faceIndex);
         ++mSystemFontReadCount;
-        if (data != nullptr && size <= static_cast<size_t>(std::numeric_limits<unsigned long>::max())) {
+        if (data != nullptr && size <= static_cast<size_t>(std::numeric_limits<FT_Long>::max())) {
             entry.data = ShareFontBytes(data, size);
             entry.faceIndex = faceIndex;
             entry.found = true;
@@ -371,27 +371,10 @@ int FontManager::OpenSystemFace(const FaceDescription& description, FT_FaceRec_*
     if (!font.found) {
         return 1;
     }
-    // The stream holds a share of the kept bytes until FreeType closes it.
-    auto bytes = std::make_unique<ByteBuffer>(font.data);
-    auto* stream = static_cast<FT_StreamRec*>(std::calloc(1, sizeof(FT_StreamRec)));
-    if (stream == nullptr) {
-        return FT_Err_Out_Of_Memory;
-    }
-    stream->base = nullptr;
-    stream->size = static_cast<unsigned long>(bytes->GetSize());
-    stream->pos = 0;
-    stream->descriptor.pointer = bytes.release();
-    stream->read = &detail::ReadSystemFontStream;
-    stream->close = &detail::CloseSystemFontStream;
-    const int faceIndex = font.faceIndex;
-
-    FT_Open_Args args = {};
-    args.flags = FT_OPEN_STREAM;
-    args.stream = stream;
-    // FreeType closes the stream, and so the font, when the face goes or
-    // when opening fails.
+    // The kept bytes outlive every face: the cache goes before them.
     FT_Face opened = nullptr;
-    FT_Error error = FT_Open_Face(mLibrary, &args, faceIndex, &opened);
+    FT_Error error = FT_New_Memory_Face(mLibrary, font.data.GetConstData(), static_cast<FT_Long>(font.data.GetSize()),
+                                        font.faceIndex, &opened);
     if (error != 0) {
         return error;
     }

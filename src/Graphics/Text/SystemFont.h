@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Base/ByteBuffer.h"
-
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -15,7 +13,7 @@ namespace zv::detail {
 // An installed font that stands for a family name: the bytes of its whole
 // file (a single font or a collection) and the index of the face in it,
 // fetched once. Each platform's source (GDI, fontconfig) opens them; the
-// font manager keeps the bytes and serves them to FreeType as a stream.
+// font manager keeps the bytes, and FreeType reads its faces from them.
 class SystemFont
 {
 public:
@@ -37,13 +35,5 @@ private:
     bool mFetched = false;
     bool mAvailable = false;
 };
-
-// FreeType stream callbacks over font bytes held in the stream's
-// descriptor: a zv::ByteBuffer allocated with new, sharing the font
-// manager's copy. The reader serves the bytes; the closer deletes the
-// buffer and the stream record (allocated with std::calloc).
-unsigned long ReadSystemFontStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                                   unsigned long count);
-void CloseSystemFontStream(FT_Stream stream);
 
 }  // namespace zv::detail

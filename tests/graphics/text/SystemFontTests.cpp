@@ -3,13 +3,10 @@
 #include "SystemFont.h"
 #include "SystemFontSource.h"
 
-#include "Base/ByteBuffer.h"
 #include "Base/Exception.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,7 +52,7 @@ private:
     int* mOpens;
 };
 
-TEST(SystemFontStream, ReadsServeTheBytesUpToTheEnd)
+TEST(SystemFont, TheBytesAreFetchedOnce)
 {
     auto font = std::make_unique<FixedSystemFont>(Bytes{1, 2, 3, 4, 5, 6});
     size_t size = 0;
@@ -64,33 +61,9 @@ TEST(SystemFontStream, ReadsServeTheBytesUpToTheEnd)
     ASSERT_NE(nullptr, data);
     EXPECT_EQ(6u, size);
     EXPECT_EQ(0, index);
+    EXPECT_EQ(Bytes(data, data + size), (Bytes{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(data, font->GetData(nullptr, &size, &index));
     EXPECT_EQ(nullptr, font->GetData(nullptr, nullptr, &index));
-
-    zv::ByteBuffer bytes(data, size);
-    FT_StreamRec stream = {};
-    stream.descriptor.pointer = &bytes;
-    struct Case
-    {
-        unsigned long offset, count, served;
-    };
-    const Case cases[] = {{0, 6, 6}, {2, 3, 3}, {6, 4, 0}, {4, 10, 2}, {9, 1, 0}, {1, 0, 0}};
-    for (const Case& c : cases) {
-        unsigned char buffer[16] = {};
-        EXPECT_EQ(c.served, zv::detail::ReadSystemFontStream(&stream, c.offset, buffer, c.count)) << c.offset;
-        for (unsigned long i = 0; i < c.served; ++i) {
-            EXPECT_EQ(c.offset + i + 1, buffer[i]);
-        }
-    }
-    EXPECT_EQ(3u, zv::detail::ReadSystemFontStream(&stream, 3, nullptr, 5));
-    stream.descriptor.pointer = nullptr;
-    EXPECT_EQ(0u, zv::detail::ReadSystemFontStream(&stream, 0, nullptr, 5));
-}
-
-TEST(SystemFontStream, TheCloserDeletesTheBytesAndTheRecord)
-{
-    auto* stream = static_cast<FT_StreamRec*>(std::calloc(1, sizeof(FT_StreamRec)));
-    stream->descriptor.pointer = new zv::ByteBuffer(Bytes{1}.data(), 1);
-    zv::detail::CloseSystemFontStream(stream);
 }
 
 // Every size and style of a family is a face of its own. Once each system

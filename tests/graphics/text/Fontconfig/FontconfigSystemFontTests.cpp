@@ -83,7 +83,7 @@ TEST_F(FontconfigTest, FamiliesResolveToTheirFaceOfTheCollection)
     }
 }
 
-TEST_F(FontconfigTest, AnUnregisteredFamilyOpensThroughTheStream)
+TEST_F(FontconfigTest, AnUnregisteredFamilyOpensFromTheInstalledFont)
 {
     UseConfiguration(true);
     zvtest::FreeTypeOracle oracle(zvtest::DejaVuSerif(), 0, 18);
