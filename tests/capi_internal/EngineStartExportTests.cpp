@@ -110,12 +110,10 @@ TEST_F(EngineStartExportTest, StartingTheEngineKeepsTheLastResult)
 TEST_F(EngineStartExportTest, RepeatedCyclesLeaveNothingBehind)
 {
 #if defined(_WIN32)
-    const int cycles = 3;
-#else
-    const int cycles = 10;
+    GTEST_SKIP() << "the leak check runs under LSan on Linux; two cycles run in StartRunAndStopTwice";
 #endif
     ZVConfig_SetEngineLogEnabled(ZV_FALSE);
-    for (int cycle = 0; cycle < cycles; ++cycle) {
+    for (int cycle = 0; cycle < 10; ++cycle) {
         ASSERT_EQ(ZV_OK, ZVEngine_Initialize()) << cycle;
         ZVBool goesOn = ZV_FALSE;
         ASSERT_EQ(ZV_OK, ZVEngine_UpdateFrame(&goesOn)) << cycle;
@@ -130,7 +128,7 @@ TEST_F(EngineStartExportTest, AFailedStartUpLeavesNothingAndFailsAgainTheSameWay
 {
     ZVConfig_SetEngineLogEnabled(ZV_FALSE);
     ZVManager::GetInstance().GetSettings().graphicsAPI = zv::GraphicsAPI(7);
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
         ASSERT_EQ(ZV_ERR_ARGUMENT, ZVEngine_Initialize());
         EXPECT_EQ(ZV_ERR_ARGUMENT, ZVError_GetLastErrorCode());

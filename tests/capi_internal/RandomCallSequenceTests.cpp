@@ -121,7 +121,7 @@ class RandomCallSequence
 public:
     RandomCallSequence(unsigned seed, int callsPerStart)
         : mRandom(seed), mCallsPerStart(callsPerStart), mDirectory(MakeDirectory()), mWave(Wave(200)),
-          mNotASound(64, 0x5A)
+          mNotASound(64, 0x5A), mHighest(ZVManager::GetInstance().GetNextHandle() - 1)
     {
         WriteFixtures();
     }
@@ -772,7 +772,8 @@ private:
     std::vector<ZVHandle> mSounds;
     std::vector<ZVHandle> mTextures;
     std::vector<ZVHandle> mSprites;
-    ZVHandle mHighest = 0;
+    // The last handle issued, by this sequence or by anything before it.
+    ZVHandle mHighest;
     bool mStarted = false;
     ZVResult mStartResult = ZV_OK;
     int mArchives = 0;

@@ -78,6 +78,8 @@ public:
 
     // Number of slots that take memory: the live ones.
     size_t GetLiveSlotCount() const { return mEntries.size(); }
+    // The handle the next registration gets.
+    ZVHandle GetNextHandle() const { return mNextHandle; }
     // Lets a test reach the end of the numbering: the next handle becomes
     // `next`, and the one it replaces is returned for the test to put back
     // once the handles it issued are released.
