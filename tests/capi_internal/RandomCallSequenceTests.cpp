@@ -573,7 +573,21 @@ private:
             bool textureDead = false;
             const ZVHandle texture = Chance(20) ? 0 : AnyHandle(mTextures, &textureDead);
             if (Chance(50)) {
-                return Query<ZVHandle>("Sprite_GetTexture", sprite, dead, ZVSprite_GetTexture);
+                Out<ZVHandle> handed;
+                Call call = Query<ZVHandle>("Sprite_GetTexture", sprite, dead, [&](ZVHandle handle, ZVHandle* out) {
+                    const ZVResult result = ZVSprite_GetTexture(handle, out);
+                    if (result == ZV_OK && out != nullptr) {
+                        handed.value = *out;
+                    }
+                    return result;
+                });
+                // A texture whose handle was released comes back under a new
+                // one.
+                if (call.result == ZV_OK && !handed.Untouched() && handed.value != 0 &&
+                    mCounts.count(handed.value) == 0) {
+                    Issued(handed.value, mTextures, call.name);
+                }
+                return call;
             }
             Call call = Method("Sprite_SetTexture", sprite, dead,
                                [&](ZVHandle handle) { return ZVSprite_SetTexture(handle, texture); });
@@ -681,9 +695,11 @@ private:
             Call call;
             call.name = "Internal_ConvertToUTF8String";
             const char* text = PickOf<const char*>({"", "abc", "\x82\xA0", "\xFF\xFE", nullptr});
-            // Bytes the system code page cannot read give null, kept as the
-            // last error.
-            const char* converted = ZVInternal_ConvertToUTF8String(text, PickOf({-1, 0, 1, 2}));
+            // A length within the text (the caller's own bound), or up to
+            // the NUL. Bytes the system code page cannot read give null,
+            // kept as the last error.
+            const int longest = text != nullptr ? static_cast<int>(std::strlen(text)) : 0;
+            const char* converted = ZVInternal_ConvertToUTF8String(text, Chance(50) ? -1 : Pick(longest + 1));
             int length = -1;
             ZCSInternal_GetIntPtrStringLength(converted, &length);
             EXPECT_GE(length, 0);
