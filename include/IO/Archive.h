@@ -67,7 +67,8 @@ public:
     const EntryMap& GetEntries() const { return mEntryMap; }
 
 private:
-    void ReadEntryTable(int64_t tableEnd);
+    // countBlock: the deciphered last block, whose first field is the count.
+    void ReadEntryTable(int64_t tableEnd, const uint8_t* countBlock);
     // Reads exactly byteCount bytes (a whole number of blocks) at the
     // current position, decrypted unless plain; zv::IOException if short.
     void ReadBlocks(uint8_t* buffer, size_t byteCount, bool decrypt);

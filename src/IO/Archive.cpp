@@ -104,7 +104,7 @@ void Archive::Open(const PathName& filePath, const String& password)
 
     // A directory would open as a file on some systems and read nothing.
     if (!FileSystem::ExistsFile(filePath.c_str())) {
-        ZV_THROW(FileNotFoundException());
+        ZV_THROW(FileNotFoundException("%s", filePath.c_str()));
     }
     mFile = FileStream::Create(filePath.c_str(), FileOpenMode::Read);
     const int64_t fileSize = mFile->GetLength();
@@ -115,14 +115,14 @@ void Archive::Open(const PathName& filePath, const String& password)
         std::memcmp(block, ArchiveFormat::Magic, sizeof(ArchiveFormat::Magic)) != 0) {
         mFile->Close();
         mFile = nullptr;
-        ZV_THROW(InvalidFormatException());
+        ZV_THROW(InvalidFormatException("%s is not an archive package.", filePath.c_str()));
     }
     if (magicRead < BlockSize) {
-        ZV_THROW(IOException("the archive ends inside its first block."));
+        ZV_THROW(IOException("the archive %s ends inside its first block.", filePath.c_str()));
     }
     ReadBlocks(block, BlockSize, true);
     if (std::memcmp(block, ArchiveFormat::KeyCheck, BlockSize) != 0) {
-        ZV_THROW(InvalidFormatException("invalid archive key."));
+        ZV_THROW(InvalidFormatException("%s: invalid archive key.", filePath.c_str()));
     }
 
     // The count block follows the entries; a package too short for it has
@@ -133,13 +133,8 @@ void Archive::Open(const PathName& filePath, const String& password)
     }
     mFile->Seek(tableEnd, SeekOrigin::Begin);
     ReadBlocks(block, BlockSize, true);
-    // The writer zeroes what the format reserves; under a password a damaged
-    // block deciphers to noise there.
-    if (!AllZero(block + 4, BlockSize - 4)) {
-        ThrowDamaged("its entry count block is damaged");
-    }
     mFileCount = static_cast<int32_t>(ArchiveFormat::ReadUInt32(block));
-    ReadEntryTable(tableEnd);
+    ReadEntryTable(tableEnd, block);
 }
 
 void Archive::ThrowDamaged(const char* format, ...) const
@@ -153,12 +148,17 @@ void Archive::ThrowDamaged(const char* format, ...) const
     ZV_THROW(InvalidFormatException("The archive package %s is damaged: %s.", mFilePath.c_str(), what));
 }
 
-void Archive::ReadEntryTable(int64_t tableEnd)
+void Archive::ReadEntryTable(int64_t tableEnd, const uint8_t* countBlock)
 {
     const uint64_t end = static_cast<uint64_t>(tableEnd);
     const uint64_t maxCount = (end - ArchiveFormat::EntriesOffset) / ArchiveFormat::MinEntrySize;
     if (mFileCount < 0 || static_cast<uint64_t>(mFileCount) > maxCount) {
-        ThrowDamaged("its entry count %d does not fit the file", static_cast<int>(mFileCount));
+        ThrowDamaged("its entry count %u does not fit the file", static_cast<unsigned>(mFileCount));
+    }
+    // The writer zeroes what the format reserves; under a password a damaged
+    // block deciphers to noise there.
+    if (!AllZero(countBlock + 4, BlockSize - 4)) {
+        ThrowDamaged("its entry count block is damaged");
     }
 
     uint64_t position = ArchiveFormat::EntriesOffset;
@@ -214,7 +214,7 @@ void Archive::ReadEntryTable(int64_t tableEnd)
     // The entries fill the file up to the count block: a count that is too
     // small, or a length that skips part of the table, leaves a gap.
     if (position != end) {
-        ThrowDamaged("its %d entries end %llu bytes before the entry count", static_cast<int>(mFileCount),
+        ThrowDamaged("its %u entries end %llu bytes before the entry count", static_cast<unsigned>(mFileCount),
                      static_cast<unsigned long long>(end - position));
     }
 }
