@@ -84,6 +84,7 @@ protected:
         zv::GraphicsContext* context = graphics->GetGraphicsContext();
         context->SetRenderTarget(0, mTarget.Get());
         context->SetDepthTestEnabled(false);
+        context->SetCulling(zv::CullingMode::None);
         context->Clear(zv::ClearFlags::Color, ColorF(0, 0, 0, 1));
         context->Set2DRenderingMode(-1.0f, 1.0f);
         draw(context);
