@@ -1,11 +1,11 @@
 #include "Engine/EngineManager.h"
 
 #include "Base/Exception.h"
+#include "EngineDevices.h"
 #include "FakeFrameClock.h"
 #include "Graphics/Bitmap.h"
 #include "Graphics/Brush/ColorBrush.h"
 #include "Graphics/ColorF.h"
-#include "Graphics/CompilationException.h"
 #include "Graphics/GeometryRenderer.h"
 #include "Graphics/GraphicsContext.h"
 #include "Graphics/GraphicsManager.h"
@@ -32,11 +32,7 @@ using zv::Vector3;
 constexpr int TargetWidth = 64;
 constexpr int TargetHeight = 48;
 
-struct GeometryCase
-{
-    zv::GraphicsAPI api;
-    zv::GraphicsRenderingType mode;
-};
+using GeometryCase = enginetest::DeviceCase;
 
 // The graphics context's geometry read back from a render target, on each
 // device of the system and in both rendering modes.
@@ -53,16 +49,7 @@ protected:
         settings.graphicsAPI = GetParam().api;
         settings.renderingType = GetParam().mode;
         mEngine.Attach(zv::EngineManager::Create(settings, &mClock), false);
-        try {
-            mEngine->Initialize();
-        } catch (const zv::CompilationException& e) {
-            // Wine's D3DX compiles no effect text with techniques.
-            if (GetParam().api != zv::GraphicsAPI::DirectX9) {
-                throw;
-            }
-            mEngine = nullptr;
-            GTEST_SKIP() << "the Direct3D 9 effect compiler refused a built-in effect: " << e.GetMessage();
-        }
+        mEngine->Initialize();
         ASSERT_NE(nullptr, mEngine->GetGraphicsManager());
         mTarget = zv::RenderTarget::Create(zv::Size(TargetWidth, TargetHeight));
     }
@@ -84,6 +71,8 @@ protected:
         zv::GraphicsContext* context = graphics->GetGraphicsContext();
         context->SetRenderTarget(0, mTarget.Get());
         context->SetDepthTestEnabled(false);
+        // The devices cull opposite windings under the default state (a
+        // y-down view mirrors them): the shapes are drawn unculled.
         context->SetCulling(zv::CullingMode::None);
         context->Clear(zv::ClearFlags::Color, ColorF(0, 0, 0, 1));
         context->Set2DRenderingMode(-1.0f, 1.0f);
@@ -93,13 +82,16 @@ protected:
         zv::Bitmap* bitmap = mTarget->Lock();
         std::vector<uint32_t> pixels;
         const uint8_t* data = bitmap->GetBitmapBuffer().GetData();
-        // OpenGL keeps a render target's bottom row first.
-        const bool bottomUp = GetParam().api == zv::GraphicsAPI::OpenGL;
+        // OpenGL keeps a render target's bottom row first, Direct3D 9 its
+        // channels blue first.
+        const bool bottomUp = bitmap->IsUpFlow();
+        const bool bgr = bitmap->GetPixelFormat() == zv::PixelFormat::B8G8R8A8;
         for (int i = 0; i < TargetWidth * TargetHeight; ++i) {
             const int row = bottomUp ? TargetHeight - 1 - i / TargetWidth : i / TargetWidth;
             const uint8_t* p = data + (static_cast<size_t>(row) * TargetWidth + i % TargetWidth) * 4;
-            pixels.push_back(static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-                             static_cast<uint32_t>(p[2]) << 8 | p[3]);
+            const uint32_t r = bgr ? p[2] : p[0];
+            const uint32_t b = bgr ? p[0] : p[2];
+            pixels.push_back(r << 24 | static_cast<uint32_t>(p[1]) << 16 | b << 8 | p[3]);
         }
         mTarget->Unlock();
         return pixels;
@@ -198,20 +190,7 @@ TEST_P(EngineGeometryTest, DrawTextureShowsOnlyTheSourceTexel)
     }
 }
 
-const GeometryCase Cases[] = {
-    {zv::GraphicsAPI::OpenGL, zv::GraphicsRenderingType::Immediate},
-    {zv::GraphicsAPI::OpenGL, zv::GraphicsRenderingType::Threaded},
-#if defined(_WIN32)
-    {zv::GraphicsAPI::DirectX9, zv::GraphicsRenderingType::Immediate},
-    {zv::GraphicsAPI::DirectX9, zv::GraphicsRenderingType::Threaded},
-#endif
-};
-
-INSTANTIATE_TEST_SUITE_P(Devices, EngineGeometryTest, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<GeometryCase>& info) {
-                             return std::string(info.param.api == zv::GraphicsAPI::OpenGL ? "OpenGL" : "DirectX9") +
-                                    (info.param.mode == zv::GraphicsRenderingType::Immediate ? "Immediate"
-                                                                                             : "Threaded");
-                         });
+INSTANTIATE_TEST_SUITE_P(Devices, EngineGeometryTest, ::testing::ValuesIn(enginetest::AllDevices()),
+                         enginetest::DeviceName);
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -37,10 +38,13 @@ struct Rgba
     int r, g, b, a;
 };
 
-// The rendering context of a graphics manager over the OpenGL device, in
-// the mode of the parameter (true: threaded), drawing into a render target
-// with a projection of one unit per pixel, y down.
-class GLPrimitiveRendererTest : public ::testing::TestWithParam<bool>
+// The device and whether rendering is threaded.
+using Param = std::tuple<zv::GraphicsAPI, bool>;
+
+// The rendering context of a graphics manager over the device of the
+// parameter (OpenGL; Direct3D 9 on Windows), in its rendering mode, drawing
+// into a render target with a projection of one unit per pixel, y down.
+class GLPrimitiveRendererTest : public ::testing::TestWithParam<Param>
 {
 protected:
     void SetUp() override
@@ -51,8 +55,9 @@ protected:
         mPlatform->Initialize(platform);
         mFiles = zv::NewObject<zv::FileManager>(zv::FileManager::ConfigData());
         zv::GraphicsManager::ConfigData config;
-        config.graphicsAPI = zv::GraphicsAPI::OpenGL;
-        config.renderingType = GetParam() ? zv::GraphicsRenderingType::Threaded : zv::GraphicsRenderingType::Immediate;
+        config.graphicsAPI = std::get<0>(GetParam());
+        config.renderingType =
+            std::get<1>(GetParam()) ? zv::GraphicsRenderingType::Threaded : zv::GraphicsRenderingType::Immediate;
         config.mainWindow = mPlatform->GetMainWindow();
         config.backBufferSize = Size(Side, Side);
         config.fileManager = mFiles.Get();
@@ -103,20 +108,22 @@ protected:
     }
 
     // Draws what is pending and reads the target back; row 0 is the top
-    // (an OpenGL target's bitmap holds its rows bottom-up).
+    // (an OpenGL target's bitmap holds its rows bottom-up, a Direct3D 9 one
+    // its channels blue first).
     void ReadBack(zv::RenderTarget* target)
     {
         Context()->Flush();
         mManager->GetRenderer()->End();
         zv::ScopedTextureLock lock(target);
         zv::Bitmap* bitmap = lock.GetBitmap();
-        ASSERT_EQ(bitmap->GetPixelFormat(), zv::PixelFormat::R8G8B8A8);
+        const bool bgr = bitmap->GetPixelFormat() == zv::PixelFormat::B8G8R8A8;
+        ASSERT_TRUE(bgr || bitmap->GetPixelFormat() == zv::PixelFormat::R8G8B8A8);
         const uint8_t* bytes = bitmap->GetBitmapBuffer().GetData();
         for (int y = 0; y < Side; ++y) {
             const int row = bitmap->IsUpFlow() ? Side - 1 - y : y;
             for (int x = 0; x < Side; ++x) {
                 const uint8_t* p = bytes + (static_cast<size_t>(row) * Side + x) * 4;
-                mPixels[y][x] = Rgba{p[0], p[1], p[2], p[3]};
+                mPixels[y][x] = bgr ? Rgba{p[2], p[1], p[0], p[3]} : Rgba{p[0], p[1], p[2], p[3]};
             }
         }
         mManager->GetRenderer()->Begin();
@@ -222,9 +229,21 @@ TEST_P(GLPrimitiveRendererTest, LineUnderATranslatedViewLandsWhereTheMatrixPutsI
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, GLPrimitiveRendererTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Threaded" : "Immediate";
-                         });
+std::string ParamName(const ::testing::TestParamInfo<Param>& info)
+{
+    return std::string(std::get<0>(info.param) == zv::GraphicsAPI::OpenGL ? "OpenGL" : "Direct3D9") +
+           (std::get<1>(info.param) ? "Threaded" : "Immediate");
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenGL, GLPrimitiveRendererTest,
+                         ::testing::Combine(::testing::Values(zv::GraphicsAPI(zv::GraphicsAPI::OpenGL)),
+                                            ::testing::Bool()),
+                         ParamName);
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(Direct3D9, GLPrimitiveRendererTest,
+                         ::testing::Combine(::testing::Values(zv::GraphicsAPI(zv::GraphicsAPI::DirectX9)),
+                                            ::testing::Bool()),
+                         ParamName);
+#endif
 
 }  // namespace
