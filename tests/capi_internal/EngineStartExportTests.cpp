@@ -7,18 +7,12 @@ namespace {
 
 using zv::capi::ZVManager;
 
-// Start-ups through the exported functions, as an application makes them.
-// They choose OpenGL through the settings record: Direct3D 9, Windows'
-// default, compiles no built-in effect under Wine.
+// Start-ups through the exported functions, as an application makes them,
+// on the default device.
 class EngineStartExportTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ZVManager::GetInstance().GetSettings().graphicsAPI = zv::GraphicsAPI::OpenGL; }
-    void TearDown() override
-    {
-        ZVEngine_Terminate();
-        ZVManager::GetInstance().GetSettings().graphicsAPI = zv::detail::EngineSettings().graphicsAPI;
-    }
+    void TearDown() override { ZVEngine_Terminate(); }
 };
 
 TEST_F(EngineStartExportTest, StartRunAndStopTwice)

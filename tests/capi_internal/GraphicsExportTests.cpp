@@ -34,7 +34,6 @@ protected:
         std::filesystem::create_directories(mDirectory);
         zv::detail::EngineSettings& settings = ZVManager::GetInstance().GetSettings();
         settings.engineLogEnabled = false;
-        settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
         ASSERT_EQ(ZVEngine_Initialize(), ZV_OK);
     }
     void TearDown() override

@@ -39,6 +39,11 @@ using GeometryCase = enginetest::DeviceCase;
 class EngineGeometryTest : public ::testing::TestWithParam<GeometryCase>
 {
 protected:
+    void ATranslatedRectangleCoversExactlyItsPixels();
+    void ALongPathDrawsWhole();
+    void ALineShowsAlongItsLength();
+    void DrawTextureShowsOnlyTheSourceTexel();
+
     void SetUp() override
     {
         zv::detail::EngineSettings settings;
@@ -133,7 +138,7 @@ protected:
     zv::RefPtr<zv::RenderTarget> mTarget;
 };
 
-TEST_P(EngineGeometryTest, ATranslatedRectangleCoversExactlyItsPixels)
+void EngineGeometryTest::ATranslatedRectangleCoversExactlyItsPixels()
 {
     const auto pixels = Draw([](zv::GraphicsContext* context) {
         context->SetTransform(zv::Matrix::Translation(15, 15, 0));
@@ -145,7 +150,7 @@ TEST_P(EngineGeometryTest, ATranslatedRectangleCoversExactlyItsPixels)
     EXPECT_EQ(0xFFFFFFFFu, At(pixels, 15, 15));
 }
 
-TEST_P(EngineGeometryTest, ALongPathDrawsWhole)
+void EngineGeometryTest::ALongPathDrawsWhole()
 {
     // 700 segments zig-zagging down the target: 4,200 stroke vertices.
     const auto pixels = Draw([](zv::GraphicsContext* context) {
@@ -162,7 +167,7 @@ TEST_P(EngineGeometryTest, ALongPathDrawsWhole)
     EXPECT_EQ(0xFF0000FFu, At(pixels, 30, 2));
 }
 
-TEST_P(EngineGeometryTest, ALineShowsAlongItsLength)
+void EngineGeometryTest::ALineShowsAlongItsLength()
 {
     const auto pixels = Draw([](zv::GraphicsContext* context) {
         // The context has no line call: its geometry renderer draws it.
@@ -176,7 +181,7 @@ TEST_P(EngineGeometryTest, ALineShowsAlongItsLength)
     EXPECT_EQ(0x000000FFu, At(pixels, 32, 10));
 }
 
-TEST_P(EngineGeometryTest, DrawTextureShowsOnlyTheSourceTexel)
+void EngineGeometryTest::DrawTextureShowsOnlyTheSourceTexel()
 {
     zv::RefPtr<zv::Texture2D> texture = zv::Texture2D::Create(2, 1);
     const uint8_t texels[8] = {255, 0, 0, 255, 0, 0, 255, 255};
@@ -188,6 +193,15 @@ TEST_P(EngineGeometryTest, DrawTextureShowsOnlyTheSourceTexel)
     for (const auto& xy : {std::pair<int, int>(16, 8), {47, 39}, {32, 24}, {17, 38}}) {
         EXPECT_EQ(0x0000FFFFu, At(pixels, xy.first, xy.second)) << xy.first << "," << xy.second;
     }
+}
+
+// One engine per device and mode: under Wine each window costs seconds.
+TEST_P(EngineGeometryTest, EachShapeLandsOnItsPixels)
+{
+    ATranslatedRectangleCoversExactlyItsPixels();
+    ALongPathDrawsWhole();
+    ALineShowsAlongItsLength();
+    DrawTextureShowsOnlyTheSourceTexel();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, EngineGeometryTest, ::testing::ValuesIn(enginetest::AllDevices()),

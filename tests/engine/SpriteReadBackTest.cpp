@@ -48,6 +48,10 @@ zv::RenderState NoCulling()
 class SpriteReadBackTest : public ::testing::TestWithParam<enginetest::DeviceCase>
 {
 protected:
+    void ATexturedSpriteIsPixelExact();
+    void HalfTransparentWhiteOverBlackIsHalfGrey();
+    void AnUntexturedSpriteShowsItsCornerColours();
+
     void SetUp() override
     {
         zv::detail::EngineSettings settings;
@@ -143,8 +147,9 @@ protected:
     bool mUpFlow = false;
 };
 
-TEST_P(SpriteReadBackTest, ATexturedSpriteIsPixelExact)
+void SpriteReadBackTest::ATexturedSpriteIsPixelExact()
 {
+    mState = NoCulling();
     // 8 x 8 texels of distinct colours, drawn one texel per pixel.
     zv::RefPtr<zv::Texture2D> texture = zv::Texture2D::Create(8, 8);
     {
@@ -170,8 +175,9 @@ TEST_P(SpriteReadBackTest, ATexturedSpriteIsPixelExact)
     ExpectNear(16, 16, {0, 0, 0, 255}, 0);
 }
 
-TEST_P(SpriteReadBackTest, HalfTransparentWhiteOverBlackIsHalfGrey)
+void SpriteReadBackTest::HalfTransparentWhiteOverBlackIsHalfGrey()
 {
+    mState = NoCulling();
     mState.AlphaBlendEnabled = true;
     mState.SourceBlend = zv::BlendFactor::SourceAlpha;
     mState.DestinationBlend = zv::BlendFactor::InverseSourceAlpha;
@@ -183,8 +189,9 @@ TEST_P(SpriteReadBackTest, HalfTransparentWhiteOverBlackIsHalfGrey)
     ExpectNear(2, 2, {0, 0, 0, 255}, 0);
 }
 
-TEST_P(SpriteReadBackTest, AnUntexturedSpriteShowsItsCornerColours)
+void SpriteReadBackTest::AnUntexturedSpriteShowsItsCornerColours()
 {
+    mState = NoCulling();
     const zv::ColorF corners[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
     Render([&] {
         mSprites->DrawRequest2D(zv::Vector3(8, 8, 0), zv::Vector3(), zv::Vector2(32, 32), nullptr, zv::RectF(),
@@ -197,6 +204,14 @@ TEST_P(SpriteReadBackTest, AnUntexturedSpriteShowsItsCornerColours)
     ExpectNear(39, 39, {255, 255, 255, 255}, 16);
     ExpectNear(7, 7, {0, 0, 0, 255}, 0);
     ExpectNear(40, 40, {0, 0, 0, 255}, 0);
+}
+
+// One engine per device and mode: under Wine each window costs seconds.
+TEST_P(SpriteReadBackTest, EachSpriteLandsOnItsPixels)
+{
+    ATexturedSpriteIsPixelExact();
+    HalfTransparentWhiteOverBlackIsHalfGrey();
+    AnUntexturedSpriteShowsItsCornerColours();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SpriteReadBackTest, ::testing::ValuesIn(enginetest::AllDevices()),

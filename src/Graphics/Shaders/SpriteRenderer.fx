@@ -27,17 +27,17 @@ technique MainDraw
             dcl_position v0
             dcl_color v1
             dcl_texcoord v2
-            def c5, 0.5, 0.5, 0, 0
             // (position, 1) x view-projection; the matrix's rows are c0-c3.
             mul r0, v0.x, c0
             mad r0, v0.y, c1, r0
             mad r0, v0.z, c2, r0
             add r0, r0, c3
-            // Direct3D 9 samples texel centres half a pixel off: the
-            // offset is (0.5, 0.5) / viewport size.
+            // Direct3D 9's pixel centres lie half a pixel left of and above
+            // OpenGL's: the position moves by that, 1 / viewport size in
+            // clip units, times w.
             rcp r1.x, c4.x
             rcp r1.y, c4.y
-            mul r1.xy, r1, c5
+            mul r1.xy, r1, r0.w
             add r0.x, r0.x, -r1.x
             add r0.y, r0.y, r1.y
             mov oPos, r0

@@ -47,6 +47,11 @@ using Param = std::tuple<zv::GraphicsAPI, bool>;
 class GLPrimitiveRendererTest : public ::testing::TestWithParam<Param>
 {
 protected:
+    void SquareInEitherCornerOrderCoversExactlyItsPixels();
+    void TexturedSquareShowsTexelTimesColourAndTheDummyTheColour();
+    void BltCopiesOneTargetOntoAnother();
+    void LineUnderATranslatedViewLandsWhereTheMatrixPutsIt();
+
     void SetUp() override
     {
         zv::PlatformManager::ConfigData platform;
@@ -69,10 +74,17 @@ protected:
                    << e.GetMessage();
         }
         mTarget = NewTarget();
+        mManager->GetRenderer()->Begin();
+    }
+
+    // Each case starts on a black target with the view of one unit per
+    // pixel and no texture.
+    void Reset()
+    {
         Context()->SetRenderTarget(0, mTarget.Get());
         Context()->SetCulling(zv::CullingMode::None);
         Context()->SetViewProjection(zv::Matrix::Identity, zv::Matrix::Ortho2DLH(Side, Side, 0.0f, 1.0f));
-        mManager->GetRenderer()->Begin();
+        Context()->GetPrimitiveRenderer()->SetTexture(nullptr);
         Context()->Clear(zv::ClearFlags::All, ColorF(0.0f, 0.0f, 0.0f, 1.0f));
     }
 
@@ -171,8 +183,9 @@ protected:
     Rgba mPixels[Side][Side] = {};
 };
 
-TEST_P(GLPrimitiveRendererTest, SquareInEitherCornerOrderCoversExactlyItsPixels)
+void GLPrimitiveRendererTest::SquareInEitherCornerOrderCoversExactlyItsPixels()
 {
+    Reset();
     for (bool clockwise : {true, false}) {
         Context()->Clear(zv::ClearFlags::All, ColorF(0.0f, 0.0f, 0.0f, 1.0f));
         Square(8.0f, 12.0f, 24.0f, 40.0f, ColorF(1.0f, 0.0f, 0.0f, 1.0f), clockwise);
@@ -182,8 +195,9 @@ TEST_P(GLPrimitiveRendererTest, SquareInEitherCornerOrderCoversExactlyItsPixels)
     }
 }
 
-TEST_P(GLPrimitiveRendererTest, TexturedSquareShowsTexelTimesColourAndTheDummyTheColour)
+void GLPrimitiveRendererTest::TexturedSquareShowsTexelTimesColourAndTheDummyTheColour()
 {
+    Reset();
     RefPtr<zv::Texture2D> texture = zv::Texture2D::Create(4, 4);
     {
         zv::ScopedTextureLock lock(texture.Get());
@@ -204,8 +218,9 @@ TEST_P(GLPrimitiveRendererTest, TexturedSquareShowsTexelTimesColourAndTheDummyTh
     EXPECT_TRUE(Near(mPixels[48][16], 0, 0, 0)) << "outside both squares";
 }
 
-TEST_P(GLPrimitiveRendererTest, BltCopiesOneTargetOntoAnother)
+void GLPrimitiveRendererTest::BltCopiesOneTargetOntoAnother()
 {
+    Reset();
     Context()->Clear(zv::ClearFlags::All, ColorF(0.0f, 0.0f, 1.0f, 1.0f));
     Square(4.0f, 8.0f, 20.0f, 28.0f, ColorF(0.0f, 1.0f, 0.0f, 1.0f));
     RefPtr<zv::RenderTarget> copy = NewTarget();
@@ -216,8 +231,9 @@ TEST_P(GLPrimitiveRendererTest, BltCopiesOneTargetOntoAnother)
     EXPECT_EQ(Context()->GetRenderTarget(0), mTarget.Get());
 }
 
-TEST_P(GLPrimitiveRendererTest, LineUnderATranslatedViewLandsWhereTheMatrixPutsIt)
+void GLPrimitiveRendererTest::LineUnderATranslatedViewLandsWhereTheMatrixPutsIt()
 {
+    Reset();
     Context()->SetViewProjection(zv::Matrix::Translation(20.0f, 0.0f, 0.0f),
                                  zv::Matrix::Ortho2DLH(Side, Side, 0.0f, 1.0f));
     const ColorF white(1.0f, 1.0f, 1.0f, 1.0f);
@@ -233,6 +249,15 @@ std::string ParamName(const ::testing::TestParamInfo<Param>& info)
 {
     return std::string(std::get<0>(info.param) == zv::GraphicsAPI::OpenGL ? "OpenGL" : "Direct3D9") +
            (std::get<1>(info.param) ? "Threaded" : "Immediate");
+}
+
+// One device per API and mode: under Wine each window costs seconds.
+TEST_P(GLPrimitiveRendererTest, EachDrawLandsOnItsPixels)
+{
+    SquareInEitherCornerOrderCoversExactlyItsPixels();
+    TexturedSquareShowsTexelTimesColourAndTheDummyTheColour();
+    BltCopiesOneTargetOntoAnother();
+    LineUnderATranslatedViewLandsWhereTheMatrixPutsIt();
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenGL, GLPrimitiveRendererTest,

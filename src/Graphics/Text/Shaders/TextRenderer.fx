@@ -30,6 +30,7 @@ technique MainDraw
             dcl_position v0
             dcl_color v1
             dcl_texcoord v2
+            def c9, 2, 2, 0, 0
             // (position, 1) x world x view-projection; the matrices' rows are
             // c0-c3 and c4-c7.
             mul r0, v0.x, c0
@@ -40,9 +41,13 @@ technique MainDraw
             mad r1, r0.y, c5, r1
             mad r1, r0.z, c6, r1
             mad r1, r0.w, c7, r1
-            // Direct3D 9 samples texel centres half a pixel off.
-            add r1.x, r1.x, -c8.x
-            add r1.y, r1.y, c8.y
+            // Direct3D 9's pixel centres lie half a pixel left of and above
+            // OpenGL's: the position moves by that, twice the pixel step
+            // (half a pixel's width in clip units), times w.
+            mul r2.xy, c8, c9
+            mul r2.xy, r2, r1.w
+            add r1.x, r1.x, -r2.x
+            add r1.y, r1.y, r2.y
             mov oPos, r1
             mov oD0, v1
             mov oT0.xy, v2
