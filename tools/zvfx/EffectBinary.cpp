@@ -1,5 +1,6 @@
 #include "EffectBinary.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zvfx {
@@ -183,9 +184,9 @@ private:
     {
         const uint32_t offset = static_cast<uint32_t>(out.size() * 4);
         out.push_back(static_cast<uint32_t>(size));
-        std::vector<uint32_t> padded((size + 3) / 4, 0u);
+        std::vector<uint32_t> padded(size / 4 + (size % 4 != 0 ? 1 : 0), 0u);
         if (size > 0) {
-            std::memcpy(padded.data(), bytes, size);
+            std::memcpy(padded.data(), bytes, std::min(size, padded.size() * 4));
         }
         out.insert(out.end(), padded.begin(), padded.end());
         return offset;
