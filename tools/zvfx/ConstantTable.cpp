@@ -85,12 +85,12 @@ std::vector<uint8_t> ConstantTable::InsertInto(const std::vector<uint8_t>& code)
 
     // A comment token whose length in words counts the tag.
     const uint32_t comment = CommentOpcode | ((1u + size / 4u) << 16);
-    std::vector<uint8_t> out(code.begin(), code.begin() + 4);
-    out.resize(8);
+    std::vector<uint8_t> out(code.size() + 8 + table.size());
+    std::memcpy(out.data(), code.data(), 4);
     std::memcpy(out.data() + 4, &comment, 4);
-    out.insert(out.end(), {'C', 'T', 'A', 'B'});
-    out.insert(out.end(), table.begin(), table.end());
-    out.insert(out.end(), code.begin() + 4, code.end());
+    std::memcpy(out.data() + 8, "CTAB", 4);
+    std::memcpy(out.data() + 12, table.data(), table.size());
+    std::memcpy(out.data() + 12 + table.size(), code.data() + 4, code.size() - 4);
     return out;
 }
 
