@@ -17,6 +17,7 @@
 #include "UI/UILayoutView.h"
 #include "UI/UIMainWindow.h"
 #include "UI/UIManager.h"
+#include "UI/UIPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,17 @@ TEST_F(EngineUITest, AMoveTheViewTakesReachesNeitherTheSceneNorTheInput)
     PostMove(50, 60);
     EXPECT_EQ(taker.moves, 2);
     EXPECT_EQ(graph->GetMousePosition(), zv::Point(50, 60)) << "an unhandled move goes on to the 3D graph";
+}
+
+TEST_F(EngineUITest, AContentClearedBeforeTheNextFrameLeavesFramesRunning)
+{
+    RefPtr<zv::UIElement> content(new zv::UIElement(), false);
+    content->Initialize(mEngine->GetUIManager());
+    View()->GetLayoutRoot()->SetContent(content.Get());
+    View()->GetLayoutRoot()->SetContent(nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(View()->GetLayoutRoot()->GetContentHost()->GetVisualChildrenCount(), 0);
 }
 
 // The UI's backgrounds over the scene, on each device and in each mode.
