@@ -25,9 +25,6 @@ using zv::capi::ZVManager;
 class EngineStartExportTest : public ::testing::Test
 {
 protected:
-<<<<<<< HEAD
-    void TearDown() override { ZVEngine_Terminate(); }
-=======
     static std::string UniquePath(const char* name)
     {
         return (std::filesystem::temp_directory_path() /
@@ -35,13 +32,7 @@ protected:
             .string();
     }
 
-    void SetUp() override { ZVManager::GetInstance().GetSettings().graphicsAPI = zv::GraphicsAPI::OpenGL; }
-    void TearDown() override
-    {
-        ZVEngine_Terminate();
-        ZVManager::GetInstance().GetSettings().graphicsAPI = zv::detail::EngineSettings().graphicsAPI;
-    }
->>>>>>> main
+    void TearDown() override { ZVEngine_Terminate(); }
 };
 
 TEST_F(EngineStartExportTest, StartRunAndStopTwice)
@@ -154,7 +145,7 @@ TEST_F(EngineStartExportTest, AFailedStartUpLeavesNothingAndFailsAgainTheSameWay
     EXPECT_EQ(0, texture);
 
     ZVEngine_Terminate();
-    ZVManager::GetInstance().GetSettings().graphicsAPI = zv::GraphicsAPI::OpenGL;
+    ZVManager::GetInstance().GetSettings().graphicsAPI = zv::detail::EngineSettings().graphicsAPI;
     ASSERT_EQ(ZV_OK, ZVEngine_Initialize());
     ZVBool goesOn = ZV_FALSE;
     EXPECT_EQ(ZV_OK, ZVEngine_UpdateFrame(&goesOn));

@@ -223,7 +223,8 @@ TEST(EngineFailedGraphics, AFailedGraphicsStartIsUndoneAndFailsAgain)
 // What an earlier start-up made stays when a later one fails.
 TEST(EngineFailedGraphics, AFailedFullStartKeepsTheAudioStartedBefore)
 {
-    zv::detail::EngineSettings settings = GraphicsSettings(zv::GraphicsRenderingType::Immediate);
+    zv::detail::EngineSettings settings =
+        GraphicsSettings({zv::GraphicsAPI::OpenGL, zv::GraphicsRenderingType::Immediate});
     settings.graphicsAPI = zv::GraphicsAPI(7);
     FakeFrameClock clock;
     zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
