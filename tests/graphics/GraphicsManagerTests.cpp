@@ -121,7 +121,7 @@ TEST_F(ThreadedManagerTest, ResourcesDroppedOnTheRenderingThreadUnregisterAlongs
     constexpr int Count = 300;
     const int registered = mManager->GetResourceObjectCount();
     zv::RenderingThread* thread = mManager->GetRenderingThread();
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < 30; ++round) {
         RefPtr<zv::RenderingCommandList> list = zv::NewObject<zv::RenderingCommandList>();
         for (int i = 0; i < Count; ++i) {
             const RefPtr<zv::RenderTarget> target = zv::RenderTarget::Create(zv::Size(2, 2));
