@@ -13,6 +13,7 @@
 #include "IO/MemoryStream.h"
 #include "Threading/MutexScopedLock.h"
 
+#include "CaptureFile.h"
 #include "DecoderTestSupport.h"
 #include "Mp3Fixtures.h"
 
@@ -165,22 +166,8 @@ class AudioCaptureTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-#ifdef _WIN32
-        const char* file = std::getenv("ZV_CAPTURE_FILE");
-        ASSERT_NE(file, nullptr) << "the registration names the capture file";
-        // A Linux path, reached through Wine's drive for the root.
-        mCaptureFile = std::string("Z:") + file;
-        for (char& c : mCaptureFile) {
-            if (c == '/') {
-                c = '\\';
-            }
-        }
-#else
-        mCaptureFile = ::testing::TempDir() + "zv-capture-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
-        setenv("SDL_DISKAUDIOFILE", mCaptureFile.c_str(), 1);
-#endif
-        std::remove(mCaptureFile.c_str());
+        mCaptureFile = audiotest::PrepareCaptureFile("zv-capture-");
+        ASSERT_FALSE(mCaptureFile.empty()) << "the registration names the capture file";
         mFileManager = NewObject<FileManager>(FileManager::ConfigData());
         mManager = NewObject<AudioManager>();
         AudioManager::ConfigData data;
@@ -228,17 +215,7 @@ protected:
         Wait(0.1);
         mManager->Finalize();
         Capture capture;
-        FILE* file = std::fopen(mCaptureFile.c_str(), "rb");
-        EXPECT_NE(file, nullptr) << mCaptureFile;
-        if (file == nullptr) {
-            return capture;
-        }
-        float frame[2];
-        while (std::fread(frame, sizeof(float), 2, file) == 2) {
-            capture.left.push_back(frame[0]);
-            capture.right.push_back(frame[1]);
-        }
-        std::fclose(file);
+        audiotest::ReadCaptureFile(mCaptureFile, &capture.left, &capture.right);
         return capture;
     }
 
