@@ -154,10 +154,12 @@ TEST_P(EngineGraphicsTest, SizeEventResizesTheSwapChainAndStillReachesInput)
     zv::SwapChain* swapChain = Graphics()->GetMainSwapChain();
     zv::RefPtr<zv::DepthBuffer> before(swapChain->GetBackBufferDepth(), true);
     EXPECT_FALSE(mEngine->OnEvent(SizeEvent(Window(), 800, 600)));
+    // Direct3D 9 takes the new size at the reset that the next present
+    // makes; OpenGL at once.
+    RunFrames(2);
     EXPECT_NE(before.Get(), swapChain->GetBackBufferDepth()) << "a new depth buffer";
     EXPECT_EQ(zv::Size(800, 600), swapChain->GetBackBuffer()->GetSize()) << "the back buffer takes the client size";
     EXPECT_EQ(zv::Size(800, 600), swapChain->GetBackBufferDepth()->GetSize());
-    RunFrames(2);
 
     zv::RefPtr<zv::DepthBuffer> kept(swapChain->GetBackBufferDepth(), true);
     EXPECT_FALSE(mEngine->OnEvent(SizeEvent(Window(), 0, 0)));
