@@ -26,6 +26,9 @@ struct OggTone
     uint64_t claimedSamples = 0;
     // Links of one chained file need serial numbers of their own.
     int serial = 1;
+    // When not 0, a page ends after this many audio packets, as writers that
+    // keep pages short do; otherwise libogg fills each page.
+    uint32_t packetsPerPage = 0;
 };
 
 // A 440 Hz tone (the second channel at 660 Hz), so that every sample frame
@@ -79,6 +82,7 @@ inline std::vector<uint8_t> EncodeOgg(const OggTone& tone)
         return last;
     };
 
+    uint32_t packets = 0;
     const uint32_t chunk = 1024;
     for (uint32_t done = 0; done <= tone.samples;) {
         const uint32_t count = tone.samples - done < chunk ? tone.samples - done : chunk;
@@ -102,7 +106,8 @@ inline std::vector<uint8_t> EncodeOgg(const OggTone& tone)
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
                 ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0) {
+                const bool flush = tone.packetsPerPage != 0 && ++packets % tone.packetsPerPage == 0;
+                while ((flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) != 0) {
                     ended = appendAudio(page) || ended;
                 }
             }
