@@ -49,7 +49,13 @@ inline std::vector<FuzzSeed> Mp3FuzzSeeds()
 {
     Bytes crafted = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 4, 1, 2, 3, 4, 0xFF, 0xFB, 0x90, 0x00};
     crafted.resize(900, 0x55);
-    return {{Mp3Fixture_tone_22k_mono(), 20261228}, {crafted, 20261229}};
+    // The head of a variable-bitrate file: its Xing frame with the LAME tag
+    // (whose counts then disagree with the frames there are) and frames of
+    // many lengths.
+    const Bytes vbr = Mp3Fixture_vbr_v4();
+    return {{Mp3Fixture_tone_22k_mono(), 20261228},
+            {crafted, 20261229},
+            {Bytes(vbr.begin(), vbr.begin() + 3000), 20261230}};
 }
 
 // Each seed as it stands, then the given number of its mutations.

@@ -89,7 +89,7 @@ class AudioCaptureTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mCaptureFile = audiotest::PrepareCaptureFile();
+        mCaptureFile = audiotest::PrepareCaptureFile("zv-capture-");
         ASSERT_FALSE(mCaptureFile.empty()) << "the registration names the capture file";
         mFileManager = NewObject<FileManager>(FileManager::ConfigData());
         mManager = NewObject<AudioManager>();
@@ -137,7 +137,9 @@ protected:
     {
         Wait(0.1);
         mManager->Finalize();
-        return audiotest::ReadCaptureFile(mCaptureFile);
+        Capture capture;
+        audiotest::ReadCaptureFile(mCaptureFile, &capture.left, &capture.right);
+        return capture;
     }
 
     std::string mCaptureFile;

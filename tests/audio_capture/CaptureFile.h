@@ -1,16 +1,15 @@
 #pragma once
 
-// What the real output mixed, read back from its capture file: float stereo
-// at 48 kHz on both targets. On Linux FAudio writes through SDL's disk
-// driver (SDL_AUDIODRIVER=disk, one file per test in SDL_DISKAUDIOFILE);
-// under Wine XAudio2 writes through ALSA's file device, set up by the test
-// registration (a private HOME with an .asoundrc, and the capture path in
-// ZV_CAPTURE_FILE), which starts the file afresh at each opening of the
-// device. Plain C++, for the engine's and the C interface's programs.
+// Where a capture test's output goes and how it is read back, for the
+// capture programs. Linux: SDL's disk driver writes the file named in
+// SDL_DISKAUDIOFILE, one per test. Wine: ALSA's file device writes the file
+// that the registration names in ZV_CAPTURE_FILE. Either way the capture is
+// float stereo at 48 kHz.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +21,7 @@ namespace audiotest {
 
 constexpr uint32_t CaptureRate = 48000;
 
+// A capture and what the tests measure in it.
 struct Capture
 {
     std::vector<float> left;
@@ -97,11 +97,12 @@ struct Capture
     }
 };
 
-// The capture file of the running test, emptied; on Linux the output is
-// pointed at it. Empty when the registration named none (Wine).
-inline std::string PrepareCaptureFile()
+// The capture file of the running test, removed; on Linux named to SDL
+// before the output opens. Empty when the registration named none.
+inline std::string PrepareCaptureFile(const char* prefix)
 {
 #ifdef _WIN32
+    (void)prefix;
     const char* file = std::getenv("ZV_CAPTURE_FILE");
     if (file == nullptr) {
         return std::string();
@@ -114,7 +115,7 @@ inline std::string PrepareCaptureFile()
         }
     }
 #else
-    const std::string path = ::testing::TempDir() + "zv-capture-" +
+    const std::string path = ::testing::TempDir() + prefix +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
 #endif
@@ -122,22 +123,20 @@ inline std::string PrepareCaptureFile()
     return path;
 }
 
-// Read once the output has been shut: what it wrote.
-inline Capture ReadCaptureFile(const std::string& path)
+// The frames the output wrote, once it has closed.
+inline void ReadCaptureFile(const std::string& path, std::vector<float>* left, std::vector<float>* right)
 {
-    Capture capture;
     FILE* file = std::fopen(path.c_str(), "rb");
     EXPECT_NE(file, nullptr) << path;
     if (file == nullptr) {
-        return capture;
+        return;
     }
     float frame[2];
     while (std::fread(frame, sizeof(float), 2, file) == 2) {
-        capture.left.push_back(frame[0]);
-        capture.right.push_back(frame[1]);
+        left->push_back(frame[0]);
+        right->push_back(frame[1]);
     }
     std::fclose(file);
-    return capture;
 }
 
 }  // namespace audiotest

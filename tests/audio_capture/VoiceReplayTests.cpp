@@ -7,6 +7,7 @@
 
 #include "Audio/XAudio2AudioDevice.h"
 
+#include "CaptureFile.h"
 #include "FuzzSeeds.h"
 #include "WaveFixtures.h"
 
@@ -14,7 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -30,11 +31,8 @@ class AudioVoiceReplayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-#ifndef _WIN32
-        mCaptureFile = ::testing::TempDir() + "zv-voice-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
-        setenv("SDL_DISKAUDIOFILE", mCaptureFile.c_str(), 1);
-#endif
+        // Nothing of it is read back, but the output needs its file.
+        mCaptureFile = audiotest::PrepareCaptureFile("zv-voice-");
         mDevice = NewObject<XAudio2AudioDevice>();
         ASSERT_TRUE(mDevice->Initialize()) << "the capture device must be there";
         mEngine = mDevice->GetVoiceEngine();

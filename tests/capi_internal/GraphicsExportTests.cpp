@@ -3,6 +3,8 @@
 
 #include "Graphics/Bitmap.h"
 #include "Graphics/Color.h"
+#include "Graphics/Device/IGraphicsDevice.h"
+#include "Graphics/GraphicsManager.h"
 #include "Engine/EngineManager.h"
 #include "Scene/Basic2DSceneGraph.h"
 #include "Scene/SceneGraphManager.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -112,6 +115,38 @@ TEST_F(GraphicsExportTest, BadSizesFormatsAndPointersCreateNothing)
     EXPECT_EQ(ZVTexture_GetSize(0, &size), ZV_ERR_ARGUMENT);
     EXPECT_EQ(ZVTexture_GetSize(0x7FFFFF, &size), ZV_ERR_OUT_OF_RANGE);
     EXPECT_EQ(size.Width, -1);
+}
+
+// Sizes beyond what the device makes fail before the texture's pixels take
+// any memory (40000 x 20000 would take 3.2 GB first), with the sizes in
+// the message; the largest the device makes is still made.
+TEST_F(GraphicsExportTest, SizesBeyondTheDeviceLimitFailBeforeTheirPixelsAreMade)
+{
+    const zv::Size limit =
+        ZVManager::GetInstance().GetEngine()->GetGraphicsManager()->GetGraphicsDevice()->GetMaxTextureSize();
+    ASSERT_GT(limit.width, 0);
+    struct Case
+    {
+        int width;
+        int height;
+    };
+    const Case cases[] = {{40000, 20000}, {limit.width + 1, 1}, {1, limit.height + 1}, {INT_MAX, INT_MAX}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        ZVHandle out = CanaryHandle;
+        EXPECT_EQ(ZVTexture2D_Create(c.width, c.height, ZV_FMT_R8G8B8A8, ZV_FALSE, &out), ZV_ERR_ARGUMENT);
+        EXPECT_EQ(out, CanaryHandle);
+        EXPECT_EQ(ZVError_GetLastErrorCode(), ZV_ERR_ARGUMENT);
+        const char* message = nullptr;
+        ZVError_GetLastErrorMessage(&message);
+        ASSERT_NE(message, nullptr);
+        const std::string sizes = std::to_string(c.width) + " x " + std::to_string(c.height);
+        EXPECT_NE(std::string(message).find(sizes), std::string::npos) << message;
+    }
+    ZVHandle widest = 0;
+    ASSERT_EQ(ZVTexture2D_Create(limit.width, 1, ZV_FMT_R8G8B8A8, ZV_FALSE, &widest), ZV_OK);
+    EXPECT_EQ(SizeOf(widest).Width, limit.width);
+    EXPECT_EQ(ZVObject_Release(widest), ZV_OK);
 }
 
 TEST_F(GraphicsExportTest, TexturesFromFilesAndTheirFailures)

@@ -1,5 +1,6 @@
 #include "Engine/EngineManager.h"
 
+#include "Audio/AudioManager.h"
 #include "Base/Exception.h"
 #include "ClientScreen.h"
 #include "FakeFrameClock.h"
@@ -208,28 +209,46 @@ TEST(EngineDefaultGraphics, DefaultSettingsStartTheSystemsDeviceAndPresent)
     }
 }
 
-TEST(EngineFailedGraphics, FramesRunWithoutDrawingAfterAFailedGraphicsStart)
+// A graphics start that fails takes down what the start-up made, the
+// window included, so that a second start-up runs the failing step again
+// instead of skipping it and reporting an engine that cannot draw as
+// started.
+TEST(EngineFailedGraphics, AFailedGraphicsStartIsUndoneAndFailsAgain)
 {
     zv::detail::EngineSettings settings = GraphicsSettings(zv::GraphicsRenderingType::Immediate);
     settings.graphicsAPI = zv::GraphicsAPI(7);
     FakeFrameClock clock;
     zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
-    EXPECT_THROW(engine->Initialize(), zv::ArgumentException);
-    ASSERT_NE(nullptr, engine->GetGraphicsManager()) << "kept, to be finalised at shut-down";
-    EXPECT_NO_THROW(engine->Initialize()) << "the failed manager is not started again";
-    for (int frame = 0; frame < 2; ++frame) {
-        clock.Advance(16);
-        EXPECT_TRUE(engine->UpdateFrame());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_THROW(engine->Initialize(), zv::ArgumentException);
+        EXPECT_EQ(nullptr, engine->GetGraphicsManager());
+        EXPECT_EQ(nullptr, engine->GetPlatformManager());
+        EXPECT_EQ(nullptr, engine->GetAudioManager());
+        EXPECT_EQ(nullptr, engine->GetFileManager());
+        EXPECT_EQ(nullptr, zv::GraphicsManager::GetInstance(nullptr));
     }
+    clock.Advance(16);
+    EXPECT_TRUE(engine->UpdateFrame());
     EXPECT_FALSE(engine->BeginRendering());
     engine->EndRendering();
-    zv::PlatformWindow* window = engine->GetPlatformManager()->GetMainWindow();
-    zv::PlatformEventArgs e{};
-    e.type = zv::PlatformEventType::WindowSizeChanged;
-    e.sender = window;
-    e.size.width = 800;
-    e.size.height = 600;
-    EXPECT_FALSE(engine->OnEvent(e));
+}
+
+// What an earlier start-up made stays when a later one fails.
+TEST(EngineFailedGraphics, AFailedFullStartKeepsTheAudioStartedBefore)
+{
+    zv::detail::EngineSettings settings = GraphicsSettings(zv::GraphicsRenderingType::Immediate);
+    settings.graphicsAPI = zv::GraphicsAPI(7);
+    FakeFrameClock clock;
+    zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
+    engine->InitializeAudioManager();
+    zv::detail::AudioManager* audio = engine->GetAudioManager();
+    ASSERT_NE(nullptr, audio);
+    EXPECT_THROW(engine->Initialize(), zv::ArgumentException);
+    EXPECT_EQ(audio, engine->GetAudioManager());
+    EXPECT_NE(nullptr, engine->GetFileManager());
+    EXPECT_EQ(nullptr, engine->GetPlatformManager());
+    EXPECT_EQ(nullptr, engine->GetGraphicsManager());
 }
 
 }  // namespace

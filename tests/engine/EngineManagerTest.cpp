@@ -187,7 +187,7 @@ TEST_F(EngineManagerTest, AnimationStartsWithGraphicsNotWithAudioOrPlatform)
 TEST_F(EngineManagerTest, AudioStartUpHandsTheSettingsOnAndShutDownEndsIt)
 {
     zv::detail::EngineSettings settings = QuietSettings();
-    settings.soundCacheCapacity = {-3, -1};
+    settings.soundCacheCapacity = {0, 0};
     Create(settings);
     mEngine->InitializeAudioManager();
     zv::detail::AudioManager* audio = mEngine->GetAudioManager();

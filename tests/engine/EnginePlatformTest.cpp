@@ -56,8 +56,9 @@ TEST(EnginePlatform, AFailedWindowStartIsTriedAgainNotSkipped)
     FakeFrameClock clock;
     zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
     EXPECT_THROW(engine->Initialize(), zv::ArgumentException);
+    EXPECT_EQ(nullptr, engine->GetPlatformManager()) << "the failed start leaves no manager behind";
     EXPECT_THROW(engine->Initialize(), zv::ArgumentException);
-    EXPECT_EQ(nullptr, engine->GetPlatformManager()->GetMainWindow());
+    EXPECT_EQ(nullptr, zv::PlatformManager::GetInstance(nullptr));
     EXPECT_TRUE(engine->UpdateFrame()) << "frames still run without a window";
 }
 

@@ -51,7 +51,7 @@ Bytes WithPaddedOddChunk(const Bytes& wave)
     return bytes;
 }
 
-class CApiCaptureTest : public ::testing::Test
+class FormatExportCaptureTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -64,7 +64,7 @@ protected:
 
     void Start()
     {
-        mCaptureFile = audiotest::PrepareCaptureFile();
+        mCaptureFile = audiotest::PrepareCaptureFile("zv-format-capture-");
         ASSERT_FALSE(mCaptureFile.empty()) << "the registration names the capture file";
         ASSERT_EQ(ZV_OK, ZVEngine_InitializeAudio());
     }
@@ -74,7 +74,9 @@ protected:
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ZVEngine_Terminate();
-        return audiotest::ReadCaptureFile(mCaptureFile);
+        Capture capture;
+        audiotest::ReadCaptureFile(mCaptureFile, &capture.left, &capture.right);
+        return capture;
     }
 
     // Waits in real time until the sound reads Stopped, at most the given
@@ -95,7 +97,7 @@ protected:
     std::string mCaptureFile;
 };
 
-TEST_F(CApiCaptureTest, FormatsAVoicePlaysComeOutAsTheirTone)
+TEST_F(FormatExportCaptureTest, FormatsAVoicePlaysComeOutAsTheirTone)
 {
     struct Case
     {
@@ -136,7 +138,7 @@ TEST_F(CApiCaptureTest, FormatsAVoicePlaysComeOutAsTheirTone)
     }
 }
 
-TEST_F(CApiCaptureTest, FormatsNoVoicePlaysFailTheirLoadByNameAndTheEnginePlaysOn)
+TEST_F(FormatExportCaptureTest, FormatsNoVoicePlaysFailTheirLoadByNameAndTheEnginePlaysOn)
 {
     int index = 0;
     for (const audiotest::RefusedWave& c : audiotest::RefusedWaveSpecs()) {
@@ -182,7 +184,7 @@ TEST_F(CApiCaptureTest, FormatsNoVoicePlaysFailTheirLoadByNameAndTheEnginePlaysO
     EXPECT_NEAR(capture.ActiveSeconds(), 0.2, 0.012);
 }
 
-TEST_F(CApiCaptureTest, OggFilesThatLieOrBreakAreBoundedOrRefused)
+TEST_F(FormatExportCaptureTest, OggFilesThatLieOrBreakAreBoundedOrRefused)
 {
     // About 10 KB over several pages, the last claiming 50,000,000 samples:
     // 100 MB of PCM.
@@ -249,7 +251,7 @@ TEST_F(CApiCaptureTest, OggFilesThatLieOrBreakAreBoundedOrRefused)
 #ifndef _WIN32
 // FluidSynth is the Linux MIDI synthesiser; under Wine DirectMusic takes
 // every file and plays none.
-TEST_F(CApiCaptureTest, AMidiFileTheSynthesiserRefusesFailsTheLoad)
+TEST_F(FormatExportCaptureTest, AMidiFileTheSynthesiserRefusesFailsTheLoad)
 {
     ZVEngine_Terminate();
     ZVConfig_SetDirectMusicMode(1);
