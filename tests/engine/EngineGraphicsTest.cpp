@@ -3,9 +3,9 @@
 #include "Audio/AudioManager.h"
 #include "Base/Exception.h"
 #include "ClientScreen.h"
+#include "EngineDevices.h"
 #include "FakeFrameClock.h"
 #include "Graphics/ColorF.h"
-#include "Graphics/CompilationException.h"
 #include "Graphics/DepthBuffer.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/RenderTarget.h"
@@ -25,21 +25,19 @@ namespace {
 constexpr int Width = 640;
 constexpr int Height = 480;
 
-zv::detail::EngineSettings GraphicsSettings(zv::GraphicsRenderingType renderingType)
+zv::detail::EngineSettings GraphicsSettings(const enginetest::DeviceCase& device)
 {
     zv::detail::EngineSettings settings;
     settings.engineLogEnabled = false;
     settings.mainWindowTitle = "Engine frames";
     settings.mainWindowSize = zv::Size(Width, Height);
     settings.mainBackBufferSize = zv::Size(Width, Height);
-    // Windows defaults to Direct3D 9; these tests read OpenGL's pixels on
-    // both systems.
-    settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
-    settings.renderingType = renderingType;
+    settings.graphicsAPI = device.api;
+    settings.renderingType = device.mode;
     return settings;
 }
 
-class EngineGraphicsTest : public ::testing::TestWithParam<zv::GraphicsRenderingType>
+class EngineGraphicsTest : public ::testing::TestWithParam<enginetest::DeviceCase>
 {
 protected:
     void SetUp() override
@@ -111,8 +109,8 @@ protected:
 
 TEST_P(EngineGraphicsTest, StartUpCreatesTheConfiguredDeviceAndFramesDraw)
 {
-    EXPECT_EQ(zv::GraphicsAPI::OpenGL, Graphics()->GetGraphicsAPI());
-    EXPECT_EQ(GetParam(), Graphics()->GetRenderingType());
+    EXPECT_EQ(GetParam().api, Graphics()->GetGraphicsAPI());
+    EXPECT_EQ(GetParam().mode, Graphics()->GetRenderingType());
     EXPECT_EQ(zv::Size(Width, Height), Graphics()->GetMainSwapChain()->GetBackBuffer()->GetSize());
     ASSERT_NE(nullptr, Graphics()->GetFontManager()) << "the fonts start with the graphics";
     EXPECT_NE(nullptr, Graphics()->GetFontManager()->GetDefaultFont());
@@ -170,12 +168,8 @@ TEST_P(EngineGraphicsTest, ResizingTheWindowResizesTheSwapChainAndFramesGoOn)
     RunFrames(3);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, EngineGraphicsTest,
-                         ::testing::Values(zv::GraphicsRenderingType::Immediate,
-                                           zv::GraphicsRenderingType::Threaded),
-                         [](const ::testing::TestParamInfo<zv::GraphicsRenderingType>& info) {
-                             return info.param == zv::GraphicsRenderingType::Immediate ? "Immediate" : "Threaded";
-                         });
+INSTANTIATE_TEST_SUITE_P(Devices, EngineGraphicsTest, ::testing::ValuesIn(enginetest::AllDevices()),
+                         enginetest::DeviceName);
 
 TEST(EngineDefaultGraphics, DefaultSettingsStartTheSystemsDeviceAndPresent)
 {
@@ -183,16 +177,7 @@ TEST(EngineDefaultGraphics, DefaultSettingsStartTheSystemsDeviceAndPresent)
     settings.engineLogEnabled = false;
     FakeFrameClock clock;
     zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
-#if defined(_WIN32)
-    // Wine's D3DX compiles no effect text with techniques.
-    try {
-        engine->Initialize();
-    } catch (const zv::CompilationException& e) {
-        GTEST_SKIP() << "the Direct3D 9 effect compiler refused the built-in effect: " << e.GetMessage();
-    }
-#else
     engine->Initialize();
-#endif
     ASSERT_NE(nullptr, engine->GetGraphicsManager());
 #if defined(_WIN32)
     EXPECT_EQ(zv::GraphicsAPI::DirectX9, engine->GetGraphicsManager()->GetGraphicsAPI());
@@ -215,7 +200,8 @@ TEST(EngineDefaultGraphics, DefaultSettingsStartTheSystemsDeviceAndPresent)
 // started.
 TEST(EngineFailedGraphics, AFailedGraphicsStartIsUndoneAndFailsAgain)
 {
-    zv::detail::EngineSettings settings = GraphicsSettings(zv::GraphicsRenderingType::Immediate);
+    zv::detail::EngineSettings settings =
+        GraphicsSettings({zv::GraphicsAPI::OpenGL, zv::GraphicsRenderingType::Immediate});
     settings.graphicsAPI = zv::GraphicsAPI(7);
     FakeFrameClock clock;
     zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
@@ -237,7 +223,8 @@ TEST(EngineFailedGraphics, AFailedGraphicsStartIsUndoneAndFailsAgain)
 // What an earlier start-up made stays when a later one fails.
 TEST(EngineFailedGraphics, AFailedFullStartKeepsTheAudioStartedBefore)
 {
-    zv::detail::EngineSettings settings = GraphicsSettings(zv::GraphicsRenderingType::Immediate);
+    zv::detail::EngineSettings settings =
+        GraphicsSettings({zv::GraphicsAPI::OpenGL, zv::GraphicsRenderingType::Immediate});
     settings.graphicsAPI = zv::GraphicsAPI(7);
     FakeFrameClock clock;
     zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
