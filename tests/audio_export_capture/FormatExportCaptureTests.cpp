@@ -153,7 +153,8 @@ TEST_F(FormatExportCaptureTest, FormatsNoVoicePlaysFailTheirLoadByNameAndTheEngi
 
         // From a file the load runs on the loading thread: the effect never
         // plays, and a sound of the file keeps the failure for its queries.
-        const std::string path = "zv-refused-" + std::to_string(index++) + ".wav";
+        const std::string name = "zv-refused-" + std::to_string(index++) + ".wav";
+        const std::string path = ::testing::TempDir() + name;
         WriteFile(path, bytes);
         EXPECT_EQ(ZV_OK, ZVGameAudio_PlaySE(path.c_str(), 1.0f, 1.0f)) << c.spec.name;
         ASSERT_EQ(ZV_OK, ZVSound_Create(path.c_str(), &sound)) << c.spec.name;
@@ -164,12 +165,12 @@ TEST_F(FormatExportCaptureTest, FormatsNoVoicePlaysFailTheirLoadByNameAndTheEngi
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_EQ(ZV_ERR_INVALID_FORMAT, result) << c.spec.name;
-        EXPECT_NE(LastMessage().find(path), std::string::npos) << c.spec.name << ": " << LastMessage();
+        EXPECT_NE(LastMessage().find(name), std::string::npos) << c.spec.name << ": " << LastMessage();
         EXPECT_EQ(ZV_OK, ZVObject_Release(sound));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (int i = 0; i < index; ++i) {
-        std::remove(("zv-refused-" + std::to_string(i) + ".wav").c_str());
+        std::remove((::testing::TempDir() + "zv-refused-" + std::to_string(i) + ".wav").c_str());
     }
     // The engine lives on and plays.
     audiotest::WaveSpec plain;

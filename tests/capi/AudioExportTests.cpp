@@ -337,7 +337,7 @@ TEST_F(AudioExportTest, DataThatIsNoAudioIsAnInvalidFormatWhateverItsSize)
     for (size_t size : {1u, 3u, 4u, 64u, 127u, 128u, 129u, 1000u}) {
         for (const char* head : {"plain text", "\x89PNG\r\n\x1A\n"}) {
             // A file of its own each time: a path's loaded stream is cached.
-            const std::string path = "zv-not-audio-" + std::to_string(paths.size()) + ".bin";
+            const std::string path = ::testing::TempDir() + "zv-not-audio-" + std::to_string(paths.size()) + ".bin";
             paths.push_back(path);
             std::vector<uint8_t> bytes(size, 'x');
             std::memcpy(bytes.data(), head, std::min(size, std::strlen(head)));
