@@ -18,9 +18,6 @@ protected:
     void SetUp() override
     {
         ZVManager::GetInstance().GetSettings().engineLogEnabled = false;
-        // Direct3D 9, Windows' default, compiles no built-in effect under
-        // Wine.
-        ZVManager::GetInstance().GetSettings().graphicsAPI = zv::GraphicsAPI::OpenGL;
     }
     void TearDown() override
     {

@@ -20,9 +20,8 @@ namespace {
 
 using zv::capi::ZVManager;
 
-// Start-ups through the exported functions, as an application makes them.
-// They choose OpenGL through the settings record: Direct3D 9, Windows'
-// default, compiles no built-in effect under Wine.
+// Start-ups through the exported functions, as an application makes them,
+// on the default device.
 class EngineStartExportTest : public ::testing::Test
 {
 protected:
@@ -33,12 +32,7 @@ protected:
             .string();
     }
 
-    void SetUp() override { ZVManager::GetInstance().GetSettings().graphicsAPI = zv::GraphicsAPI::OpenGL; }
-    void TearDown() override
-    {
-        ZVEngine_Terminate();
-        ZVManager::GetInstance().GetSettings().graphicsAPI = zv::detail::EngineSettings().graphicsAPI;
-    }
+    void TearDown() override { ZVEngine_Terminate(); }
 };
 
 TEST_F(EngineStartExportTest, StartRunAndStopTwice)
@@ -151,7 +145,7 @@ TEST_F(EngineStartExportTest, AFailedStartUpLeavesNothingAndFailsAgainTheSameWay
     EXPECT_EQ(0, texture);
 
     ZVEngine_Terminate();
-    ZVManager::GetInstance().GetSettings().graphicsAPI = zv::GraphicsAPI::OpenGL;
+    ZVManager::GetInstance().GetSettings().graphicsAPI = zv::detail::EngineSettings().graphicsAPI;
     ASSERT_EQ(ZV_OK, ZVEngine_Initialize());
     ZVBool goesOn = ZV_FALSE;
     EXPECT_EQ(ZV_OK, ZVEngine_UpdateFrame(&goesOn));

@@ -37,7 +37,6 @@ protected:
         std::filesystem::create_directories(mDirectory);
         zv::detail::EngineSettings& settings = ZVManager::GetInstance().GetSettings();
         settings.engineLogEnabled = false;
-        settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
         ASSERT_EQ(ZVEngine_Initialize(), ZV_OK);
     }
     void TearDown() override
@@ -170,9 +169,14 @@ TEST_F(GraphicsExportTest, TexturesFromFilesAndTheirFailures)
         const char* path;
         ZVResult expected;
     };
+    // Direct3D 9 decodes images with D3DX, whose refusal is a COM failure;
+    // on OpenGL the engine's PNG reader refuses the format.
+    const ZVResult notAnImage = ZVManager::GetInstance().GetSettings().graphicsAPI == zv::GraphicsAPI::DirectX9
+                                    ? ZV_ERR_COM
+                                    : ZV_ERR_INVALID_FORMAT;
     const Case cases[] = {{nullptr, ZV_ERR_ARGUMENT},
                           {missing.c_str(), ZV_ERR_FILE_NOT_FOUND},
-                          {text.c_str(), ZV_ERR_INVALID_FORMAT}};
+                          {text.c_str(), notAnImage}};
     for (const Case& c : cases) {
         ZVHandle out = CanaryHandle;
         EXPECT_EQ(ZVTexture2D_CreateFromFile(c.path, &out), c.expected) << (c.path ? c.path : "null");

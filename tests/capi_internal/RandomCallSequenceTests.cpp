@@ -206,9 +206,9 @@ private:
     {
         zv::detail::EngineSettings& settings = ZVManager::GetInstance().GetSettings();
         settings = zv::detail::EngineSettings();
-        // Direct3D 9, Windows' default, compiles no built-in effect under
-        // Wine; an unknown interface makes the graphics start fail.
-        settings.graphicsAPI = Chance(8) ? zv::GraphicsAPI(7) : zv::GraphicsAPI(zv::GraphicsAPI::OpenGL);
+        // The default device, or an unknown interface that makes the
+        // graphics start fail.
+        settings.graphicsAPI = Chance(8) ? zv::GraphicsAPI(7) : settings.graphicsAPI;
         settings.renderingType = Chance(50) ? zv::GraphicsRenderingType(zv::GraphicsRenderingType::Immediate)
                                             : zv::GraphicsRenderingType(zv::GraphicsRenderingType::Threaded);
         const std::vector<std::function<void(bool)>> setters = {

@@ -40,7 +40,6 @@ TEST(UserWindowStartUp, TheEngineDrawsIntoTheCallersWindow)
     }
     zv::detail::EngineSettings& settings = ZVManager::GetInstance().GetSettings();
     settings.engineLogEnabled = false;
-    settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
     settings.renderingType = zv::GraphicsRenderingType::Immediate;
     settings.mainBackBufferSize = zv::Size(160, 120);
     ZVConfig_SetUserWindowHandle(window.GetHandle());

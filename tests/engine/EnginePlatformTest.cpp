@@ -22,8 +22,6 @@ zv::detail::EngineSettings WindowSettings()
     settings.autoCoInitialize = false;
     settings.mainWindowTitle = "Engine window";
     settings.mainWindowSize = zv::Size(320, 240);
-    // Direct3D 9, Windows' default, compiles no built-in effect under Wine.
-    settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
     return settings;
 }
 
