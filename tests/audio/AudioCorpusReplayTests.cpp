@@ -35,6 +35,22 @@ TEST(AudioCorpusReplay, TheCommittedSeedsAndTheirMutationsRunClean)
     }
 }
 
+// The Ogg mutations as the fuzzer makes them: most keep their page
+// checksums, so that the changed pages reach the Vorbis decoder.
+TEST(AudioCorpusReplay, OggMutationsWithRepairedChecksumsRunClean)
+{
+    int round = 0;
+    EXPECT_GT(zv::fuzz::ReplayFuzzCorpus("OggFuzzer", 20270120, 150,
+                                         [&](const uint8_t* data, size_t size) {
+                                             zv::fuzz::SeedBytes bytes(data, data + size);
+                                             if (++round % 8 != 0) {
+                                                 zv::fuzz::RepairOggPageChecksums(bytes.data(), bytes.size());
+                                             }
+                                             zv::fuzz::FuzzOgg(bytes.data(), bytes.size());
+                                         }),
+              0u);
+}
+
 // The Ogg fuzzer's repair: a page whose bytes changed fails its checksum
 // and the reader drops it; with the checksum set anew the reader takes it.
 TEST(OggPageRepair, AChangedPageIsReadOnceItsChecksumIsRepaired)
