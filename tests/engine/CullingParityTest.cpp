@@ -10,6 +10,7 @@
 #include "EngineDevices.h"
 #include "FakeFrameClock.h"
 #include "Graphics/Bitmap.h"
+#include "Graphics/Color.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/GraphicsContext.h"
 #include "Graphics/GraphicsManager.h"
@@ -18,8 +19,12 @@
 #include "Graphics/RenderingContext.h"
 #include "Graphics/RenderingThread.h"
 #include "Graphics/SwapChain.h"
+#include "Graphics/Texture2D.h"
 #include "Math/Matrix.h"
+#include "Math/Quaternion.h"
 #include "Platform/PlatformManager.h"
+#include "Scene/Sprite2D.h"
+#include "Scene/Sprite3D.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +252,48 @@ TEST_P(CullingParityTest, GrabEachModeDiscardsTheSameWindingOnTheWindow)
         rendering->Blt(mTarget.Get(), back);
     });
     ExpectTable(PresentAndGrab(), "render target blitted onto the back buffer");
+}
+
+// The scene's sprites are visual nodes, drawn under the node's own record:
+// culling Back. Each shows from the side it faces.
+TEST_P(CullingParityTest, GrabTheScenesSpritesShowFromTheSideTheyFace)
+{
+    if (!screentest::CanGrabScreen()) {
+        GTEST_SKIP() << "this window system shows nothing";
+    }
+    zv::RefPtr<zv::Texture2D> texture = zv::Texture2D::Create(4, 4);
+    {
+        zv::Bitmap* bitmap = texture->Lock();
+        bitmap->Clear(zv::Color(255, 0, 0, 255));
+        texture->Unlock();
+    }
+    zv::RefPtr<zv::Sprite2D> flat = zv::Sprite2D::Create(texture.Get());
+    flat->SetSize(zv::SizeF(24, 16));
+    flat->SetPosition(Vector3(52, 100, 0));
+    // The 3D camera looks from (0, 0, -20) at the origin: a 3D sprite (seen
+    // unmirrored from the negative z side) faces it; the same sprite turned
+    // half round shows its back.
+    zv::RefPtr<zv::Sprite3D> facing = zv::Sprite3D::Create(6, 6, texture.Get());
+    facing->SetPosition(Vector3(-6, 4, 0));
+    zv::RefPtr<zv::Sprite3D> away = zv::Sprite3D::Create(6, 6, texture.Get());
+    away->SetPosition(Vector3(6, 4, 0));
+    away->SetRotation(zv::Quaternion::RotationAxis(Vector3(0, 1, 0), 3.14159265f));
+    for (int frame = 0; frame < 3; ++frame) {
+        mClock.Advance(16);
+        ASSERT_TRUE(mEngine->UpdateFrame());
+        if (zv::RenderingThread* thread = Graphics()->GetRenderingThread()) {
+            thread->WaitIdle();
+        }
+        mEngine->GetPlatformManager()->DoEvents();
+    }
+    const Pixels pixels = screentest::GrabClientArea(mEngine->GetPlatformManager()->GetMainWindow(), 0, 0, Side, Side);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(Side) * Side);
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * Side + static_cast<size_t>(x)]; };
+    auto red = [&](int x, int y) { return at(x, y).r > 200 && at(x, y).g < 60 && at(x, y).b < 60; };
+    EXPECT_TRUE(red(64, 108)) << "the 2D sprite";
+    EXPECT_TRUE(red(Side / 2 - 33, Side / 2 - 22)) << "the 3D sprite facing the camera";
+    EXPECT_FALSE(red(Side / 2 + 33, Side / 2 - 22)) << "the 3D sprite turning its back";
+    EXPECT_FALSE(red(Side / 2, Side / 2)) << "between them";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CullingParityTest, ::testing::ValuesIn(enginetest::AllDevices()),
