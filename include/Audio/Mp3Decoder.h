@@ -8,6 +8,7 @@
 #include "Threading/Mutex.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,8 +20,13 @@ namespace zv::detail {
 class Mp3Decoder : public AudioDecoder
 {
 public:
+    // Makes the converters: one for streaming reads, one for each
+    // whole-source fill.
+    using ConverterFactory = std::function<std::unique_ptr<Mp3Converter>()>;
+
+    // The platform's converters.
     Mp3Decoder();
-    explicit Mp3Decoder(std::unique_ptr<Mp3Converter> converter);
+    explicit Mp3Decoder(ConverterFactory makeConverter);
     ~Mp3Decoder() override;
 
     // zv::ArgumentException for a null stream; zv::InvalidFormatException
@@ -39,8 +45,8 @@ public:
     // it declared; the converter's exception when the conversion fails.
     void FillOnmemoryBuffer() override;
     // Converts up to one second of MPEG data from position; reports the MPEG
-    // bytes consumed and the PCM bytes written. zv::InvalidOperationException
-    // after FillOnmemoryBuffer.
+    // bytes consumed and the PCM bytes written. A fill in between leaves the
+    // conversion where it was.
     void Read(uint32_t position, void* buffer, uint32_t bufferSize, uint32_t* outReadSize,
               uint32_t* outWriteSize) override;
     // The next Read starts a fresh conversion.
@@ -55,7 +61,7 @@ private:
     void ReadTags();
     void ReadFrameHeader();
 
-    RefPtr<Stream> mStream;  // guarded by mLock after Create; null after the fill
+    RefPtr<Stream> mStream;  // guarded by mLock after Create
     WaveFormatEx mWaveFormat{};
     uint32_t mSourceDataSize = 0;
     int64_t mDataOffset = 0;
@@ -64,7 +70,8 @@ private:
     uint32_t mTotalUnits = 0;
     Mutex mLock;
     MpegLayer3WaveFormat mMpegFormat{};
-    std::unique_ptr<Mp3Converter> mConverter;  // guarded by mLock after Create
+    ConverterFactory mMakeConverter;
+    std::unique_ptr<Mp3Converter> mConverter;  // streaming reads only; guarded by mLock after Create
     uint32_t mID3v2TagSize = 0;
     uint32_t mBytesPerSec = 0;
     std::vector<uint8_t> mReadBuffer;  // guarded by mLock

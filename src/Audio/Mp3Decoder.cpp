@@ -36,9 +36,12 @@ constexpr MpegVersion MpegVersions[] = {
 
 }  // namespace
 
-Mp3Decoder::Mp3Decoder() : Mp3Decoder(Mp3Converter::Create()) {}
+Mp3Decoder::Mp3Decoder() : Mp3Decoder(&Mp3Converter::Create) {}
 
-Mp3Decoder::Mp3Decoder(std::unique_ptr<Mp3Converter> converter) : mConverter(std::move(converter)) {}
+Mp3Decoder::Mp3Decoder(ConverterFactory makeConverter)
+    : mMakeConverter(std::move(makeConverter)), mConverter(mMakeConverter ? mMakeConverter() : nullptr)
+{
+}
 
 Mp3Decoder::~Mp3Decoder() = default;
 
@@ -194,15 +197,23 @@ void Mp3Decoder::FillOnmemoryBuffer()
     if (mStream->Read(source.data(), source.size()) < source.size()) {
         ZV_THROW(InvalidFormatException());
     }
-    const uint32_t capacity = mConverter->GetOutputSize(mSourceDataSize);
+    // A conversion of its own: a streaming player of the same cached file
+    // may be halfway through the decoder's, which must go on undisturbed;
+    // the source stays for it as well.
+    std::unique_ptr<Mp3Converter> converter = mMakeConverter();
+    if (!converter) {
+        ZV_THROW(InvalidOperationException("no MP3 converter"));
+    }
+    WaveFormatEx format{};
+    converter->Open(mMpegFormat, &format);
+    const uint32_t capacity = converter->GetOutputSize(mSourceDataSize);
     auto block = std::make_unique<uint8_t[]>(capacity);
     uint32_t used = 0;
     uint32_t produced = 0;
-    mConverter->Convert(Mp3Converter::Mode::Whole, source.data(), mSourceDataSize, block.get(), capacity, &used,
-                        &produced);
+    converter->Convert(Mp3Converter::Mode::Whole, source.data(), mSourceDataSize, block.get(), capacity, &used,
+                       &produced);
     mOnmemoryPCMBuffer = std::move(block);
     mOnmemoryPCMBufferSize = produced;
-    mStream = nullptr;
 }
 
 void Mp3Decoder::Read(uint32_t position, void* buffer, uint32_t bufferSize, uint32_t* outReadSize,

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ private:
 
 RefPtr<Mp3Decoder> HeaderDecoder(std::vector<Mp3Converter::Mode>* modes)
 {
-    return NewObject<Mp3Decoder>(std::make_unique<RecordingConverter>(modes));
+    return NewObject<Mp3Decoder>([modes] { return std::make_unique<RecordingConverter>(modes); });
 }
 
 // A frame header, then zeros up to size bytes.
@@ -163,10 +164,14 @@ TEST(Mp3DecoderTest, BadFilesAreRefusedWithTheirMessage)
     EXPECT_THROW(HeaderDecoder(&modes)->Create(nullptr), ArgumentException);
 }
 
-TEST(Mp3DecoderTest, ResetStartsAFreshConversionAndTheFillLetsTheSourceGo)
+TEST(Mp3DecoderTest, ResetStartsAFreshConversionAndTheFillConvertsOnItsOwn)
 {
-    std::vector<Mp3Converter::Mode> modes;
-    RefPtr<Mp3Decoder> decoder = HeaderDecoder(&modes);
+    // Every converter the decoder makes records into a list of its own.
+    std::deque<std::vector<Mp3Converter::Mode>> converters;
+    RefPtr<Mp3Decoder> decoder = NewObject<Mp3Decoder>([&converters] {
+        converters.emplace_back();
+        return std::make_unique<RecordingConverter>(&converters.back());
+    });
     decoder->Create(StreamOf(Frame({0xFF, 0xFB, 0x90, 0x00}, 40000)).Get());
     std::vector<uint8_t> piece(8000);
     uint32_t read = 0;
@@ -176,13 +181,18 @@ TEST(Mp3DecoderTest, ResetStartsAFreshConversionAndTheFillLetsTheSourceGo)
     decoder->Read(read, piece.data(), 8000, &read, &written);
     decoder->Reset();
     decoder->Read(0, piece.data(), 8000, &read, &written);
-    using Mode = Mp3Converter::Mode;
-    EXPECT_EQ(modes, (std::vector<Mode>{Mode::Start, Mode::Continue, Mode::Start}));
 
+    // A sound effect of the same cached file fills the whole source in the
+    // middle of the stream: the stream carries on with its own conversion.
     decoder->FillOnmemoryBuffer();
-    EXPECT_EQ(modes.back(), Mode::Whole);
-    EXPECT_THROW(decoder->Read(0, piece.data(), 8000, &read, &written), InvalidOperationException);
+    decoder->Read(read, piece.data(), 8000, &read, &written);
+    EXPECT_EQ(read, 16000u);
+    using Mode = Mp3Converter::Mode;
+    ASSERT_EQ(converters.size(), 2u);
+    EXPECT_EQ(converters[0], (std::vector<Mode>{Mode::Start, Mode::Continue, Mode::Start, Mode::Continue}));
+    EXPECT_EQ(converters[1], (std::vector<Mode>{Mode::Whole}));
 
+    std::vector<Mp3Converter::Mode> modes;
     // A stream that holds less than it claims.
     const Bytes bytes = Frame({0xFF, 0xFB, 0x90, 0x00}, 4000);
     RefPtr<FaultyStream> shortStream = NewObject<FaultyStream>(bytes, 1 << 30, FaultyStream::Fault::Short);
