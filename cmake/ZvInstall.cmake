@@ -21,8 +21,12 @@ endif()
 
 set(ZV_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZarvecC)
 
-# The whole folder, so that every public header comes along, new ones too.
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The C interface alone: the library exports nothing else, so the engine's
+# C++ headers would only promise what an application cannot link.
+install(FILES ${CMAKE_SOURCE_DIR}/include/ZarvecC.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/ZarvecC/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ZarvecC)
+# The package writer, for an application's own assets.
+install(TARGETS zvpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS ZarvecC EXPORT ZarvecCTargets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -64,7 +64,8 @@ int main(int argc, char** argv)
     char directory[1024];
     ZVHandle texture = 0, sprite = 0;
     ZVSize size = {0, 0};
-    ZVVector3 position = {40.0f, 200.0f, 0.0f};
+    /* Below the diagnostics panel (F3), so that both stay in view. */
+    ZVVector3 position = {40.0f, 340.0f, 0.0f};
 
     ZVVersion_GetString(&version);
     printf("ZarvecC %s\n", version != NULL ? version : "?");

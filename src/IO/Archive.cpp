@@ -75,7 +75,7 @@ void Archive::Open(const PathName& filePath, const String& password)
 
     // A directory would open as a file on some systems and read nothing.
     if (!FileSystem::ExistsFile(filePath.c_str())) {
-        ZV_THROW(FileNotFoundException());
+        ZV_THROW(FileNotFoundException("%s", filePath.c_str()));
     }
     mFile = FileStream::Create(filePath.c_str(), FileOpenMode::Read);
     const int64_t fileSize = mFile->GetLength();
@@ -86,21 +86,21 @@ void Archive::Open(const PathName& filePath, const String& password)
         std::memcmp(block, ArchiveFormat::Magic, sizeof(ArchiveFormat::Magic)) != 0) {
         mFile->Close();
         mFile = nullptr;
-        ZV_THROW(InvalidFormatException());
+        ZV_THROW(InvalidFormatException("%s is not an archive package.", filePath.c_str()));
     }
     if (magicRead < BlockSize) {
-        ZV_THROW(IOException("the archive ends inside its first block."));
+        ZV_THROW(IOException("the archive %s ends inside its first block.", filePath.c_str()));
     }
     ReadBlocks(block, BlockSize, true);
     if (std::memcmp(block, ArchiveFormat::KeyCheck, BlockSize) != 0) {
-        ZV_THROW(InvalidFormatException("invalid archive key."));
+        ZV_THROW(InvalidFormatException("%s: invalid archive key.", filePath.c_str()));
     }
 
     // The count block follows the entries; a package too short for it has
     // no entry table.
     const int64_t tableEnd = fileSize - static_cast<int64_t>(BlockSize);
     if (tableEnd < static_cast<int64_t>(ArchiveFormat::EntriesOffset)) {
-        ZV_THROW(InvalidFormatException("the archive has no entry count."));
+        ZV_THROW(InvalidFormatException("the archive %s has no entry count.", filePath.c_str()));
     }
     mFile->Seek(tableEnd, SeekOrigin::Begin);
     ReadBlocks(block, BlockSize, true);
@@ -113,7 +113,8 @@ void Archive::ReadEntryTable(int64_t tableEnd)
     const uint64_t end = static_cast<uint64_t>(tableEnd);
     const uint64_t maxCount = (end - ArchiveFormat::EntriesOffset) / ArchiveFormat::MinEntrySize;
     if (mFileCount < 0 || static_cast<uint64_t>(mFileCount) > maxCount) {
-        ZV_THROW(InvalidFormatException("archive entry count %d does not fit the file.", static_cast<int>(mFileCount)));
+        ZV_THROW(InvalidFormatException("archive %s: entry count %u does not fit the file.", mFilePath.c_str(),
+                                        static_cast<unsigned>(mFileCount)));
     }
 
     uint64_t position = ArchiveFormat::EntriesOffset;
@@ -121,7 +122,8 @@ void Archive::ReadEntryTable(int64_t tableEnd)
     std::vector<WChar> name;
     for (int index = 0; index < mFileCount; ++index) {
         if (position + BlockSize > end) {
-            ZV_THROW(InvalidFormatException("archive entry %d starts past the entry table.", index));
+            ZV_THROW(InvalidFormatException("archive %s: entry %d starts past the entry table.", mFilePath.c_str(),
+                                            index));
         }
         uint8_t header[BlockSize];
         mFile->Seek(static_cast<int64_t>(position), SeekOrigin::Begin);
@@ -132,8 +134,8 @@ void Archive::ReadEntryTable(int64_t tableEnd)
         const uint64_t nameArea = ArchiveFormat::NameAreaSize(nameLength);
         const uint64_t dataOffset = position + BlockSize + nameArea;
         if (dataOffset > end) {
-            ZV_THROW(InvalidFormatException("archive entry %d: its name of %u units runs past the entry table.", index,
-                                            static_cast<unsigned>(nameLength)));
+            ZV_THROW(InvalidFormatException("archive %s: entry %d: its name of %u units runs past the entry table.",
+                                            mFilePath.c_str(), index, static_cast<unsigned>(nameLength)));
         }
         nameBytes.resize(static_cast<size_t>(nameArea));
         ReadBlocks(nameBytes.data(), nameBytes.size(), true);
@@ -144,12 +146,12 @@ void Archive::ReadEntryTable(int64_t tableEnd)
 
         const uint64_t dataEnd = dataOffset + ArchiveFormat::DataAreaSize(dataSize);
         if (dataEnd > end) {
-            ZV_THROW(InvalidFormatException("archive entry %d (%s): its %u bytes run past the entry table.", index,
-                                            DescribeName(name.data(), nameLength).c_str(),
+            ZV_THROW(InvalidFormatException("archive %s: entry %d (%s): its %u bytes run past the entry table.",
+                                            mFilePath.c_str(), index, DescribeName(name.data(), nameLength).c_str(),
                                             static_cast<unsigned>(dataSize)));
         }
         if (dataOffset + dataSize > MaxEntryEnd) {
-            ZV_THROW(InvalidFormatException("archive entry %d (%s) lies past 4 GiB.", index,
+            ZV_THROW(InvalidFormatException("archive %s: entry %d (%s) lies past 4 GiB.", mFilePath.c_str(), index,
                                             DescribeName(name.data(), nameLength).c_str()));
         }
         AddEntry(index, name.data(), static_cast<int>(nameLength),

@@ -110,14 +110,55 @@ TEST(SettingsHandOver, PackagesServeAfterTerminateAndInitialize)
     ZVManager::GetInstance().GetSettings() = zv::detail::EngineSettings();
 }
 
-// A package that cannot be registered ends the start-up with its failure.
-TEST(SettingsHandOver, AFailedRegistrationEndsTheStartUp)
+// A package that cannot be registered ends the start-up with its failure,
+// and the last error names the package (never its password).
+TEST(SettingsHandOver, AFailedRegistrationEndsTheStartUpNamingThePackage)
 {
+    ScratchDirectory dir;
+    zvpack::ArchiveWriter writer;
+    writer.AddEntry(zvpack::ArchiveWriter::Name{'a', '.', 't', 'x', 't'}, std::vector<uint8_t>(40, 'a'));
+    const char* password = "P4ssw0rd-never-shown";
+    writer.Write(dir.Path("good.zva"), password);
+    std::ifstream goodFile(dir.Path("good.zva"), std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(goodFile)), std::istreambuf_iterator<char>());
+    auto writeFile = [&](const char* name, const std::string& bytes) {
+        std::ofstream(dir.Path(name), std::ios::binary) << bytes;
+        return dir.Path(name);
+    };
+    struct Case
+    {
+        const char* label;
+        std::string package;
+        const char* password;
+        ZVResult expected;
+        const char* alsoInMessage;
+    };
+    const Case cases[] = {
+        {"missing", dir.Path("no such package.zva"), password, ZV_ERR_FILE_NOT_FOUND, ""},
+        {"not a package", writeFile("text.zva", "just some text, long enough for two blocks"), password,
+         ZV_ERR_INVALID_FORMAT, "not an archive package"},
+        {"wrong password", dir.Path("good.zva"), "wrong", ZV_ERR_INVALID_FORMAT, "invalid archive key."},
+        // Its last block, the entry count, now holds enciphered data bytes:
+        // a count far too large, which reads as the unsigned value it is.
+        {"truncated", writeFile("cut.zva", good.substr(0, good.size() - 16)), password, ZV_ERR_INVALID_FORMAT,
+         "does not fit the file"},
+    };
     ZVConfig_SetEngineLogEnabled(ZV_FALSE);
-    ZVConfig_RegisterArchive("no such package.zva", "x");
-    EXPECT_EQ(ZV_ERR_FILE_NOT_FOUND, ZVEngine_Initialize());
-    ZVEngine_Terminate();
-    ZVManager::GetInstance().GetSettings() = zv::detail::EngineSettings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ZVConfig_RegisterArchive(c.package.c_str(), c.password);
+        EXPECT_EQ(c.expected, ZVEngine_InitializeAudio());
+        const char* message = nullptr;
+        ZVError_GetLastErrorMessage(&message);
+        ASSERT_NE(nullptr, message);
+        const std::string text = message;
+        EXPECT_NE(std::string::npos, text.find(c.package)) << text;
+        EXPECT_NE(std::string::npos, text.find(c.alsoInMessage)) << text;
+        EXPECT_EQ(std::string::npos, text.find(password)) << text;
+        EXPECT_EQ(std::string::npos, text.find(" -")) << "no unsigned field shown negative: " << text;
+        ZVEngine_Terminate();
+        ZVManager::GetInstance().GetSettings() = zv::detail::EngineSettings();
+    }
 }
 
 }  // namespace

@@ -196,18 +196,22 @@ TEST(ArchivePackage, PackagesThatCannotOpenAreNotRegistered)
         const char* password;
         std::function<bool(const zv::Exception&)> expected;
     };
-    const std::string bare = zv::InvalidFormatException().GetMessage();
-    const std::string bareMissing = zv::FileNotFoundException().GetMessage();
+    // Each message names the package it is about.
+    auto names = [&](const zv::Exception& e, const char* package) {
+        return std::string(e.GetMessage()).find(dir.Path(package)) != std::string::npos;
+    };
     const Case cases[] = {
         {"missing package", "data/missing.dat", "",
          [&](const zv::Exception& e) {
-             return dynamic_cast<const zv::FileNotFoundException*>(&e) != nullptr && e.GetMessage() == bareMissing;
+             return dynamic_cast<const zv::FileNotFoundException*>(&e) != nullptr && names(e, "data/missing.dat");
          }},
         {"a directory", "data/dirpack", "",
-         [&](const zv::Exception& e) { return dynamic_cast<const zv::FileNotFoundException*>(&e) != nullptr; }},
+         [&](const zv::Exception& e) {
+             return dynamic_cast<const zv::FileNotFoundException*>(&e) != nullptr && names(e, "data/dirpack");
+         }},
         {"wrong magic", "data/notpack.dat", "",
          [&](const zv::Exception& e) {
-             return dynamic_cast<const zv::InvalidFormatException*>(&e) != nullptr && e.GetMessage() == bare;
+             return dynamic_cast<const zv::InvalidFormatException*>(&e) != nullptr && names(e, "data/notpack.dat");
          }},
         {"wrong password", "data/pack.dat", "wrong",
          [](const zv::Exception& e) {
