@@ -41,7 +41,9 @@ protected:
     void SetUp() override
     {
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        mDirectory = fs::temp_directory_path() / ("zv-capi-audio-" + name);
+        // Runs side by side (long soaks by hand) each take their own.
+        mDirectory = fs::temp_directory_path() /
+                     ("zv-capi-audio-" + name + "-" + std::to_string(std::random_device()()));
         fs::remove_all(mDirectory);
         fs::create_directories(mDirectory);
         mPreviousDirectory = fs::current_path();
