@@ -421,7 +421,11 @@ void Bitmap::BitBlt(const Rect& destRect, const Bitmap* source, const Rect& sour
 void Bitmap::BitBlt(int x, int y, const Bitmap* source, const Rect& sourceRect, const Color& mulColor,
                     bool alphaBlend)
 {
-    BitBlt(Rect(x, y, mSize.width - x, mSize.height - y), source, sourceRect, mulColor, alphaBlend);
+    // The far edges are the bitmap's; a start left of or above it moves to
+    // 0 here, so that the extent cannot overflow.
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    BitBlt(Rect(left, top, mSize.width - left, mSize.height - top), source, sourceRect, mulColor, alphaBlend);
 }
 
 void Bitmap::Save(const char* filePath) const

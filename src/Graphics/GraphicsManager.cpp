@@ -29,6 +29,9 @@ GraphicsManager* sDefaultInstance = nullptr;
 
 constexpr int DummyTextureSide = 32;
 constexpr int GlyphTextureCacheCount = 512;
+// Released atlases parked for reuse, textures and their CPU copies: a
+// released font's atlas is kept while it is among the most recent ones.
+constexpr uint64_t GlyphTextureCacheMemory = uint64_t(64) << 20;
 
 // Holds a device's context lock for a block, released also when an
 // exception leaves it.
@@ -119,7 +122,7 @@ void GraphicsManager::Initialize(const ConfigData& configData)
     graphicsContext->Initialize(this);
     mGraphicsContext = graphicsContext;
 
-    mGlyphTextureCache = NewObject<CacheManager>(GlyphTextureCacheCount, 0);
+    mGlyphTextureCache = NewObject<CacheManager>(GlyphTextureCacheCount, GlyphTextureCacheMemory);
 
     // The bitmap text renderer came with the text parts.
 

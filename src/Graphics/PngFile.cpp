@@ -4,6 +4,7 @@
 #include "Graphics/Bitmap.h"
 #include "IO/SeekOrigin.h"
 #include "IO/Stream.h"
+#include "ImageSizeLimits.h"
 
 #include <png.h>
 
@@ -138,6 +139,8 @@ bool PngFile::Load(Stream* stream, bool upFlow)
         return false;
     }
 
+    CheckDecodedSize();
+
     ByteBuffer pixels(Bitmap::GetPixelFormatByteCount(mFormat, Size(mWidth, mHeight)), true);
     std::vector<png_bytep> rows(static_cast<size_t>(mHeight));
     uint8_t* data = pixels.GetData();
@@ -223,6 +226,12 @@ bool PngFile::SelectLayout()
         }
     }
     return false;
+}
+
+void PngFile::CheckDecodedSize() const
+{
+    ImageSizeLimits::Check("A PNG", static_cast<uint64_t>(mWidth), static_cast<uint64_t>(mHeight),
+                           Bitmap::GetPixelFormatByteCount(mFormat), static_cast<uint64_t>(mStreamLength));
 }
 
 void PngFile::ReadData(png_structp png, png_bytep data, size_t length)

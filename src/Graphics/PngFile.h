@@ -30,8 +30,10 @@ public:
     // grey into A8. False for a short stream, another signature, a libpng
     // error (truncation among them) and other layouts (16 bits, grey with
     // alpha); an exception of the stream propagates unchanged, and running
-    // out of memory raises zv::OutOfMemoryException. upFlow stores the
-    // image's first row last.
+    // out of memory raises zv::OutOfMemoryException. An image beyond the
+    // limits of ImageSizeLimits raises zv::InvalidFormatException with its
+    // sizes before its pixels are allocated. upFlow stores the image's
+    // first row last.
     bool Load(Stream* stream, bool upFlow);
 
     int GetWidth() const { return mWidth; }
@@ -54,6 +56,8 @@ private:
     // Sets the format for the decoded layout; false for a layout that the
     // engine does not take or that the stream cannot hold.
     bool SelectLayout();
+    // Raises for a decoded size no image the engine takes needs.
+    void CheckDecodedSize() const;
 
     static void ReadData(png_struct_def* png, unsigned char* data, size_t length);
     static void* Allocate(png_struct_def* png, size_t size);

@@ -118,8 +118,8 @@ void Sprite::UpdateTexUV()
         rect = Rect(0, 0, texture->GetWidth(), texture->GetHeight());
     }
     mUpperLeftUV = Vector2(static_cast<float>(rect.x) / realWidth, static_cast<float>(rect.y) / realHeight);
-    mLowerRightUV = Vector2(static_cast<float>(rect.x + rect.width) / realWidth,
-                            static_cast<float>(rect.y + rect.height) / realHeight);
+    mLowerRightUV = Vector2(static_cast<float>(rect.GetRight()) / realWidth,
+                            static_cast<float>(rect.GetBottom()) / realHeight);
 }
 
 void Sprite::UpdateVertexData()

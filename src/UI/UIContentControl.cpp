@@ -31,9 +31,9 @@ void UIContentControl::SetContent(UIElement* element)
         mContentHost->RemoveChild(mContent.Get());
     }
     mContent = next;
-    if (element != nullptr) {
-        mContentChanged = true;
-    }
+    // A content cleared before the next template pass leaves nothing to
+    // add there.
+    mContentChanged = element != nullptr;
 }
 
 void UIContentControl::ApplyTemplate()
@@ -46,7 +46,7 @@ void UIContentControl::ApplyTemplate()
         mContentHost = host;
         SetVisualTreeRoot(host.Get());
     }
-    if (mContentChanged) {
+    if (mContentChanged && !mContent.IsNull()) {
         mContentHost->AddChild(mContent.Get());
         UILayoutView* view = GetOwnerLayoutView();
         UIStyleTable* styleTable =

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -297,10 +298,11 @@ TEST_F(XAudio2PlayerTest, OneSourceStreamsAndPlaysFromMemoryAtOnce)
     {
         const char* name;
         Bytes bytes;
+        int tolerance;  // in 16-bit steps
     } cases[] = {
-        {"WAVE", IndexedWave(1, Rate, 3500)},
-        {"Ogg", EncodeOgg(ogg)},
-        {"MP3", mp3},
+        {"WAVE", IndexedWave(1, Rate, 3500), 0},
+        {"Ogg", EncodeOgg(ogg), 0},
+        {"MP3", mp3, 4},
     };
     LogFile log;
     for (const auto& c : cases) {
@@ -326,7 +328,17 @@ TEST_F(XAudio2PlayerTest, OneSourceStreamsAndPlaysFromMemoryAtOnce)
             outputs[withEffect] = mFactory.log.Voice(voiceIndex)->output;
         }
         EXPECT_GT(outputs[0].size(), c.bytes.size() / 4) << c.name;
-        EXPECT_TRUE(outputs[0] == outputs[1]) << c.name << ": the music plays the same with the effect";
+        // The same sound, no frame lost or repeated: an MP3 stream goes on
+        // after the fill with a fresh conversion, which the platform's codec
+        // may round a step differently for a while.
+        ASSERT_EQ(outputs[0].size(), outputs[1].size()) << c.name;
+        int worst = 0;
+        for (size_t i = 0; i + 1 < outputs[0].size(); i += 2) {
+            const int alone = static_cast<int16_t>(outputs[0][i] | outputs[0][i + 1] << 8);
+            const int shared = static_cast<int16_t>(outputs[1][i] | outputs[1][i + 1] << 8);
+            worst = std::max(worst, std::abs(alone - shared));
+        }
+        EXPECT_LE(worst, c.tolerance) << c.name << ": the music plays the same with the effect";
     }
     EXPECT_EQ(log.CountLines("Error"), 0);
 }

@@ -1,5 +1,9 @@
-// Plays through the build's real output and reads back what it mixed
-// (CaptureSupport.h says how on each target).
+// Plays through the build's real output and reads back what it mixed. On
+// Linux FAudio writes through SDL's disk driver (SDL_AUDIODRIVER=disk, one
+// file per test in SDL_DISKAUDIOFILE); under Wine XAudio2 writes through
+// ALSA's file device, set up by the test registration (a private HOME with
+// an .asoundrc, and the capture path in ZV_CAPTURE_FILE). Either way the
+// capture is float stereo at 48 kHz.
 #include "Audio/AudioManager.h"
 #include "Audio/EmitterState.h"
 #include "Audio/NullAudioDevice.h"
@@ -9,7 +13,8 @@
 #include "IO/MemoryStream.h"
 #include "Threading/MutexScopedLock.h"
 
-#include "CaptureSupport.h"
+#include "CaptureAnalysis.h"
+#include "CaptureFile.h"
 #include "DecoderTestSupport.h"
 #include "Mp3Fixtures.h"
 
@@ -35,10 +40,8 @@ class AudioCaptureTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mCaptureFile = CaptureFileFor(::testing::UnitTest::GetInstance()->current_test_info()->name(),
-                                      ::testing::TempDir());
+        mCaptureFile = audiotest::PrepareCaptureFile("zv-capture-");
         ASSERT_FALSE(mCaptureFile.empty()) << "the registration names the capture file";
-        std::remove(mCaptureFile.c_str());
         mFileManager = NewObject<FileManager>(FileManager::ConfigData());
         mManager = NewObject<AudioManager>();
         AudioManager::ConfigData data;
@@ -85,8 +88,8 @@ protected:
     {
         Wait(0.1);
         mManager->Finalize();
-        const Capture capture = Capture::Read(mCaptureFile);
-        EXPECT_FALSE(capture.left.empty()) << mCaptureFile;
+        Capture capture;
+        audiotest::ReadCaptureFile(mCaptureFile, &capture.left, &capture.right);
         return capture;
     }
 

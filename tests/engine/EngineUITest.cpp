@@ -16,6 +16,7 @@
 #include "UI/UILayoutView.h"
 #include "UI/UIMainWindow.h"
 #include "UI/UIManager.h"
+#include "UI/UIPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,17 @@ TEST_F(EngineUITest, AMoveTheViewTakesReachesNeitherTheSceneNorTheInput)
     PostMove(50, 60);
     EXPECT_EQ(taker.moves, 2);
     EXPECT_EQ(graph->GetMousePosition(), zv::Point(50, 60)) << "an unhandled move goes on to the 3D graph";
+}
+
+TEST_F(EngineUITest, AContentClearedBeforeTheNextFrameLeavesFramesRunning)
+{
+    RefPtr<zv::UIElement> content(new zv::UIElement(), false);
+    content->Initialize(mEngine->GetUIManager());
+    View()->GetLayoutRoot()->SetContent(content.Get());
+    View()->GetLayoutRoot()->SetContent(nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(View()->GetLayoutRoot()->GetContentHost()->GetVisualChildrenCount(), 0);
 }
 
 TEST_F(EngineUITest, GrabShowsAContentBackgroundOverTheScene)

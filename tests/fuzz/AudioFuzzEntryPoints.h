@@ -100,8 +100,10 @@ inline void ReadOgg(const uint8_t* data, size_t size)
     CheckWave(decoder->GetOnmemoryPCMBuffer() != nullptr || dataSize == 0);
 }
 
-// MP3: the tags and first frame, a streaming pass as the player makes it,
-// then the whole conversion, which must fit its estimate.
+// MP3: the tags and first frame, the walk over the frames, a streaming
+// pass as the player makes it, then the whole conversion. The frames lie
+// in the data one after the other, the length fits what they hold, and
+// the pieces agree with the whole once the pass has reached the end.
 inline void ReadMp3(const uint8_t* data, size_t size)
 {
     RefPtr<MemoryStream> stream = MemoryStream::Create(data, size, false);
@@ -114,21 +116,45 @@ inline void ReadMp3(const uint8_t* data, size_t size)
     CheckWave(decoder->GetDataOffset() + dataSize <= static_cast<int64_t>(size));
     const uint32_t pieceSize = decoder->GetBytesPerSec();
     CheckWave(pieceSize != 0);
+    const detail::Mp3FrameIndex& index = decoder->GetFrameIndex();
+    uint64_t frameEnd = 0;
+    for (size_t i = 0; i < index.GetFrameCount(); ++i) {
+        const detail::Mp3FrameIndex::Frame& frame = index.GetFrame(i);
+        CheckWave(frame.offset >= frameEnd && frame.length != 0);
+        frameEnd = static_cast<uint64_t>(frame.offset) + frame.length;
+    }
+    CheckWave(frameEnd <= dataSize && index.GetFirstAudioFrame() <= index.GetFrameCount());
+    const uint64_t decoded =
+        static_cast<uint64_t>(index.GetFrameCount() - index.GetFirstAudioFrame()) * index.GetSamplesPerFrame();
+    CheckWave(index.GetSkippedSamples() + index.GetTotalSamples() <= decoded);
+    const uint32_t blockAlign = decoder->GetWaveFormat()->nBlockAlign;
+    CheckWave(decoder->GetOnmemoryPCMBufferSize() == decoder->GetTotalUnits() * blockAlign);
 
     std::vector<uint8_t> piece(pieceSize);
-    for (uint32_t position = 0, rounds = 0; position < dataSize && rounds < 16; ++rounds) {
+    std::vector<uint8_t> pieces;
+    uint32_t position = 0;
+    for (uint32_t rounds = 0; rounds < 4096; ++rounds) {
         uint32_t read = 0;
         uint32_t written = 0;
         decoder->Read(position, piece.data(), pieceSize, &read, &written);
-        CheckWave(written <= pieceSize && read <= dataSize - position);
+        CheckWave(written <= pieceSize && written % blockAlign == 0 && read <= dataSize - position);
+        pieces.insert(pieces.end(), piece.begin(), piece.begin() + written);
+        CheckWave(pieces.size() <= decoder->GetOnmemoryPCMBufferSize());
+        position += read;
         if (read == 0 && written == 0) {
             break;
         }
-        position += read;
     }
     const uint32_t estimate = decoder->GetOnmemoryPCMBufferSize();
     decoder->FillOnmemoryBuffer();
-    CheckWave(decoder->GetOnmemoryPCMBufferSize() <= estimate);
+    const uint32_t filled = decoder->GetOnmemoryPCMBufferSize();
+    CheckWave(filled <= estimate && decoder->GetTotalUnits() == filled / blockAlign);
+    if (position == dataSize) {
+        CheckWave(pieces.size() == filled);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            CheckWave(pieces[i] == decoder->GetOnmemoryPCMBuffer()[i]);
+        }
+    }
 }
 
 inline void FuzzOgg(const uint8_t* data, size_t size)

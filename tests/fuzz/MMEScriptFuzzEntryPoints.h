@@ -15,9 +15,11 @@
 
 // The effect-script and Subset readers' entry points, shared by the
 // libFuzzer target and by the replay test that runs in every build. Names
-// resolve through a table, so no device is needed. Engine exceptions are
-// the Subset reader's answer to bad numbers; anything else escapes and
-// counts as a finding. After the build no pass list may lead back to
+// resolve through a table, so no device is needed; what is read also runs
+// as far as it can without one. zv::InvalidFormatException is the script
+// reader's answer to loops nested too deep, engine exceptions the Subset
+// reader's answer to bad numbers; anything else escapes and counts as a
+// finding. After the build no pass list may lead back to
 // itself, and every error code must be one the parser gives.
 namespace zv::fuzz {
 
@@ -28,8 +30,8 @@ inline void MMEScriptCheck(bool condition)
     }
 }
 
-// Variables RT (texture), C (vector), D (float), N (int 3) and I (int);
-// passes P0 to P2, each with its own list.
+// Variables RT (texture), C (vector), D (float), N (int 3), One (int 1)
+// and I (int); passes P0 to P2, each with its own list.
 class TableScriptResolver : public IMMEScriptNameResolver
 {
 public:
@@ -39,6 +41,7 @@ public:
         mValues[1].SetFloat(0.5f);
         mValues[2].SetInt(3);
         mValues[3].SetInt(0);
+        mValues[4].SetInt(1);
     }
 
     bool FindScriptVariable(const String& name, Variable* variable) override
@@ -51,7 +54,7 @@ public:
         } Table[] = {
             {"RT", ShaderVariableType::DeviceTexture, -1}, {"C", ShaderVariableType::Vector, 0},
             {"D", ShaderVariableType::Float, 1},           {"N", ShaderVariableType::Int, 2},
-            {"I", ShaderVariableType::Int, 3},
+            {"I", ShaderVariableType::Int, 3},     {"One", ShaderVariableType::Int, 4},
         };
         for (const auto& entry : Table) {
             if (name == entry.name) {
@@ -80,7 +83,7 @@ public:
     ShaderScriptCommandList passLists[PassCount];
 
 private:
-    ShaderValue mValues[4];
+    ShaderValue mValues[5];
 };
 
 inline bool ReachesList(const ShaderScriptCommandList* from, const ShaderScriptCommandList* target,
@@ -107,6 +110,38 @@ inline bool ReachesList(const ShaderScriptCommandList* from, const ShaderScriptC
     return false;
 }
 
+// The commands one run of the list takes, each loop's body counted as
+// often as it runs, held at the limit: nested loops multiply their counts.
+inline uint64_t RunLength(const ShaderScriptCommandList& list, uint64_t limit)
+{
+    std::vector<uint64_t> repeats{1};
+    uint64_t total = 0;
+    for (const ShaderScriptCommandList::Command& command : list.GetCommands()) {
+        total = total + repeats.back() < limit ? total + repeats.back() : limit;
+        if (command.type == ShaderScriptCommandType::LoopByCount) {
+            const uint64_t count = command.index > 1 ? static_cast<uint64_t>(command.index) : 1;
+            repeats.push_back(repeats.back() < limit / count ? repeats.back() * count : limit);
+        } else if (command.type == ShaderScriptCommandType::LoopEnd && repeats.size() > 1) {
+            repeats.pop_back();
+        }
+    }
+    return total;
+}
+
+// Runs the list as far as it goes without a device: the loops and the
+// values it sets run, the first command that needs a renderer stops it.
+// Lists whose loops would run too long for a fuzzer are left out.
+inline void RunWithoutDevice(ShaderScriptCommandList& list)
+{
+    if (RunLength(list, 1u << 20) >= (1u << 20)) {
+        return;
+    }
+    try {
+        list.Execute(ShaderScriptDrawArgs(), 0, 0);
+    } catch (const InvalidOperationException&) {
+    }
+}
+
 // The input is split at NUL bytes: the technique script, then the scripts
 // of P0 to P2, then a Subset text. Returns the command counts, the error
 // codes and the Subset answers, or "refused" for a Subset number the
@@ -128,13 +163,22 @@ inline std::string FuzzMMEScript(const uint8_t* data, size_t size)
     for (ShaderScriptCommandList& list : resolver.passLists) {
         resolver.techniqueList.AddChildList(&list);
     }
-    MMEScriptParser::Parse(parts[0].c_str(), nullptr, &resolver.techniqueList, &resolver, &errors);
     Array<ShaderScriptCommandList*> passLists;
-    for (int i = 0; i < TableScriptResolver::PassCount; ++i) {
-        MMEScriptParser::Parse(parts[i + 1].c_str(), nullptr, &resolver.passLists[i], &resolver, &errors);
-        passLists.Add(&resolver.passLists[i]);
+    try {
+        MMEScriptParser::Parse(parts[0].c_str(), nullptr, &resolver.techniqueList, &resolver, &errors);
+        for (int i = 0; i < TableScriptResolver::PassCount; ++i) {
+            MMEScriptParser::Parse(parts[i + 1].c_str(), nullptr, &resolver.passLists[i], &resolver, &errors);
+            passLists.Add(&resolver.passLists[i]);
+        }
+    } catch (const InvalidFormatException&) {
+        // Loops nested deeper than a script may hold.
+        return "refused";
     }
     MMEScriptParser::BreakPassCycles(passLists, &errors);
+    RunWithoutDevice(resolver.techniqueList);
+    for (ShaderScriptCommandList& list : resolver.passLists) {
+        RunWithoutDevice(list);
+    }
 
     std::string out;
     for (int i = 0; i < TableScriptResolver::PassCount; ++i) {

@@ -1,10 +1,12 @@
 #include "Base/Exception.h"
 #include "Graphics/Bitmap.h"
+#include "Graphics/Brush/TextureBrush.h"
 #include "GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -18,6 +20,12 @@ using zvtest::MakeBitmap;
 using zvtest::PixelBytes;
 
 const Color kRed(255, 0, 0, 255);
+
+// The engine's whole-texture source rectangle.
+Rect TextureBrushWhole()
+{
+    return zv::TextureBrush::WholeTexture;
+}
 
 // Reads a pixel of any four-byte format back as a colour.
 Color ReadColor(const Bitmap& bitmap, int x, int y)
@@ -125,6 +133,63 @@ TEST(BitBlt, ClippingShiftsTheBlockOntoTheBitmap)
     untouched->BitBlt(0, 0, source.Get(), Rect(10, 10, 4, 4), Color::White, false);
     untouched->BitBlt(0, 0, source.Get(), Rect(0, 0, -1, -1), Color::White, false);
     EXPECT_EQ(std::vector<uint8_t>(16, 0), zvtest::Bytes(*untouched));
+}
+
+// Rectangles whose far edges pass INT_MAX (the whole-texture value among
+// them) clip like any other; ASan sees a write past the 4 x 4 destination.
+TEST(BitBlt, RectanglesAtTheIntEdgesStayInsideBothBitmaps)
+{
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr int Min = std::numeric_limits<int>::min();
+    struct Block
+    {
+        int destX, destY, sourceX, sourceY, width, height;
+    };
+    struct Case
+    {
+        const char* name;
+        bool atPoint;
+        Rect dest;
+        Rect source;
+        Block expected;
+    };
+    const Case cases[] = {
+        {"destination past INT_MAX", false, Rect(1, 1, Max, Max), Rect(0, 0, 4, 4), {1, 1, 0, 0, 3, 3}},
+        {"source past INT_MAX", false, Rect(0, 0, 4, 4), Rect(1, 1, Max, Max), {0, 0, 1, 1, 3, 3}},
+        {"whole texture both ways", false, TextureBrushWhole(), TextureBrushWhole(), {0, 0, 0, 0, 4, 4}},
+        {"whole texture from (-1, -1)", false, Rect(-1, -1, Max, Max), Rect(0, 0, Max, Max), {0, 0, 0, 0, 4, 4}},
+        {"far edges below zero", false, Rect(Min, Min, Max, Max), Rect(0, 0, 4, 4), {0, 0, 0, 0, 0, 0}},
+        {"start at INT_MAX", false, Rect(Max, Max, Max, Max), Rect(0, 0, 4, 4), {0, 0, 0, 0, 0, 0}},
+        {"source start at INT_MAX", false, Rect(0, 0, 4, 4), Rect(Max, Max, Max, Max), {0, 0, 0, 0, 0, 0}},
+        {"point at INT_MIN", true, Rect(Min, Min, 0, 0), Rect(0, 0, Max, Max), {0, 0, 0, 0, 4, 4}},
+        {"point at INT_MAX", true, Rect(Max, Max, 0, 0), Rect(0, 0, Max, Max), {0, 0, 0, 0, 0, 0}},
+        {"point inside, source past INT_MAX", true, Rect(1, 2, 0, 0), Rect(2, 1, Max, Max), {1, 2, 2, 1, 2, 2}},
+    };
+    const auto source = MakeBitmap(4, 4, PixelFormat::A8);
+    for (int i = 0; i < 16; ++i) {
+        source->GetBitmapBuffer()[static_cast<size_t>(i)] = static_cast<uint8_t>(16 * (i + 1) - 1);
+    }
+    for (const Case& c : cases) {
+        for (int32_t format : {PixelFormat::A8, PixelFormat::R8G8B8A8}) {
+            const auto dest = MakeBitmap(4, 4, format);
+            if (c.atPoint) {
+                dest->BitBlt(c.dest.x, c.dest.y, source.Get(), c.source, Color::White, false);
+            } else {
+                dest->BitBlt(c.dest, source.Get(), c.source, Color::White, false);
+            }
+            for (int y = 0; y < 4; ++y) {
+                for (int x = 0; x < 4; ++x) {
+                    const Block& b = c.expected;
+                    const bool inside =
+                        x >= b.destX && x < b.destX + b.width && y >= b.destY && y < b.destY + b.height;
+                    const int sourceIndex = (y - b.destY + b.sourceY) * 4 + x - b.destX + b.sourceX;
+                    const int alpha = inside ? (16 * (sourceIndex + 1) - 1) * 255 >> 8 : 0;
+                    const std::vector<uint8_t> pixel = PixelBytes(*dest, x, y);
+                    EXPECT_EQ(alpha, pixel.back()) << c.name << " at " << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST(BitBlt, UpFlowDestinationFillsItsRectangleFromTheBottom)

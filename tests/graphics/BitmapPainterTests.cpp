@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -49,6 +50,40 @@ TEST(BitmapPainter, FillClipsToTheBitmap)
             const std::vector<uint8_t> expected =
                 x < 5 && y < 5 ? std::vector<uint8_t>{1, 2, 3, 4} : std::vector<uint8_t>{0, 0, 0, 0};
             EXPECT_EQ(expected, PixelBytes(*bitmap, x, y)) << x << "," << y;
+        }
+    }
+}
+
+TEST(BitmapPainter, FillsAtTheIntEdgesStayInside)
+{
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr int Min = std::numeric_limits<int>::min();
+    struct Case
+    {
+        Rect rect;
+        Rect filled;
+    };
+    const Case cases[] = {
+        {Rect(1, 1, Max, Max), Rect(1, 1, 3, 3)},
+        {Rect(0, 0, Max, Max), Rect(0, 0, 4, 4)},
+        {Rect(-1, -2, Max, Max), Rect(0, 0, 4, 4)},
+        {Rect(Min, Min, Max, Max), Rect(0, 0, 0, 0)},
+        {Rect(Max, Max, Max, Max), Rect(0, 0, 0, 0)},
+        {Rect(Min, 1, Max, 1), Rect(0, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        const auto bitmap = MakeBitmap(4, 4, PixelFormat::R8G8B8A8);
+        BitmapPainter painter(bitmap.Get());
+        painter.FillRectangle(c.rect, Color(1, 2, 3, 4));
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const bool inside = x >= c.filled.x && x < c.filled.x + c.filled.width && y >= c.filled.y &&
+                                    y < c.filled.y + c.filled.height;
+                const std::vector<uint8_t> expected =
+                    inside ? std::vector<uint8_t>{1, 2, 3, 4} : std::vector<uint8_t>{0, 0, 0, 0};
+                EXPECT_EQ(expected, PixelBytes(*bitmap, x, y))
+                    << c.rect.x << "," << c.rect.y << " at " << x << "," << y;
+            }
         }
     }
 }

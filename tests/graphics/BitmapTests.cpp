@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -240,6 +241,39 @@ TEST(Bitmap, SerialisedRectangleCarriesItsOwnSizeAndReadsBack)
     const auto single = MakeBitmap(2, 2, PixelFormat::R8G8B8A8);
     EXPECT_EQ(25u, single->GetSerializeSize(rect));
     EXPECT_EQ(21u, single->GetSerializeSize(zv::Rect(5, 5, 2, 2)));
+}
+
+TEST(Bitmap, SerialisedRectanglesAtTheIntEdges)
+{
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr int Min = std::numeric_limits<int>::min();
+    const auto bitmap = MakeBitmap(4, 4, PixelFormat::R8G8B8A8);
+    for (int i = 0; i < 16; ++i) {
+        bitmap->SetPixel(i % 4, i / 4, Color(static_cast<uint8_t>(i), 0, 0, 0));
+    }
+    struct Case
+    {
+        zv::Rect rect;
+        zv::Rect packed;
+    };
+    const Case cases[] = {
+        {zv::Rect(1, 1, Max, Max), zv::Rect(1, 1, 3, 3)},
+        {zv::Rect(0, 0, Max, Max), zv::Rect(0, 0, 4, 4)},
+        {zv::Rect(-1, 2, Max, Max), zv::Rect(0, 2, 4, 2)},
+        {zv::Rect(Min, Min, Max, Max), zv::Rect(0, 0, 0, 0)},
+        {zv::Rect(Max, Max, Max, Max), zv::Rect(0, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        const size_t size = bitmap->GetSerializeSize(c.rect);
+        EXPECT_EQ(21u + 4u * static_cast<size_t>(c.packed.width * c.packed.height), size) << c.rect.x;
+        std::vector<uint8_t> block(size);
+        bitmap->Serialize(block.data(), c.rect);
+        for (int k = 0; k < c.packed.width * c.packed.height; ++k) {
+            const int x = c.packed.x + k % c.packed.width;
+            const int y = c.packed.y + k / c.packed.width;
+            EXPECT_EQ(y * 4 + x, block[21 + 4 * static_cast<size_t>(k)]) << c.rect.x << " pixel " << k;
+        }
+    }
 }
 
 TEST(Bitmap, DeserializeRefusesAHeaderThatDoesNotDescribeItsData)

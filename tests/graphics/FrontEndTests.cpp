@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -198,6 +199,30 @@ TEST_P(TextureTest, ATextureBlitBlendsTheSourceRectangle)
     EXPECT_EQ(zvtest::PixelBytes(*locked, 3, 3), (std::vector<uint8_t>{0, 0, 0, 0}));
     target->Unlock();
     EXPECT_THROW(target->Blt(0, 0, static_cast<zv::Texture*>(nullptr), zv::Rect(0, 0, 1, 1)), zv::ArgumentException);
+}
+
+// The engine's whole-texture rectangle, from the corner and from inside.
+TEST_P(TextureTest, ATextureBlitOfTheWholeTextureStaysInsideTheTarget)
+{
+    RefPtr<Texture2D> source = Texture2D::Create(4, 4);
+    source->Clear(zv::Color(10, 20, 30, 255));
+    const zv::Rect whole(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    for (int at : {0, 1, 3, 4, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        RefPtr<Texture2D> target = Texture2D::Create(4, 4);
+        target->Blt(at, at, source.Get(), whole);
+        target->Blt(at, 0, source.Get(), zv::Rect(1, 1, std::numeric_limits<int>::max(), 2));
+        // An opaque source blended once gives alpha 254, twice 255.
+        const int from = std::max(at, 0);
+        Bitmap* locked = target->Lock();
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const int covers = (x >= from && y >= from ? 1 : 0) + (x >= from && x < from + 3 && y < 2 ? 1 : 0);
+                EXPECT_EQ(covers == 2 ? 255 : covers == 1 ? 254 : 0, zvtest::PixelBytes(*locked, x, y)[3])
+                    << at << " at " << x << "," << y;
+            }
+        }
+        target->Unlock();
+    }
 }
 
 TEST_P(TextureTest, RefusedFormatsAndSizes)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 using zv::Rect;
@@ -33,6 +36,38 @@ TEST(Geometry, ClipIsIntersectionAndApartRectanglesGoNegative)
         clipped.Clip(c.clip);
         EXPECT_EQ(c.expected, clipped) << c.rect.x << "," << c.rect.y;
     }
+}
+
+// Under UBSan an edge added in int would stop the test; the far edges lie
+// past INT_MAX or below INT_MIN here.
+TEST(Geometry, ClipAtTheIntEdges)
+{
+    constexpr int Max = std::numeric_limits<int>::max();
+    constexpr int Min = std::numeric_limits<int>::min();
+    struct Case
+    {
+        Rect rect;
+        Rect clip;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {Rect(1, 1, Max, Max), Rect(0, 0, 4, 4), Rect(1, 1, 3, 3)},
+        {Rect(0, 0, Max, Max), Rect(0, 0, 4, 4), Rect(0, 0, 4, 4)},
+        {Rect(-1, -1, Max, Max), Rect(0, 0, 4, 4), Rect(0, 0, 4, 4)},
+        {Rect(Max, Max, Max, Max), Rect(0, 0, 4, 4), Rect(Max, Max, 4 - Max, 4 - Max)},
+        {Rect(Min, Min, Max, Max), Rect(0, 0, 4, 4), Rect(0, 0, -1, -1)},
+        {Rect(Max, 0, 1, 1), Rect(Min, 0, 1, 1), Rect(Max, 0, Min, 1)},
+        {Rect(Min, Min, 0, 0), Rect(Max, Max, Max, Max), Rect(Max, Max, Min, Min)},
+        {Rect(Max - 1, 0, Max, 1), Rect(Max - 2, 0, 2, 1), Rect(Max - 1, 0, 1, 1)},
+        {Rect(Min, Min, Max, Max), Rect(Min, Min, Max, Max), Rect(Min, Min, Max, Max)},
+    };
+    for (const Case& c : cases) {
+        Rect clipped = c.rect;
+        clipped.Clip(c.clip);
+        EXPECT_EQ(c.expected, clipped) << c.rect.x << "," << c.rect.y << " " << c.clip.x << "," << c.clip.y;
+    }
+    EXPECT_EQ(int64_t(Max) + Max, Rect(Max, 0, Max, 0).GetRight());
+    EXPECT_EQ(int64_t(Min) + Min, Rect(0, Min, 0, Min).GetBottom());
 }
 
 TEST(Geometry, RectFContainsBothEdgesAndNothingWhenNegative)

@@ -163,6 +163,55 @@ TEST(Png, AFailingStreamRaisesItsOwnException)
     }
 }
 
+// A flat two-colour picture stored with one bit per pixel: the smallest
+// file for its size, and 32 times its rows once expanded to RGBA.
+std::string FlatBitImage(uint32_t width, uint32_t height)
+{
+    PngImage image = Image(width, height, 1, 3, std::string());
+    image.palette = Rgb({0, 0, 0, 255, 255, 255});
+    image.rows.assign(zv::fuzz::PngRowBytes(image) * height, '\0');
+    return BuildPng(image);
+}
+
+TEST(Png, SizesNoTextureTakesAreRefusedBeforeDecoding)
+{
+    // 16384 x 16384 in about 32 KB would be 1 GiB of RGBA pixels.
+    const std::string huge = FlatBitImage(16384, 16384);
+    EXPECT_LT(huge.size(), 40000u);
+    struct Case
+    {
+        const char* name;
+        std::string png;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"1-bit 16384 x 16384", huge,
+         "A PNG image of 16384 x 16384 pixels would decode into 1073741824 bytes from a file of " +
+             std::to_string(huge.size()) + " bytes"},
+        {"1-bit 8192 x 8192", FlatBitImage(8192, 8192), "8192 x 8192 pixels would decode into 268435456 bytes"},
+        {"wider than a texture", BuildPng(Image(16385, 1, 8, 0, std::string(16385, '\x7F'))),
+         "A PNG image of 16385 x 1 pixels is larger than the largest texture, 16384 x 16384."},
+        {"taller than a texture", BuildPng(Image(1, 16385, 8, 0, std::string(16385, '\x7F'))),
+         "1 x 16385 pixels is larger than the largest texture"},
+    };
+    for (const Case& c : cases) {
+        std::string message = "nothing raised";
+        try {
+            Decode(c.png);
+        } catch (const zv::InvalidFormatException& e) {
+            message = e.GetMessage();
+        }
+        EXPECT_NE(std::string::npos, message.find(c.message)) << c.name << ": " << message;
+    }
+
+    // At the limit, and a flat bit image of 16 MiB, still load.
+    const auto wide = Decode(BuildPng(Image(16384, 1, 8, 0, std::string(16384, '\x7F'))));
+    EXPECT_EQ(Size(16384, 1), wide->GetSize());
+    const auto flat = Decode(FlatBitImage(2048, 2048));
+    EXPECT_EQ(Size(2048, 2048), flat->GetSize());
+    EXPECT_EQ(std::vector<uint8_t>({0, 0, 0, 255}), zvtest::PixelBytes(*flat, 2047, 2047));
+}
+
 TEST(Png, NullArgumentsAndMissingFiles)
 {
     EXPECT_THROW(Bitmap(static_cast<zv::Stream*>(nullptr)), zv::ArgumentException);

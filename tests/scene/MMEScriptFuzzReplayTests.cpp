@@ -14,7 +14,7 @@ namespace {
 // engine's raw output is used, never a distribution, so the sequence is the
 // same with every standard library.
 const char* const Words[] = {
-    ";", "=", ",", "-", "Pass=P0;", "Pass=P1;", "Pass=P2;", "LoopByCount=N;",
+    ";", "=", ",", "-", "Pass=P0;", "Pass=P1;", "Pass=P2;", "LoopByCount=N;", "LoopByCount=One;",
     "LoopEnd;", "LoopGetIndex=I;", "ClearSetColor=C;", "ClearSetDepth=D;", "Clear=Color;", "Clear=Depth;",
     "RenderColorTarget3=RT;", "RenderDepthStencilTarget=RT;", "ScriptExternal=Color;", "Draw=Geometry;",
     "Draw=Buffer;", "2147483647", "-2147483648", "1-", "R;", "C;",

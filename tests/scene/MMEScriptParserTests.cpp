@@ -172,6 +172,54 @@ TEST(MMEScriptParserTest, CommandsKeepTheirArgumentsAsTheyWereWhenParsed)
     EXPECT_EQ(resolver.passLists[0].GetScriptExternalPosition(), 2);
 }
 
+std::string Repeat(const std::string& text, int count)
+{
+    std::string out;
+    out.reserve(text.size() * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+// 100,000 loops opened inside each other are 1.4 MB of script; running
+// them once recursed as deep and ended the process.
+TEST(MMEScriptParserTest, LoopsNestedBeyondTheLimitAreRefusedWithTheirDepth)
+{
+    const struct
+    {
+        const char* name;
+        std::string script;
+        int commands;
+    } accepted[] = {
+        {"64 loops inside each other", Repeat("LoopByCount=One;", 64) + "LoopGetIndex=I;" + Repeat("LoopEnd;", 64),
+         129},
+        {"100,000 loops one after the other", Repeat("LoopByCount=One;LoopEnd;", 100000), 200000},
+        {"stray ends open nothing", Repeat("LoopEnd;", 10) + Repeat("LoopByCount=One;", 64), 74},
+    };
+    for (const auto& c : accepted) {
+        zv::fuzz::TableScriptResolver resolver;
+        MMEScriptParser::Parse(c.script.c_str(), nullptr, &resolver.techniqueList, &resolver, nullptr);
+        EXPECT_EQ(resolver.techniqueList.GetCommands().GetCount(), c.commands) << c.name;
+    }
+
+    const std::string deep = Repeat("LoopByCount=One;", 100000) + Repeat("LoopEnd;", 100000);
+    EXPECT_GT(deep.size(), 1400000u);
+    for (const std::string& script : {deep, Repeat("LoopByCount=N;", 65)}) {
+        zv::fuzz::TableScriptResolver resolver;
+        std::string message;
+        try {
+            MMEScriptParser::Parse(script.c_str(), nullptr, &resolver.techniqueList, &resolver, nullptr);
+        } catch (const zv::InvalidFormatException& e) {
+            message = e.GetMessage();
+        }
+        EXPECT_NE(message.find("opens 65 loops inside each other; at most 64 may be open at once"), std::string::npos)
+            << message;
+    }
+    // The fuzz entry point runs what it reads, and refuses the deep script.
+    EXPECT_EQ(zv::fuzz::FuzzMMEScript(reinterpret_cast<const uint8_t*>(deep.data()), deep.size()), "refused");
+}
+
 struct ValidationCase
 {
     const char* script;

@@ -8,6 +8,7 @@
 #include "Graphics/Renderer.h"
 #include "Graphics/RenderingContext.h"
 #include "Graphics/ShaderPass.h"
+#include "Scene/MME/MMEScriptParser.h"
 #include "Scene/MME/MMEShaderPass.h"
 #include "Scene/MME/MMEShaderTechnique.h"
 #include "Scene/SceneGraphRenderingContext.h"
@@ -251,6 +252,19 @@ TEST_P(MMEScriptRunTest, NestedLoopsGiveTheInnermostIndex)
     ASSERT_EQ(mNode->draws.size(), 4u);
     EXPECT_EQ(mNode->draws[1].loopIndex, 1);
     EXPECT_EQ(mNode->draws[2].loopIndex, 0);
+}
+
+TEST_P(MMEScriptRunTest, LoopsNestedToTheLimitRunAndDeeperOnesFailTheBuild)
+{
+    std::string script = "Pass=P0;";
+    for (int i = 0; i < zv::MMEScriptParser::MaxLoopNesting; ++i) {
+        script = "LoopByCount=N;" + script + "LoopEnd;";
+    }
+    Run(Build(script.c_str(), {nullptr}, 1));
+    EXPECT_EQ(Passes(), std::vector<std::string>{"P0"});
+
+    const std::string deeper = "LoopByCount=N;" + script + "LoopEnd;";
+    EXPECT_THROW(Build(deeper.c_str(), {nullptr}, 1), zv::InvalidFormatException);
 }
 
 TEST_P(MMEScriptRunTest, ALoopOfNoneSkipsItsBody)

@@ -97,6 +97,25 @@ TEST(UIContentControlTest, ContentReachesTheHostAtTheTemplatePass)
     EXPECT_EQ(control->GetContentHost()->GetVisualChildrenCount(), 0);
 }
 
+TEST(UIContentControlTest, AContentClearedBeforeTheTemplatePassLeavesTheHostEmpty)
+{
+    RefPtr<zv::UIContentControl> control = MakeElement<zv::UIContentControl>();
+    RefPtr<UIElement> content = MakeElement<UIElement>();
+    control->SetContent(content.Get());
+    control->SetContent(nullptr);
+    EXPECT_NO_THROW(control->ApplyTemplate());
+    EXPECT_EQ(control->GetContentHost()->GetVisualChildrenCount(), 0);
+    EXPECT_NO_THROW(control->ApplyTemplate()) << "the next pass too";
+
+    // With a host already there, and a content set again afterwards.
+    control->SetContent(content.Get());
+    control->SetContent(nullptr);
+    EXPECT_NO_THROW(control->ApplyTemplate());
+    control->SetContent(content.Get());
+    control->ApplyTemplate();
+    EXPECT_EQ(content->GetParent(), control->GetContentHost());
+}
+
 TEST(UIContentControlTest, ContentWithAnotherParentFailsInTheTemplatePass)
 {
     RefPtr<zv::UIContentControl> control = MakeElement<zv::UIContentControl>();

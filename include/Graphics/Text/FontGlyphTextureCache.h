@@ -37,11 +37,16 @@ struct CachedGlyphInfo
     Size GlyphSize;
 };
 
-// The glyph atlas of one font description: a square RGBA texture of equal
-// cells, one rendered character each, taken from the last cell backwards.
-// It never evicts on its own: when its last cell is taken it asks the
-// caller to draw what it batched and Clear it. Main thread only; the
-// texture's copies travel as rendering commands.
+// The glyph atlas of one font description: an RGBA texture of equal cells,
+// one rendered character each, taken row by row from the top left. The
+// texture starts with one cell and doubles its columns, then its rows, as
+// glyphs arrive, up to the rows of cells the description can have; a grown
+// texture takes the cells drawn so far along, at the same places, and what
+// was recorded before still draws from the old texture. The atlas charges
+// its texture and the texture's CPU copy to the cache that parks it. It
+// never evicts on its own: when its last cell is taken it asks the caller
+// to draw what it batched and Clear it. Main thread only; the texture's
+// copies travel as rendering commands.
 class FontGlyphTextureCache : public CacheableRefObject<RefObject>
 {
 public:
@@ -56,7 +61,9 @@ public:
     FontGlyphTextureCache(const FontGlyphTextureCache&) = delete;
     FontGlyphTextureCache& operator=(const FontGlyphTextureCache&) = delete;
 
-    // A null manager or font is a zv::ArgumentException.
+    // A null manager or font is a zv::ArgumentException. The atlas lays out
+    // and renders with a copy of the font: the font may change later, and
+    // other fonts of its description share the atlas.
     void Initialize(GraphicsManager* manager, Font* font);
     // The character's rectangle, its glyph copied in when new. flushRequested
     // is set when that took the last free cell: the caller draws what it
@@ -72,6 +79,8 @@ public:
     Texture2D* GetTexture() const { return mGlyphsTexture.Get(); }
     // The device texture's real size.
     Size GetGlyphsTextureSize() const;
+    // The texture when every row of cells is in use.
+    Size GetFullTextureSize() const;
     TextLayoutEngine* GetTextLayoutEngine() { return &mLayoutEngine; }
     Font* GetFont() const { return mFont.Get(); }
     const Size& GetCellSize() const { return mGlyphMaxBitmapSize; }
@@ -84,12 +93,21 @@ private:
     Rect CellRect(int index, const Size& glyphSize) const;
     void CopyGlyph(Bitmap* glyph, const Rect& cell);
     void ResetCells();
+    // Grows the texture until it holds the cell.
+    void ReserveCell(int index);
+    void ResizeTexture(int columns, int rows);
+    // Copies the cells drawn so far into a grown texture, at their places.
+    void CopyDrawnCells(Texture2D* target);
 
     GraphicsManager* mManager = nullptr;
     RefPtr<Font> mFont;
     int mMaxCacheGlyphs = MaxCacheGlyphs;
     Size mGlyphMaxBitmapSize;
     int mGlyphsPerRow = GlyphsPerRow;
+    int mMaxRows = 1;
+    // The texture's extent in cells.
+    int mTextureColumns = 0;
+    int mTextureRows = 0;
     // The top is the next cell to take.
     std::vector<int> mFreeIndices;
     std::map<UTF32, CachedGlyphInfo> mCachedGlyphInfoMap;

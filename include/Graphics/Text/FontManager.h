@@ -26,6 +26,10 @@ class BitmapTextRenderer;
 class FileManager;
 class Font;
 
+namespace detail {
+class SystemFontSource;
+}
+
 // The font system: FreeType and its caches, the font files registered by
 // family name, installed system fonts for the families that are not
 // registered, the default font and the text converters. Main thread only.
@@ -81,9 +85,21 @@ public:
     EncodingConverter* GetUTF32ToTCharConverter() { return &mUTF32ToTChar; }
 
     // The FreeType face id of one font description (family and description
-    // id). The id stands for an owned record the face requester opens by,
-    // so a face that the cache discarded reopens under its own family.
-    void* GetFaceId(const String& family, uint32_t descriptionId);
+    // id), in use until ReleaseFaceId. The id stands for an owned record the
+    // face requester opens by, so a face that the cache discarded reopens
+    // under its own family. Every size and style is a face of its own, and
+    // the face cache grows to hold one for each description in use (a
+    // grown cache starts empty; fonts look their face up before each use).
+    void* AcquireFaceId(const String& family, uint32_t descriptionId);
+    void ReleaseFaceId(void* faceId);
+    int GetFaceCacheCapacity() const { return mFaceCapacity; }
+    // Faces the requester opened, and installed fonts whose bytes were
+    // read, since Initialize: each system font is read once.
+    int GetOpenedFaceCount() const { return mOpenedFaceCount; }
+    int GetSystemFontReadCount() const { return mSystemFontReadCount; }
+    // The installed fonts; the platform's unless a test gives its own. It
+    // answers for the families not looked up yet.
+    void SetSystemFontSource(std::unique_ptr<detail::SystemFontSource> source);
     // Raises what the face requester stored during the last FreeType cache
     // call; call it after each one.
     void RethrowRequesterFault();
@@ -99,12 +115,27 @@ private:
     struct FaceDescription
     {
         String family;
+        // Fonts whose current description this is.
+        int users = 0;
+    };
+    // An installed font's bytes, kept once for every description of its
+    // family; found is false when the platform has no font for it.
+    struct SystemFontEntry
+    {
+        ByteBuffer data;
+        int faceIndex = 0;
+        bool found = false;
     };
 
     static int RequestFaceCallback(void* faceId, FT_LibraryRec_* library, void* requestData, FT_FaceRec_** face);
     int RequestFace(const FaceDescription& description, FT_FaceRec_** face);
     int OpenSystemFace(const FaceDescription& description, FT_FaceRec_** face);
+    const SystemFontEntry& FindSystemFont(const String& family);
+    // The bytes as a buffer shared with an equal file already kept.
+    ByteBuffer ShareFontBytes(const uint8_t* data, size_t size) const;
     void RegisterFace(FT_FaceRec_* face, const ByteBuffer& bytes, int faceIndex);
+    void CreateFaceCache(int capacity);
+    void DestroyFaceCache();
     void Shutdown();
 
     std::map<int32_t, TTFDataEntry> mRegistrations;
@@ -121,6 +152,12 @@ private:
     FTC_CMapCacheRec_* mCharMapCache = nullptr;
     FTC_ImageCacheRec_* mImageCache = nullptr;
     std::map<std::pair<uint32_t, std::string>, std::unique_ptr<FaceDescription>> mFaceDescriptions;
+    int mDescriptionsInUse = 0;
+    int mFaceCapacity = 0;
+    std::unique_ptr<detail::SystemFontSource> mSystemFontSource;
+    std::map<std::string, SystemFontEntry> mSystemFonts;
+    int mOpenedFaceCount = 0;
+    int mSystemFontReadCount = 0;
     CallbackGuard mRequesterGuard;
     bool mFinalized = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Base/Array.h"
 #include "Base/Size.h"
+#include "Graphics/Text/FontDescription.h"
 #include "Graphics/Text/FontGlyphTextureCache.h"
 #include "Graphics/Text/TextAlignment.h"
 #include "Graphics/Text/TextLayoutOutput.h"
@@ -20,7 +21,8 @@ class TextLayoutEngine;
 
 // A reusable piece of laid-out text: a font, the text in UTF-32 and a
 // layout that is recomputed on the first query after the text or the font
-// changed. Main thread only.
+// changed, the font object itself included (a new size or style lays the
+// text out again with its own atlas). Main thread only.
 class GlyphRun : public tr::ReflectionObject
 {
 public:
@@ -53,12 +55,16 @@ public:
 private:
     void CheckInitialized() const;
     void MarkDirty();
+    // Drops the layout and the atlas when the font's description is no
+    // longer the one they were made for.
+    void CheckFontDescription();
 
     FontManager* mManager = nullptr;
     std::vector<UTF32> mText;
     TextLayoutOutput mOutput;
     std::unique_ptr<TextLayoutEngine> mLayoutEngine;
     RefPtr<Internal::FontGlyphTextureCache> mAtlas;
+    FontDescription mDescription;
     bool mSizeDirty = true;
     bool mItemsDirty = true;
 };

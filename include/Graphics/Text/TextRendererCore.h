@@ -22,6 +22,7 @@ class IndexBuffer;
 class Shader;
 class ShaderPass;
 class ShaderVariable;
+class Texture2D;
 class VertexBuffer;
 
 namespace Internal {
@@ -53,17 +54,22 @@ public:
     // The text shader refused is a zv::CompilationException.
     void Initialize(GraphicsManager* manager);
     void SetState(const Matrix& world, const Matrix& viewProj, const Size& viewPixelSize);
-    // At most MaxCharacters entries (zv::ArgumentException otherwise).
+    // At most MaxCharacters entries (zv::ArgumentException otherwise),
+    // drawn from the atlas's texture as it is now.
     void DrawGlyphsInternal(const PointF& position, const GlyphDrawData* data, int count,
                             Internal::FontGlyphTextureCache* atlas);
     void Flush(Internal::FontGlyphTextureCache* atlas);
+    // The same from an atlas texture taken when the batch was recorded: a
+    // growing atlas replaces its texture meanwhile.
+    void DrawGlyphsInternal(const PointF& position, const GlyphDrawData* data, int count, Texture2D* texture);
+    void Flush(Texture2D* texture);
 
     int GetBatchedIndexCount() const { return mIndexCache.GetCount(); }
     VertexBuffer* GetVertexBuffer() const { return mVertexBuffer.Get(); }
 
 private:
     void AddRectangle(float left, float top, float right, float bottom, float u0, float v0, float u1, float v1);
-    void SendState(Internal::FontGlyphTextureCache* atlas);
+    void SendState(Texture2D* texture);
 
     GraphicsManager* mManager = nullptr;
     RefPtr<VertexBuffer> mVertexBuffer;

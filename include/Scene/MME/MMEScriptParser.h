@@ -28,8 +28,14 @@ public:
         LoopGetIndexError = 7,
     };
 
+    // Loops one script may hold open inside each other; real effects open
+    // one or two.
+    static constexpr int MaxLoopNesting = 64;
+
     // A null text adds nothing. currentPass is the pass a pass script
-    // belongs to, null for a technique script.
+    // belongs to, null for a technique script. A LoopByCount beyond
+    // MaxLoopNesting open loops raises zv::InvalidFormatException naming
+    // the depth.
     static void Parse(const char* text, ShaderPass* currentPass, ShaderScriptCommandList* target,
                       IMMEScriptNameResolver* resolver, MMEShaderErrorInfo* errors);
 

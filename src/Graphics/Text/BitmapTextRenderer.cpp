@@ -46,10 +46,10 @@ void BitmapTextRenderer::DrawGlyphRun(Bitmap* target, GlyphRun* glyphRun, const 
     Point offset = Point::Zero;
     switch (mAlignment) {
     case TextAlignment::Center:
-        offset.x = (mAreaBox.width - size.width) / 2;
+        offset.x = Rect::Saturate((static_cast<int64_t>(mAreaBox.width) - size.width) / 2);
         break;
     case TextAlignment::Right:
-        offset.x = mAreaBox.width - size.width;
+        offset.x = Rect::Saturate(static_cast<int64_t>(mAreaBox.width) - size.width);
         break;
     case TextAlignment::Justify:
         ZV_THROW(NotImplementedException());
@@ -59,7 +59,11 @@ void BitmapTextRenderer::DrawGlyphRun(Bitmap* target, GlyphRun* glyphRun, const 
     if (font == nullptr || items.IsEmpty()) {
         return;
     }
-    const Point origin(mAreaBox.x + offset.x, mAreaBox.y + offset.y);
+    // In 64 bits: the area box may lie anywhere an int reaches. A glyph
+    // beyond the int range lies off the bitmap, as its saturated place does.
+    const int64_t originX = static_cast<int64_t>(mAreaBox.x) + offset.x;
+    const int64_t originY = static_cast<int64_t>(mAreaBox.y) + offset.y;
+    const auto place = [](int64_t origin, int at) { return Rect::Saturate(origin + at); };
     for (const TextLayoutResultItem& item : items) {
         const GlyphBitmapSet* set = font->LookupGlyphBitmap(item.Char, strokeThickness);
         if (set->StrokeBitmap != nullptr) {
@@ -68,13 +72,14 @@ void BitmapTextRenderer::DrawGlyphRun(Bitmap* target, GlyphRun* glyphRun, const 
             // size it was made with.
             const Bitmap* stroke = set->StrokeBitmap;
             const Point at(item.GlyphOrigin.x - set->StrokeOffset, item.GlyphOrigin.y - set->StrokeOffset);
-            target->BitBlt(Rect(origin.x + at.x, origin.y + at.y, item.GlyphSize.width, item.GlyphSize.height),
+            target->BitBlt(Rect(place(originX, at.x), place(originY, at.y), item.GlyphSize.width,
+                                item.GlyphSize.height),
                            stroke, Rect(Point::Zero, stroke->GetSize()), strokeColor, true);
         }
         if (set->CoverageBitmap != nullptr) {
             const Bitmap* coverage = set->CoverageBitmap;
-            target->BitBlt(Rect(origin.x + item.GlyphOrigin.x, origin.y + item.GlyphOrigin.y, item.GlyphSize.width,
-                                item.GlyphSize.height),
+            target->BitBlt(Rect(place(originX, item.GlyphOrigin.x), place(originY, item.GlyphOrigin.y),
+                                item.GlyphSize.width, item.GlyphSize.height),
                            coverage, Rect(Point::Zero, coverage->GetSize()), fillColor, true);
         }
     }

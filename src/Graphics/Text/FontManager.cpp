@@ -6,14 +6,16 @@
 #include "Graphics/Text/FreeTypeFont.h"
 #include "IO/FileManager.h"
 #include "IO/Stream.h"
-#include "SystemFont.h"
+#include "SystemFontSource.h"
 #include "Text/Encoding.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_CACHE_H
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace zv {
@@ -21,6 +23,14 @@ namespace {
 
 // The first initialised manager; the engine's graphics layer keeps one.
 FontManager* gInstance = nullptr;
+
+// Faces the face cache holds at first and at most; each face of a font
+// file costs FreeType some kilobytes of tables. Sizes: one per description,
+// with room for more; glyph images: FreeType's default per two faces.
+constexpr int MinFaceCapacity = 4;
+constexpr int MaxFaceCapacity = 256;
+constexpr int SizesPerFace = 2;
+constexpr FT_ULong GlyphBytesPerFace = 100000;
 
 struct FaceDeleter
 {
@@ -77,20 +87,7 @@ void FontManager::Initialize(FileManager* fileManager)
         mLibrary = nullptr;
         ZV_THROW(InvalidOperationException("failed initialize font library : %d\n", error));
     }
-    // Zero limits take FreeType's defaults: 2 faces, 4 sizes, 200000 bytes.
-    error = FTC_Manager_New(mLibrary, 0, 0, 0, &FontManager::RequestFaceCallback, this, &mCacheManager);
-    if (error != 0) {
-        mCacheManager = nullptr;
-        ZV_THROW(InvalidOperationException("failed initialize font cache manager : %d\n", error));
-    }
-    error = FTC_CMapCache_New(mCacheManager, &mCharMapCache);
-    if (error != 0) {
-        ZV_THROW(InvalidOperationException("failed initialize font cache map : %d\n", error));
-    }
-    error = FTC_ImageCache_New(mCacheManager, &mImageCache);
-    if (error != 0) {
-        ZV_THROW(InvalidOperationException("failed initialize font image cache : %d\n", error));
-    }
+    CreateFaceCache(MinFaceCapacity);
 
     RefPtr<FreeTypeFont> font(new FreeTypeFont(this), false);
     font->SetName("Meiryo UI");
@@ -118,7 +115,30 @@ void FontManager::Finalize()
     }
 }
 
-void FontManager::Shutdown()
+// FreeType's defaults (2 faces, 4 sizes) make every description beyond the
+// second reopen its face at each use.
+void FontManager::CreateFaceCache(int capacity)
+{
+    FT_Error error = FTC_Manager_New(mLibrary, static_cast<FT_UInt>(capacity),
+                                     static_cast<FT_UInt>(capacity * SizesPerFace),
+                                     GlyphBytesPerFace * static_cast<FT_ULong>(capacity),
+                                     &FontManager::RequestFaceCallback, this, &mCacheManager);
+    if (error != 0) {
+        mCacheManager = nullptr;
+        ZV_THROW(InvalidOperationException("failed initialize font cache manager : %d\n", error));
+    }
+    mFaceCapacity = capacity;
+    error = FTC_CMapCache_New(mCacheManager, &mCharMapCache);
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed initialize font cache map : %d\n", error));
+    }
+    error = FTC_ImageCache_New(mCacheManager, &mImageCache);
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed initialize font image cache : %d\n", error));
+    }
+}
+
+void FontManager::DestroyFaceCache()
 {
     if (mCacheManager != nullptr) {
         FTC_Manager_Done(mCacheManager);
@@ -126,11 +146,18 @@ void FontManager::Shutdown()
         mCharMapCache = nullptr;
         mImageCache = nullptr;
     }
+}
+
+void FontManager::Shutdown()
+{
+    DestroyFaceCache();
     if (mLibrary != nullptr) {
         FT_Done_FreeType(mLibrary);
         mLibrary = nullptr;
     }
     mRegistrations.clear();
+    mSystemFonts.clear();
+    mSystemFontSource = nullptr;
 }
 
 void FontManager::CheckActive() const
@@ -221,8 +248,9 @@ bool FontManager::IsRegistered(const String& family) const
     return mRegistrations.count(static_cast<int32_t>(Hash::CalcHash(family.c_str()))) != 0;
 }
 
-void* FontManager::GetFaceId(const String& family, uint32_t descriptionId)
+void* FontManager::AcquireFaceId(const String& family, uint32_t descriptionId)
 {
+    CheckActive();
     auto key = std::make_pair(descriptionId, std::string(family.c_str()));
     auto found = mFaceDescriptions.find(key);
     if (found == mFaceDescriptions.end()) {
@@ -230,7 +258,32 @@ void* FontManager::GetFaceId(const String& family, uint32_t descriptionId)
         description->family = family;
         found = mFaceDescriptions.emplace(std::move(key), std::move(description)).first;
     }
-    return found->second.get();
+    FaceDescription* description = found->second.get();
+    if (description->users++ == 0) {
+        ++mDescriptionsInUse;
+    }
+    if (mDescriptionsInUse > mFaceCapacity && mFaceCapacity < MaxFaceCapacity) {
+        // No font holds a face, size or cached glyph of the cache between
+        // two of its calls, so the cache can start again larger.
+        const int capacity = std::min(MaxFaceCapacity, std::max(mDescriptionsInUse, mFaceCapacity * 2));
+        DestroyFaceCache();
+        CreateFaceCache(capacity);
+    }
+    return description;
+}
+
+void FontManager::ReleaseFaceId(void* faceId)
+{
+    auto* description = static_cast<FaceDescription*>(faceId);
+    if (description != nullptr && description->users > 0 && --description->users == 0) {
+        --mDescriptionsInUse;
+    }
+}
+
+void FontManager::SetSystemFontSource(std::unique_ptr<detail::SystemFontSource> source)
+{
+    // Families looked up already keep their bytes: open faces read them.
+    mSystemFontSource = std::move(source);
 }
 
 void FontManager::RethrowRequesterFault()
@@ -263,39 +316,65 @@ int FontManager::RequestFace(const FaceDescription& description, FT_FaceRec_** f
         ZV_THROW(InvalidOperationException("failed FT_Select_Charmap : %d\n", error));
     }
     *face = opened.release();
+    ++mOpenedFaceCount;
     return 0;
+}
+
+ByteBuffer FontManager::ShareFontBytes(const uint8_t* data, size_t size) const
+{
+    const auto same = [&](const ByteBuffer& kept) {
+        return kept.GetSize() == size && std::memcmp(kept.GetConstData(), data, size) == 0;
+    };
+    // Families that the platform resolves to one file share its bytes.
+    for (const auto& entry : mSystemFonts) {
+        if (entry.second.found && same(entry.second.data)) {
+            return entry.second.data;
+        }
+    }
+    for (const auto& entry : mRegistrations) {
+        if (same(entry.second.data)) {
+            return entry.second.data;
+        }
+    }
+    return ByteBuffer(data, size);
+}
+
+const FontManager::SystemFontEntry& FontManager::FindSystemFont(const String& family)
+{
+    const std::string key(family.c_str());
+    const auto kept = mSystemFonts.find(key);
+    if (kept != mSystemFonts.end()) {
+        return kept->second;
+    }
+    if (!mSystemFontSource) {
+        mSystemFontSource = detail::SystemFontSource::Create();
+    }
+    SystemFontEntry entry;
+    if (std::unique_ptr<detail::SystemFont> font = mSystemFontSource->Open(key.c_str())) {
+        size_t size = 0;
+        int faceIndex = 0;
+        const uint8_t* data = font->GetData(mLibrary, &size, &faceIndex);
+        ++mSystemFontReadCount;
+        if (data != nullptr && size <= static_cast<size_t>(std::numeric_limits<FT_Long>::max())) {
+            entry.data = ShareFontBytes(data, size);
+            entry.faceIndex = faceIndex;
+            entry.found = true;
+        }
+    }
+    // A family without a font is remembered too: asking again finds none.
+    return mSystemFonts.emplace(key, std::move(entry)).first->second;
 }
 
 int FontManager::OpenSystemFace(const FaceDescription& description, FT_FaceRec_** face)
 {
-    std::unique_ptr<detail::SystemFont> font = detail::SystemFont::Open(description.family.c_str());
-    if (!font) {
+    const SystemFontEntry& font = FindSystemFont(description.family);
+    if (!font.found) {
         return 1;
     }
-    size_t size = 0;
-    int faceIndex = 0;
-    if (font->GetData(mLibrary, &size, &faceIndex) == nullptr ||
-        size > static_cast<size_t>(std::numeric_limits<unsigned long>::max())) {
-        return 1;
-    }
-    auto* stream = static_cast<FT_StreamRec*>(std::calloc(1, sizeof(FT_StreamRec)));
-    if (stream == nullptr) {
-        return FT_Err_Out_Of_Memory;
-    }
-    stream->base = nullptr;
-    stream->size = static_cast<unsigned long>(size);
-    stream->pos = 0;
-    stream->descriptor.pointer = font.release();
-    stream->read = &detail::ReadSystemFontStream;
-    stream->close = &detail::CloseSystemFontStream;
-
-    FT_Open_Args args = {};
-    args.flags = FT_OPEN_STREAM;
-    args.stream = stream;
-    // FreeType closes the stream, and so the font, when the face goes or
-    // when opening fails.
+    // The kept bytes outlive every face: the cache goes before them.
     FT_Face opened = nullptr;
-    FT_Error error = FT_Open_Face(mLibrary, &args, faceIndex, &opened);
+    FT_Error error = FT_New_Memory_Face(mLibrary, font.data.GetConstData(), static_cast<FT_Long>(font.data.GetSize()),
+                                        font.faceIndex, &opened);
     if (error != 0) {
         return error;
     }
@@ -305,6 +384,7 @@ int FontManager::OpenSystemFace(const FaceDescription& description, FT_FaceRec_*
         return error;
     }
     *face = opened;
+    ++mOpenedFaceCount;
     return 0;
 }
 

@@ -96,6 +96,7 @@ FreeTypeFont::FreeTypeFont(FontManager* manager) : mManager(manager, true)
 
 FreeTypeFont::~FreeTypeFont()
 {
+    mManager->ReleaseFaceId(mCacheFaceId);
     ReleaseGlyphCopies();
     FT_Stroker_Done(mStroker);
 }
@@ -185,7 +186,9 @@ void FreeTypeFont::UpdateFont()
     }
     mFaceId = Hash::CalcHash(mFamily.c_str()) + static_cast<uint32_t>(mSize) + 100u * (mBold ? 1u : 0u) +
               1000u * (mItalic ? 1u : 0u) + 10000u * (mAntiAlias ? 1u : 0u);
-    mCacheFaceId = mManager->GetFaceId(mFamily, mFaceId);
+    void* faceId = mManager->AcquireFaceId(mFamily, mFaceId);
+    mManager->ReleaseFaceId(mCacheFaceId);
+    mCacheFaceId = faceId;
     FT_Face face = AcquireFace();
     mCharmapIndex = FT_Get_Charmap_Index(face->charmap);
     mLineHeight = static_cast<int>(mFaceSize->metrics.height >> 6);

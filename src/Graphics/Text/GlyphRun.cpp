@@ -8,6 +8,7 @@
 #include "Text/EncodingConverter.h"
 
 #include <cstring>
+#include <utility>
 
 namespace zv {
 
@@ -41,6 +42,20 @@ void GlyphRun::MarkDirty()
 {
     mSizeDirty = true;
     mItemsDirty = true;
+}
+
+void GlyphRun::CheckFontDescription()
+{
+    const Font* font = GetFont();
+    if (font == nullptr) {
+        return;
+    }
+    FontDescription description = FontDescription::Of(*font);
+    if (description != mDescription) {
+        mDescription = std::move(description);
+        mAtlas = nullptr;
+        MarkDirty();
+    }
 }
 
 void GlyphRun::SetFont(Font* font)
@@ -86,6 +101,7 @@ void GlyphRun::SetTextAlignment(TextAlignment alignment)
 const Size& GlyphRun::GetRenderSize()
 {
     CheckInitialized();
+    CheckFontDescription();
     if (mSizeDirty) {
         if (GetFont() != nullptr && !mText.empty()) {
             mLayoutEngine->Layout(mText.data(), GetTextLength(), TextLayoutEngine::MeasureOnly, &mOutput);
@@ -100,6 +116,7 @@ const Size& GlyphRun::GetRenderSize()
 const Array<TextLayoutResultItem>& GlyphRun::GetLayoutItems()
 {
     CheckInitialized();
+    CheckFontDescription();
     if (mItemsDirty) {
         mOutput.AreaSize = Size::Zero;
         mOutput.Items.Clear();
@@ -115,6 +132,7 @@ const Array<TextLayoutResultItem>& GlyphRun::GetLayoutItems()
 Internal::FontGlyphTextureCache* GlyphRun::LookupFontGlyphTextureCache(GraphicsManager* manager)
 {
     CheckInitialized();
+    CheckFontDescription();
     if (mAtlas.IsNull()) {
         GraphicsManager* graphics = GraphicsManager::GetInstance(manager);
         if (graphics == nullptr) {

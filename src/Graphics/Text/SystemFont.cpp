@@ -1,8 +1,5 @@
 #include "SystemFont.h"
 
-#include <cstdlib>
-#include <cstring>
-
 namespace zv::detail {
 
 const uint8_t* SystemFont::GetData(FT_Library library, size_t* size, int* faceIndex)
@@ -20,35 +17,6 @@ const uint8_t* SystemFont::GetData(FT_Library library, size_t* size, int* faceIn
     *size = mData.size();
     *faceIndex = mFaceIndex;
     return mData.data();
-}
-
-unsigned long ReadSystemFontStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                                   unsigned long count)
-{
-    if (count == 0) {
-        return 0;
-    }
-    const auto* font = static_cast<const SystemFont*>(stream->descriptor.pointer);
-    if (font == nullptr || font->GetBytes().empty()) {
-        return 0;
-    }
-    const std::vector<uint8_t>& bytes = font->GetBytes();
-    if (offset >= bytes.size()) {
-        return 0;
-    }
-    const unsigned long available = static_cast<unsigned long>(bytes.size() - offset);
-    const unsigned long served = count < available ? count : available;
-    if (buffer != nullptr) {
-        std::memcpy(buffer, bytes.data() + offset, served);
-    }
-    return served;
-}
-
-void CloseSystemFontStream(FT_Stream stream)
-{
-    delete static_cast<SystemFont*>(stream->descriptor.pointer);
-    stream->descriptor.pointer = nullptr;
-    std::free(stream);
 }
 
 }  // namespace zv::detail

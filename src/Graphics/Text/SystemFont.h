@@ -12,16 +12,12 @@ namespace zv::detail {
 
 // An installed font that stands for a family name: the bytes of its whole
 // file (a single font or a collection) and the index of the face in it,
-// fetched once and then served to FreeType as a stream. Each platform has
-// one source (GDI, fontconfig) behind this interface.
+// fetched once. Each platform's source (GDI, fontconfig) opens them; the
+// font manager keeps the bytes, and FreeType reads its faces from them.
 class SystemFont
 {
 public:
     virtual ~SystemFont() = default;
-
-    // The installed font the platform picks for the family; null when it
-    // has none.
-    static std::unique_ptr<SystemFont> Open(const char* family);
 
     // The font bytes, or null when they cannot be had; the library serves
     // collection matching. Later calls answer from the first fetch.
@@ -39,12 +35,5 @@ private:
     bool mFetched = false;
     bool mAvailable = false;
 };
-
-// FreeType stream callbacks over a SystemFont held in the stream's
-// descriptor. The reader serves the fetched bytes; the closer deletes the
-// font and the stream record (allocated with std::calloc).
-unsigned long ReadSystemFontStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                                   unsigned long count);
-void CloseSystemFontStream(FT_Stream stream);
 
 }  // namespace zv::detail

@@ -7,6 +7,7 @@
 #include "Graphics/Text/FontGlyphTextureCache.h"
 #include "Graphics/Text/GlyphDrawData.h"
 #include "Graphics/Text/TextRendererCore.h"
+#include "Graphics/Texture2D.h"
 #include "Math/Matrix.h"
 
 #include <cstddef>
@@ -33,7 +34,9 @@ private:
 };
 
 // One batch of characters: copied into the list when recorded, drawn and
-// flushed when run. The atlas reference keeps the atlas until then.
+// flushed when run. The atlas reference keeps the atlas until then, and the
+// batch draws from the atlas texture of that moment: a growing atlas takes
+// a new one meanwhile.
 class RenderCommand_DrawGlyphsInternal : public RenderingCommand
 {
 public:
@@ -45,12 +48,13 @@ public:
         mCount = count;
         mDataOffset = count > 0 ? AllocExtData(sizeof(GlyphDrawData) * static_cast<size_t>(count), data) : 0;
         mAtlas = atlas;
+        mTexture = atlas != nullptr ? atlas->GetTexture() : nullptr;
     }
     void Execute() override
     {
         const auto* data = mCount > 0 ? static_cast<const GlyphDrawData*>(GetExtData(mDataOffset)) : nullptr;
-        mCore->DrawGlyphsInternal(mPosition, data, mCount, mAtlas.Get());
-        mCore->Flush(mAtlas.Get());
+        mCore->DrawGlyphsInternal(mPosition, data, mCount, mTexture.Get());
+        mCore->Flush(mTexture.Get());
     }
 
 private:
@@ -59,6 +63,7 @@ private:
     size_t mDataOffset = 0;
     int mCount = 0;
     RefPtr<Internal::FontGlyphTextureCache> mAtlas;
+    RefPtr<Texture2D> mTexture;
 };
 
 }  // namespace zv::detail

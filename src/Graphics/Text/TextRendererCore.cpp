@@ -17,6 +17,7 @@
 #include "Graphics/ShaderTechnique.h"
 #include "Graphics/ShaderVariable.h"
 #include "Graphics/Text/FontGlyphTextureCache.h"
+#include "Graphics/Texture2D.h"
 #include "Graphics/VertexBuffer.h"
 #include "TextRendererShaderText.h"
 
@@ -78,7 +79,7 @@ void TextRendererCore::SetState(const Matrix& world, const Matrix& viewProj, con
     mViewPixelSize = viewPixelSize;
 }
 
-void TextRendererCore::SendState(Internal::FontGlyphTextureCache* atlas)
+void TextRendererCore::SendState(Texture2D* texture)
 {
     // A variable the compiled effect lacks is skipped.
     const auto device = [](ShaderVariable* variable) {
@@ -99,20 +100,31 @@ void TextRendererCore::SendState(Internal::FontGlyphTextureCache* atlas)
         variable->SetVector(Vector4(mTone.r, mTone.g, mTone.b, mTone.gray));
     }
     if (Driver::IShaderVariable* variable = device(mTextureVariable)) {
-        variable->SetTexture(atlas->GetGlyphsTexture());
+        variable->SetTexture(texture->GetDeviceObject());
     }
 }
 
 void TextRendererCore::DrawGlyphsInternal(const PointF& position, const GlyphDrawData* data, int count,
                                           Internal::FontGlyphTextureCache* atlas)
 {
-    if (count < 0 || count > MaxCharacters || (count > 0 && (data == nullptr || atlas == nullptr))) {
+    DrawGlyphsInternal(position, data, count, atlas != nullptr ? atlas->GetTexture() : nullptr);
+}
+
+void TextRendererCore::Flush(Internal::FontGlyphTextureCache* atlas)
+{
+    Flush(atlas != nullptr ? atlas->GetTexture() : nullptr);
+}
+
+void TextRendererCore::DrawGlyphsInternal(const PointF& position, const GlyphDrawData* data, int count,
+                                          Texture2D* texture)
+{
+    if (count < 0 || count > MaxCharacters || (count > 0 && (data == nullptr || texture == nullptr))) {
         ZV_THROW(ArgumentException("A text batch holds 0 to %d characters of one atlas.", MaxCharacters));
     }
     if (mIndexCache.GetCount() + count * IndicesPerCharacter > MaxIndices) {
-        Flush(atlas);
+        Flush(texture);
     }
-    const Size size = count > 0 ? atlas->GetGlyphsTextureSize() : Size(0, 0);
+    const Size size = count > 0 ? texture->GetRealSize() : Size(0, 0);
     const float tw = static_cast<float>(size.width);
     const float th = static_cast<float>(size.height);
     for (int i = 0; i < count; ++i) {
@@ -149,7 +161,7 @@ void TextRendererCore::AddRectangle(float left, float top, float right, float bo
     mVertexCache.Add(Vertex{Vector3(right, bottom, 0.0f), white, Vector2(u1, v1)});
 }
 
-void TextRendererCore::Flush(Internal::FontGlyphTextureCache* atlas)
+void TextRendererCore::Flush(Texture2D* texture)
 {
     if (mIndexCache.GetCount() == 0) {
         return;
@@ -165,7 +177,7 @@ void TextRendererCore::Flush(Internal::FontGlyphTextureCache* atlas)
             core->mIndexCache.Clear();
         }
     } clearOnExit{this};
-    if (atlas == nullptr) {
+    if (texture == nullptr) {
         ZV_THROW(ArgumentException("A text batch needs its atlas."));
     }
     Driver::IVertexBuffer* vertexBuffer = mVertexBuffer->GetDeviceObject();
@@ -180,7 +192,7 @@ void TextRendererCore::Flush(Internal::FontGlyphTextureCache* atlas)
     if (pass == nullptr) {
         ZV_THROW(InvalidOperationException("The text shader has no device object."));
     }
-    SendState(atlas);
+    SendState(texture);
     pass->Apply();
     device->GetRenderer()->DrawPrimitiveIndexed(vertexBuffer, indexBuffer, PrimitiveType::TriangleList, 0,
                                                 mIndexCache.GetCount() / 3);

@@ -1,5 +1,6 @@
 #include "Scene/MME/MMEScriptParser.h"
 
+#include "Base/Exception.h"
 #include "Scene/MME/IMMEScriptNameResolver.h"
 #include "Scene/MME/MMEShaderErrorInfo.h"
 #include "Scene/MME/ShaderScriptCommandList.h"
@@ -104,9 +105,18 @@ private:
             if (!Resolve(command, ShaderVariableType::Int, MMEScriptParser::LoopByCountError, &variable)) {
                 return false;
             }
+            // Running a script recurses once per open loop.
+            if (++mOpenLoops > MMEScriptParser::MaxLoopNesting) {
+                ZV_THROW(InvalidFormatException("An effect script opens %d loops inside each other; at most %d may "
+                                                "be open at once.",
+                                                mOpenLoops, MMEScriptParser::MaxLoopNesting));
+            }
             mTarget->AddLoopByCount(variable.value != nullptr ? variable.value->GetInt() : 0);
             return true;
         case 'E':
+            // A LoopEnd without an open loop ends the run, as it does when
+            // the script runs.
+            mOpenLoops = mOpenLoops > 0 ? mOpenLoops - 1 : 0;
             mTarget->AddLoopEnd();
             return true;
         case 'G':
@@ -176,6 +186,7 @@ private:
     ShaderScriptCommandList* mTarget;
     IMMEScriptNameResolver* mResolver;
     MMEShaderErrorInfo* mErrors;
+    int mOpenLoops = 0;
 };
 
 bool Reaches(const ShaderScriptCommandList* from, const ShaderScriptCommandList* target,

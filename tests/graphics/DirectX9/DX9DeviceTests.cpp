@@ -353,6 +353,41 @@ TEST_F(DX9DeviceTest, PngDecodesExactly)
                  zv::COMException);
 }
 
+// A flat 16384 x 16384 picture of one bit per pixel is about 32 KB; D3DX
+// would make it 1 GiB of pixels, twice over with the managed copy.
+TEST_F(DX9DeviceTest, ImagesNoTextureTakesAreRefusedBeforeDecoding)
+{
+    struct Case
+    {
+        uint32_t width, height;
+        uint8_t bitDepth, colorType;
+        const char* message;
+    };
+    const Case cases[] = {
+        {16384, 16384, 1, 3, "An image of 16384 x 16384 pixels would decode into 1073741824 bytes from a file of "},
+        {16385, 1, 8, 0, "An image of 16385 x 1 pixels is larger than the largest texture, 16384 x 16384."},
+    };
+    for (const Case& c : cases) {
+        zv::fuzz::PngImage image;
+        image.width = c.width;
+        image.height = c.height;
+        image.bitDepth = c.bitDepth;
+        image.colorType = c.colorType;
+        image.palette = std::string("\0\0\0\xFF\xFF\xFF", 6);
+        image.rows.assign(zv::fuzz::PngRowBytes(image) * c.height, '\0');
+        const std::string png = zv::fuzz::BuildPng(image);
+        auto stream = zv::NewObject<zv::MemoryStream>(png.data(), png.size(), true);
+        std::string message = "nothing raised";
+        try {
+            Released<ITexture> texture(
+                mDevice->CreateTexturePlatformLoading(stream.Get(), 1, zv::TextureFormat::Unknown));
+        } catch (const zv::InvalidFormatException& e) {
+            message = e.GetMessage();
+        }
+        EXPECT_NE(std::string::npos, message.find(c.message)) << message;
+    }
+}
+
 TEST_F(DX9DeviceTest, BufferRangesAreChecked)
 {
     Released<zv::Driver::IIndexBuffer> indices(

@@ -55,7 +55,17 @@ public:
     bool IsItalic() const override { return mItalic; }
     void SetAntiAlias(bool enabled) override { mAntiAlias = enabled; }
     bool IsAntiAlias() const override { return mAntiAlias; }
-    zv::Font* Copy() const override { return new StubFont(mManager, mLineHeight); }
+    zv::Font* Copy() const override
+    {
+        auto* copy = new StubFont(mManager, mLineHeight);
+        copy->mName = mName;
+        copy->mSize = mSize;
+        copy->mBold = mBold;
+        copy->mItalic = mItalic;
+        copy->mAntiAlias = mAntiAlias;
+        copy->mGlyphSizes = mGlyphSizes;
+        return copy;
+    }
     int GetLineHeight() override { return mLineHeight; }
     zv::GlyphPlacement* LookupGlyphData(zv::UTF32 ch, int, zv::GlyphPlacement* previous) override
     {
@@ -194,11 +204,12 @@ protected:
     RefPtr<zv::detail::ITextRenderer> mRenderer;
 };
 
-TEST_P(TextRendererTest, AnAtlasOfLineHeight16TakesItsLastCellFirst)
+TEST_P(TextRendererTest, AnAtlasOfLineHeight16TakesItsFirstCellFirstAndGrowsAsGlyphsArrive)
 {
     RefPtr<StubFont> font = MakeStub(16);
     RefPtr<FontGlyphTextureCache> atlas = Atlas(font.Get());
-    EXPECT_EQ(zv::Size(736, 736), atlas->GetTexture()->GetSize());
+    EXPECT_EQ(zv::Size(16, 16), atlas->GetTexture()->GetSize());
+    EXPECT_EQ(zv::Size(736, 720), atlas->GetFullTextureSize());
     EXPECT_EQ(2048, atlas->GetCapacity());
 
     GlyphAtlasSlot first, again;
@@ -206,12 +217,47 @@ TEST_P(TextRendererTest, AnAtlasOfLineHeight16TakesItsLastCellFirst)
     atlas->LookupGlyph('A', &first, &flush);
     EXPECT_FALSE(flush);
     atlas->LookupGlyph('A', &again, &flush);
-    EXPECT_EQ(zv::Rect(368, 704, 8, 16), first.SourceRect);
+    EXPECT_EQ(zv::Rect(0, 0, 8, 16), first.SourceRect);
     EXPECT_EQ(first.SourceRect, again.SourceRect);
     EXPECT_EQ(0, again.StrokeOffset);
     EXPECT_EQ(1, atlas->GetCachedGlyphCount());
     RunRecorded();
     EXPECT_EQ(1u, Device()->GetCalls("Texture.SetSubData").size());
+    EXPECT_EQ(zv::Size(16, 16), atlas->GetTexture()->GetSize()) << "the first glyph fits the first cell";
+
+    // The columns double, then the rows; the glyphs drawn before keep their
+    // places in each new texture.
+    struct Step
+    {
+        int glyphs;
+        zv::Size texture;
+        zv::Rect last;
+    };
+    const Step steps[] = {
+        {2, zv::Size(32, 16), zv::Rect(16, 0, 8, 16)},   {3, zv::Size(64, 16), zv::Rect(32, 0, 8, 16)},
+        {46, zv::Size(736, 16), zv::Rect(720, 0, 8, 16)}, {47, zv::Size(736, 32), zv::Rect(0, 16, 8, 16)},
+        {93, zv::Size(736, 64), zv::Rect(0, 32, 8, 16)},
+    };
+    zv::UTF32 next = 'B';
+    for (const Step& step : steps) {
+        GlyphAtlasSlot slot;
+        while (atlas->GetCachedGlyphCount() < step.glyphs) {
+            atlas->LookupGlyph(next++, &slot, &flush);
+        }
+        EXPECT_EQ(step.last, slot.SourceRect) << step.glyphs;
+        EXPECT_EQ(step.texture, atlas->GetTexture()->GetSize()) << step.glyphs;
+    }
+    atlas->LookupGlyph('A', &again, &flush);
+    EXPECT_EQ(first.SourceRect, again.SourceRect);
+    RunRecorded();
+    zv::Driver::ScopedTextureLock lock(atlas->GetGlyphsTexture());
+    // Full coverage through the blitter's 8-bit arithmetic, at the first
+    // and the last cell, and nothing beside them.
+    EXPECT_EQ(254, zvtest::PixelAt(lock.GetBitmap(), 0, 0).a);
+    EXPECT_EQ(254, zvtest::PixelAt(lock.GetBitmap(), 7, 15).a);
+    EXPECT_EQ(0, zvtest::PixelAt(lock.GetBitmap(), 8, 0).a);
+    EXPECT_EQ(254, zvtest::PixelAt(lock.GetBitmap(), 0, 32).a);
+    EXPECT_EQ(0, zvtest::PixelAt(lock.GetBitmap(), 16, 32).a);
 }
 
 TEST_P(TextRendererTest, AGlyphLargerThanItsCellKeepsToIt)
@@ -222,11 +268,11 @@ TEST_P(TextRendererTest, AGlyphLargerThanItsCellKeepsToIt)
     GlyphAtlasSlot slot;
     bool flush = false;
     atlas->LookupGlyph('W', &slot, &flush);
-    EXPECT_EQ(zv::Rect(368, 704, 16, 16), slot.SourceRect);
+    EXPECT_EQ(zv::Rect(0, 0, 16, 16), slot.SourceRect);
     RunRecorded();
     const std::vector<zvtest::DriverCall> copies = Device()->GetCalls("Texture.SetSubData");
     ASSERT_EQ(1u, copies.size());
-    EXPECT_EQ("368, 704, 1024, 16, 16", copies[0].arguments);
+    EXPECT_EQ("0, 0, 1024, 16, 16", copies[0].arguments);
 }
 
 TEST_P(TextRendererTest, TheAtlasSideStaysWithinTheLimit)
@@ -234,20 +280,21 @@ TEST_P(TextRendererTest, TheAtlasSideStaysWithinTheLimit)
     struct Case
     {
         int lineHeight;
-        int side;
+        zv::Size full;
         int capacity;
     };
     const Case cases[] = {
-        {16, 736, 2048},
-        {89, 4094, 2048},
-        {200, 4096, 400},
-        {5000, 4096, 1},
+        {16, zv::Size(736, 720), 2048},
+        {89, zv::Size(4094, 4005), 2048},
+        {200, zv::Size(4000, 4000), 400},
+        {5000, zv::Size(4096, 4096), 1},
     };
     for (const Case& c : cases) {
         RefPtr<StubFont> font = MakeStub(c.lineHeight, ("Stub" + std::to_string(c.lineHeight)).c_str());
         RefPtr<FontGlyphTextureCache> atlas = Atlas(font.Get());
-        EXPECT_EQ(zv::Size(c.side, c.side), atlas->GetTexture()->GetSize()) << c.lineHeight;
+        EXPECT_EQ(c.full, atlas->GetFullTextureSize()) << c.lineHeight;
         EXPECT_EQ(c.capacity, atlas->GetCapacity()) << c.lineHeight;
+        EXPECT_EQ(atlas->GetCellSize(), atlas->GetTexture()->GetSize()) << c.lineHeight;
     }
 }
 
@@ -274,6 +321,127 @@ TEST_P(TextRendererTest, AtlasesAreKeyedByTheWholeDescription)
     RefPtr<StubFont> other = MakeStub(16, "Other");
     other->SetSize(12);
     EXPECT_NE(a.Get(), Atlas(other.Get()).Get());
+}
+
+// Atlases are shared by description. A font changed after it drew must
+// change neither the atlas of its old description nor the other fonts that
+// share it.
+TEST_P(TextRendererTest, AnAtlasKeepsItsOwnCopyOfTheFont)
+{
+    auto make = [this](int size) {
+        RefPtr<zv::Font> font = mText->MakeFont();
+        font->SetName("DejaVu Sans");
+        font->SetSize(size);
+        font->SetAntiAlias(true);
+        return font;
+    };
+    const int height12 = make(12)->LookupGlyphData('A', 0, nullptr)->GlyphSize.height;
+    const int height40 = make(40)->LookupGlyphData('A', 0, nullptr)->GlyphSize.height;
+    ASSERT_LT(height12, height40);
+
+    RefPtr<zv::Font> changed = make(12);
+    mRenderer->SetFont(changed.Get());
+    mRenderer->DrawString("A", 1, zv::PointF(0, 0));
+    RefPtr<FontGlyphTextureCache> atlas = Atlas(changed.Get());
+    changed->SetSize(40);
+
+    RefPtr<zv::Font> other = make(12);
+    EXPECT_EQ(atlas.Get(), Atlas(other.Get()).Get());
+    EXPECT_NE(changed.Get(), atlas->GetFont());
+    EXPECT_EQ(12, atlas->GetFont()->GetSize());
+    mRenderer->SetFont(other.Get());
+    mRenderer->DrawString("A", 1, zv::PointF(0, 0));
+    auto vertices = LastVertices(2);
+    EXPECT_EQ(static_cast<float>(height12), vertices[1].Position.Y - vertices[0].Position.Y);
+
+    // The changed font draws at its new size, from an atlas of its own.
+    mRenderer->SetFont(changed.Get());
+    mRenderer->DrawString("A", 1, zv::PointF(0, 0));
+    vertices = LastVertices(2);
+    EXPECT_EQ(static_cast<float>(height40), vertices[1].Position.Y - vertices[0].Position.Y);
+    EXPECT_NE(atlas.Get(), Atlas(changed.Get()).Get());
+}
+
+// A run keeps its font object; changing that object lays the text out
+// again, with the atlas of the new description.
+TEST_P(TextRendererTest, AGlyphRunLaysOutAgainWhenItsFontChanges)
+{
+    RefPtr<zv::Font> font = mText->MakeFont();
+    font->SetName("DejaVu Sans");
+    font->SetSize(12);
+    RefPtr<zv::Font> reference = mText->MakeFont();
+    reference->SetName("DejaVu Sans");
+    reference->SetSize(40);
+    const int height40 = reference->LookupGlyphData('A', 0, nullptr)->GlyphSize.height;
+
+    RefPtr<zv::GlyphRun> run(new zv::GlyphRun(), false);
+    run->Initialize(mText->GetFontManager());
+    run->SetFont(font.Get());
+    run->SetText("A");
+    const zv::Size small = run->GetRenderSize();
+    EXPECT_EQ(12, run->LookupFontGlyphTextureCache(mManager.Get())->GetFont()->GetSize());
+    ASSERT_EQ(1, run->GetLayoutItems().GetCount());
+
+    font->SetSize(40);
+    EXPECT_EQ(reference->GetLineHeight(), run->GetRenderSize().height);
+    EXPECT_GT(run->GetRenderSize().width, small.width);
+    EXPECT_EQ(height40, run->GetLayoutItems()[0].GlyphSize.height);
+    EXPECT_EQ(40, run->LookupFontGlyphTextureCache(mManager.Get())->GetFont()->GetSize());
+    // Measuring through the font's own scratch run sees it too.
+    EXPECT_EQ(reference->GetTextSize("A"), font->GetTextSize("A"));
+    font->SetSize(12);
+    EXPECT_EQ(small, font->GetTextSize("A"));
+}
+
+// One "A" at each size from 10 to 120, each font released after drawing:
+// every atlas holds one cell, and the parked ones stay within the cache's
+// memory bound. Before, each atlas was allocated whole (up to 4096 x 4096)
+// and parked atlases counted no memory: over 1 GiB stayed resident.
+TEST_P(TextRendererTest, ReleasedAtlasesHoldWhatTheyDrewWithinTheMemoryBound)
+{
+    constexpr uint64_t Bound = uint64_t(64) << 20;
+    zv::CacheManager* cache = mManager->GetGlyphTextureCache();
+    uint64_t textureBytes = 0;
+    uint64_t charged = 0;
+    for (int size = 10; size <= 120; ++size) {
+        RefPtr<zv::Font> font = mText->MakeFont();
+        font->SetName("DejaVu Sans");
+        font->SetSize(size);
+        mRenderer->SetFont(font.Get());
+        mRenderer->DrawString("A", 1, zv::PointF(0, 0));
+        RunRecorded();
+        RefPtr<FontGlyphTextureCache> atlas = Atlas(font.Get());
+        const zv::Size side = atlas->GetTexture()->GetSize();
+        EXPECT_EQ(atlas->GetCellSize(), side) << size;
+        textureBytes += uint64_t(side.width) * side.height * 4;
+        charged += atlas->GetCacheObjectInfo().memorySize;
+        EXPECT_EQ(2u * side.width * side.height * 4, atlas->GetCacheObjectInfo().memorySize) << size;
+        mRenderer->SetFont(nullptr);
+    }
+    EXPECT_LT(textureBytes, uint64_t(8) << 20);
+    EXPECT_EQ(111, cache->GetUnusedCount());
+    EXPECT_EQ(charged, cache->GetUnusedMemory());
+
+    // Large atlases: 129 cells of 128 x 128, 32 to a row, make a texture of
+    // 4096 x 1024, 32 MiB with its CPU copy. Three of them parked pass the
+    // bound, and the oldest go first: the small ones, then the first large
+    // one.
+    uint64_t large = 0;
+    for (int i = 0; i < 3; ++i) {
+        RefPtr<StubFont> stub = MakeStub(128, ("Large" + std::to_string(i)).c_str());
+        RefPtr<FontGlyphTextureCache> atlas = Atlas(stub.Get());
+        GlyphAtlasSlot slot;
+        bool flush = false;
+        for (zv::UTF32 ch = 0x4E00; ch < 0x4E00 + 129; ++ch) {
+            atlas->LookupGlyph(ch, &slot, &flush);
+        }
+        EXPECT_EQ(zv::Size(4096, 1024), atlas->GetTexture()->GetSize());
+        large = atlas->GetCacheObjectInfo().memorySize;
+        RunRecorded();
+    }
+    EXPECT_EQ(Bound / 2, large);
+    EXPECT_EQ(2, cache->GetUnusedCount());
+    EXPECT_EQ(Bound, cache->GetUnusedMemory());
 }
 
 TEST_P(TextRendererTest, TwoCharactersAreOneIndexedDrawOfFourTriangles)
@@ -308,7 +476,7 @@ TEST_P(TextRendererTest, AFullAtlasIsDrawnFromThenEmptied)
     std::vector<std::string> order;
     for (const zvtest::DriverCall& call : Device()->GetCalls()) {
         if (call.name == "Renderer.DrawPrimitiveIndexed" ||
-            (call.name == "Texture.SetSubData" && call.arguments.rfind("368, 704,", 0) == 0)) {
+            (call.name == "Texture.SetSubData" && call.arguments == "0, 0, 512, 8, 16")) {
             order.push_back(call.name);
         }
     }
@@ -432,9 +600,10 @@ TEST_P(TextRendererTest, TextDrawsTheSameOnANewDevice)
     RefPtr<FontGlyphTextureCache> atlas = Atlas(font.Get());
     zv::Driver::ScopedTextureLock lock(atlas->GetGlyphsTexture());
     // Full coverage through the blitter's 8-bit arithmetic.
-    EXPECT_EQ(254, zvtest::PixelAt(lock.GetBitmap(), 368, 704).a);
-    EXPECT_EQ(254, zvtest::PixelAt(lock.GetBitmap(), 368 + 7, 704 + 15).a);
-    EXPECT_EQ(0, zvtest::PixelAt(lock.GetBitmap(), 368 + 8, 704).a);
+    EXPECT_EQ(254, zvtest::PixelAt(lock.GetBitmap(), 0, 0).a);
+    EXPECT_EQ(254, zvtest::PixelAt(lock.GetBitmap(), 7, 15).a);
+    EXPECT_EQ(0, zvtest::PixelAt(lock.GetBitmap(), 8, 0).a);
+    EXPECT_EQ(254, zvtest::PixelAt(lock.GetBitmap(), 16, 0).a) << "the second glyph, after a growth";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TextRendererTest, ::testing::Bool(), zvtest::ModeName);

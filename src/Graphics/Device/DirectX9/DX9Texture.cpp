@@ -5,6 +5,7 @@
 #include "Device/DirectX9/DX9GraphicsDevice.h"
 #include "Device/DirectX9/DX9Module.h"
 #include "Graphics/TextureFormat.h"
+#include "ImageSizeLimits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,6 +55,8 @@ DX9Texture::DX9Texture(DX9GraphicsDevice* device, const void* bytes, size_t byte
     IDirect3DDevice9* d3dDevice = device->GetIDirect3DDevice9();
     D3DXIMAGE_INFO info = {};
     ZV_DX9_CHECK(DX9Module::D3DXGetImageInfoFromFileInMemory(bytes, static_cast<UINT>(byteCount), &info));
+    // D3DX decodes into four-byte pixels, and the managed pool keeps a copy.
+    ImageSizeLimits::Check("An", info.Width, info.Height, 4, byteCount);
     const D3DFORMAT d3dFormat = format != TextureFormat::Unknown ? DX9Module::ToD3DFormat(format) : info.Format;
     ZV_DX9_CHECK(DX9Module::D3DXCreateTextureFromFileInMemoryEx(
         d3dDevice, bytes, static_cast<UINT>(byteCount), info.Width, info.Height, mipLevels, 0, d3dFormat,

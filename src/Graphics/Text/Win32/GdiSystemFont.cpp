@@ -20,37 +20,6 @@ constexpr DWORD CollectionTag = MakeTag('t', 't', 'c', 'f');
 
 }  // namespace
 
-std::unique_ptr<SystemFont> SystemFont::Open(const char* family)
-{
-    if (family == nullptr) {
-        return nullptr;
-    }
-    HDC dc = GetDC(nullptr);
-    if (dc == nullptr) {
-        return nullptr;
-    }
-    HFONT font = CreateFontA(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, family);
-    if (font == nullptr) {
-        ReleaseDC(nullptr, dc);
-        return nullptr;
-    }
-    // From here the record owns the device context and the font. Out of
-    // memory is raised, not taken for a missing font.
-    std::unique_ptr<GdiSystemFont> record;
-    try {
-        record.reset(new GdiSystemFont(dc, font));
-    } catch (...) {
-        DeleteObject(font);
-        ReleaseDC(nullptr, dc);
-        throw;
-    }
-    if (GetFontData(dc, NameTag, 0, nullptr, 0) == GDI_ERROR) {
-        return nullptr;
-    }
-    return record;
-}
-
 GdiSystemFont::GdiSystemFont(HDC dc, HFONT font) : mDC(dc), mFont(font), mPreviousObject(SelectObject(dc, font)) {}
 
 GdiSystemFont::~GdiSystemFont()
@@ -58,6 +27,11 @@ GdiSystemFont::~GdiSystemFont()
     SelectObject(mDC, mPreviousObject);
     DeleteObject(mFont);
     ReleaseDC(nullptr, mDC);
+}
+
+bool GdiSystemFont::HasNameTable() const
+{
+    return GetFontData(mDC, NameTag, 0, nullptr, 0) != GDI_ERROR;
 }
 
 bool GdiSystemFont::Fetch(FT_Library library)

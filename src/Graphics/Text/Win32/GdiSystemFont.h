@@ -18,6 +18,10 @@ public:
     GdiSystemFont(const GdiSystemFont&) = delete;
     GdiSystemFont& operator=(const GdiSystemFont&) = delete;
 
+    // Whether GDI gives the selected font's naming table: a font that is
+    // no TrueType or OpenType font has none.
+    bool HasNameTable() const;
+
 protected:
     bool Fetch(FT_Library library) override;
 

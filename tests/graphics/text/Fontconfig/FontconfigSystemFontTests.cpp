@@ -1,6 +1,7 @@
 #include "FontFixture.h"
 #include "FreeTypeOracle.h"
 #include "SystemFont.h"
+#include "SystemFontSource.h"
 
 #include "Base/Exception.h"
 
@@ -64,9 +65,10 @@ TEST_F(FontconfigTest, FamiliesResolveToTheirFaceOfTheCollection)
     };
     const Case cases[] = {{"DejaVu Sans", 0}, {"DejaVu Serif", 1}, {"No Such Family Anywhere", -1}};
     const Bytes collection = zvtest::ReadBytes(mFolder.Path("fonts/pair.ttc"));
+    const auto source = zv::detail::SystemFontSource::Create();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
-        std::unique_ptr<zv::detail::SystemFont> font = zv::detail::SystemFont::Open(c.family);
+        std::unique_ptr<zv::detail::SystemFont> font = source->Open(c.family);
         ASSERT_NE(nullptr, font);
         size_t size = 0;
         int index = -1;
@@ -81,7 +83,7 @@ TEST_F(FontconfigTest, FamiliesResolveToTheirFaceOfTheCollection)
     }
 }
 
-TEST_F(FontconfigTest, AnUnregisteredFamilyOpensThroughTheStream)
+TEST_F(FontconfigTest, AnUnregisteredFamilyOpensFromTheInstalledFont)
 {
     UseConfiguration(true);
     zvtest::FreeTypeOracle oracle(zvtest::DejaVuSerif(), 0, 18);
@@ -93,10 +95,22 @@ TEST_F(FontconfigTest, AnUnregisteredFamilyOpensThroughTheStream)
     EXPECT_GT(unknown->LookupGlyphBitmap('k', 0)->CoverageBitmap->GetSize().width, 0);
 }
 
+// Loading a configuration reads every configuration file and font cache:
+// a source loads it at its first request and keeps it.
+TEST_F(FontconfigTest, ASourceLoadsItsConfigurationOnceAtItsFirstRequest)
+{
+    const auto source = zv::detail::SystemFontSource::Create();
+    UseConfiguration(true);
+    EXPECT_NE(nullptr, source->Open("DejaVu Serif"));
+    UseConfiguration(false);
+    EXPECT_NE(nullptr, source->Open("DejaVu Serif")) << "the first configuration holds";
+    EXPECT_EQ(nullptr, zv::detail::SystemFontSource::Create()->Open("DejaVu Serif"));
+}
+
 TEST_F(FontconfigTest, NoInstalledFontIsTheFaceLookupsMessage)
 {
     UseConfiguration(false);
-    EXPECT_EQ(nullptr, zv::detail::SystemFont::Open("DejaVu Sans"));
+    EXPECT_EQ(nullptr, zv::detail::SystemFontSource::Create()->Open("DejaVu Sans"));
     auto font = MakeFont("DejaVu Sans", 12);
     const std::string message = zvtest::MessageOf<zv::InvalidOperationException>([&] { font->GetLineHeight(); });
     EXPECT_NE(std::string::npos, message.find("failed FTC_Manager_LookupFace : ")) << message;

@@ -1,6 +1,7 @@
 #include "FontFixture.h"
 #include "FreeTypeOracle.h"
 #include "SystemFont.h"
+#include "SystemFontSource.h"
 
 #include "Base/Exception.h"
 
@@ -33,7 +34,7 @@ TEST_F(FontTest, GdiFindsTheFaceOfAnAddedCollectionByItsNamingTable)
     };
     for (const Case& c : {Case{"ZvGdiSansQ1", 0}, Case{"ZvGdiSerifQ2", 1}}) {
         SCOPED_TRACE(c.family);
-        std::unique_ptr<zv::detail::SystemFont> font = zv::detail::SystemFont::Open(c.family);
+        std::unique_ptr<zv::detail::SystemFont> font = zv::detail::SystemFontSource::Create()->Open(c.family);
         ASSERT_NE(nullptr, font);
         size_t size = 0;
         int index = -1;

@@ -1,18 +1,11 @@
 #pragma once
 
-// What the capture tests share: tones written as WAVE files, the capture
-// file of the running test and what it holds. On Linux FAudio writes
-// through SDL's disk driver (SDL_AUDIODRIVER=disk, one file per test in
-// SDL_DISKAUDIOFILE); under Wine XAudio2 writes through ALSA's file device,
-// set up by the test registration (a private HOME with an .asoundrc, and
-// the capture path in ZV_CAPTURE_FILE). Either way the capture is float
-// stereo at 48 kHz.
+// Tones written as WAVE files and what the capture programs measure in a
+// capture (CaptureFile.h says where it comes from): the sound's extent, its
+// frequency and its level.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -74,23 +67,6 @@ inline Bytes ToneWave(uint32_t rate, const std::vector<Tone>& tones)
 
 struct Capture
 {
-    // What the file holds; nothing when it cannot be read.
-    static Capture Read(const std::string& path)
-    {
-        Capture capture;
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr) {
-            return capture;
-        }
-        float frame[2];
-        while (std::fread(frame, sizeof(float), 2, file) == 2) {
-            capture.left.push_back(frame[0]);
-            capture.right.push_back(frame[1]);
-        }
-        std::fclose(file);
-        return capture;
-    }
-
     std::vector<float> left;
     std::vector<float> right;
 
@@ -163,32 +139,5 @@ struct Capture
         return result;
     }
 };
-
-// The capture file of a test, by the target's way (see above); on Linux
-// SDL is told to write there. Empty under Wine when the registration named
-// no file.
-inline std::string CaptureFileFor(const std::string& testName, const std::string& tempDirectory)
-{
-#ifdef _WIN32
-    (void)testName;
-    (void)tempDirectory;
-    const char* file = std::getenv("ZV_CAPTURE_FILE");
-    if (file == nullptr) {
-        return std::string();
-    }
-    // A Linux path, reached through Wine's drive for the root.
-    std::string path = std::string("Z:") + file;
-    for (char& c : path) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return path;
-#else
-    const std::string path = tempDirectory + "zv-capture-" + testName + ".raw";
-    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
-    return path;
-#endif
-}
 
 }  // namespace capturetest

@@ -1,10 +1,12 @@
 // The audio exports as an application calls them, through the library and
-// the build's real output (CaptureSupport.h says how each target captures
-// it). Each test works in a directory of its own, where the files it plays
-// and the engine's log lie.
+// the build's real output (CaptureFile.h says how each target captures it):
+// what the players do with shared files, the caller's memory and bursts of
+// sounds, and a soak. Each test works in a directory of its own, where the
+// files it plays and the engine's log lie.
 #include "ZarvecC.h"
 
-#include "CaptureSupport.h"
+#include "CaptureAnalysis.h"
+#include "CaptureFile.h"
 #include "HeapInUse.h"
 #include "Mp3Fixtures.h"
 
@@ -48,9 +50,8 @@ protected:
         fs::create_directories(mDirectory);
         mPreviousDirectory = fs::current_path();
         fs::current_path(mDirectory);
-        mCaptureFile = CaptureFileFor(name, ::testing::TempDir());
+        mCaptureFile = audiotest::PrepareCaptureFile("zv-player-export-");
         ASSERT_FALSE(mCaptureFile.empty()) << "the registration names the capture file";
-        std::remove(mCaptureFile.c_str());
     }
 
     void TearDown() override
@@ -74,7 +75,8 @@ protected:
     {
         Wait(0.1);
         ZVEngine_Terminate();
-        Capture capture = Capture::Read(mCaptureFile);
+        Capture capture;
+        audiotest::ReadCaptureFile(mCaptureFile, &capture.left, &capture.right);
         EXPECT_FALSE(capture.left.empty()) << mCaptureFile;
         return capture;
     }
@@ -190,10 +192,15 @@ TEST_F(CapiAudio, MemoryBlocksFreedAtOncePlayWhatTheyHeld)
 
 constexpr size_t MiB = 1024 * 1024;
 
+// What needs no capture, run beside other tests.
+class CapiAudioLoad : public CapiAudio
+{
+};
+
 // Sounds made and let go faster than polling passes come: the engine
 // catches up within frames, and keeps nothing for them afterwards but the
 // slot that every handle ever issued keeps in the handle table.
-TEST_F(CapiAudio, BurstsOfMemorySoundsLeaveNothingBehind)
+TEST_F(CapiAudioLoad, BurstsOfMemorySoundsLeaveNothingBehind)
 {
     const Bytes tone = ToneWave(8000, {{1000.0, 0.1}});
     const int size = static_cast<int>(tone.size());
@@ -251,7 +258,7 @@ double EnvironmentNumber(const char* name, double fallback)
 // released playing handles, music switches, and the engine ended while it
 // plays and started again every 2 s. A few seconds unless ZV_SOAK_SECONDS
 // says otherwise; ZV_SOAK_SEED picks another run. The figures are printed.
-TEST_F(CapiAudio, SoakOfSoundsMusicAndRestarts)
+TEST_F(CapiAudioLoad, SoakOfSoundsMusicAndRestarts)
 {
     const double seconds = EnvironmentNumber("ZV_SOAK_SECONDS", 4.0);
     const auto seed = static_cast<uint32_t>(EnvironmentNumber("ZV_SOAK_SEED", 1.0));
