@@ -169,10 +169,13 @@ void SwapChain::ResetIfNeeded(bool immediate)
         }
     }
     device->ResetDevice();
+    // The device objects take their surfaces back before the renderer
+    // rebinds them: Direct3D 9 refuses a render target 0 whose back buffer
+    // has no surface yet, which is the case until OnResetDevice.
+    manager->ResumeDevice();
     if (immediate) {
         renderer->EnterRenderState();
     }
-    manager->ResumeDevice();
 }
 
 void SwapChain::OnChangeDevice(Driver::IGraphicsDevice* device)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -224,6 +225,73 @@ TEST_F(AudioExportTest, BadHandlesAndPointersWriteNothing)
     EXPECT_EQ(ZV_ERR_ARGUMENT, ZVGameAudio_PlayBGM(nullptr, 1, 1, 0));
     EXPECT_EQ(ZV_ERR_ARGUMENT, ZVSoundListener_SetPosition(nullptr));
     EXPECT_EQ(ZV_ERR_ARGUMENT, ZVSoundListener_SetVelocity(nullptr));
+}
+
+// Every negative result but a null argument's keeps its failure as the
+// last error, and the handle is checked before the other arguments: a
+// never-issued or released handle is an argument error whatever else is
+// wrong.
+TEST_F(AudioExportTest, EveryFailureIsKeptAsTheLastErrorAndHandlesComeFirst)
+{
+    const ZVHandle live = MemorySound();
+    const ZVHandle released = MemorySound();
+    ASSERT_EQ(ZV_OK, ZVObject_Release(released));
+    const ZVHandle neverIssued = released + 1;  // no case issues a handle
+    const std::vector<uint8_t> bytes = Wave(10);
+    const void* data = bytes.data();
+    ZVHandle created = 0;
+    struct Case
+    {
+        const char* name;
+        std::function<ZVResult()> call;
+        ZVResult expected;
+    };
+    const Case cases[] = {
+        {"negative loop begin", [&] { return ZVSound_SetLoopRange(live, -1, 10); }, ZV_ERR_OUT_OF_RANGE},
+        {"negative loop length", [&] { return ZVSound_SetLoopRange(live, 0, -1); }, ZV_ERR_OUT_OF_RANGE},
+        {"loop range of a never-issued handle", [&] { return ZVSound_SetLoopRange(neverIssued, -1, -1); },
+         ZV_ERR_ARGUMENT},
+        {"loop range of a released handle", [&] { return ZVSound_SetLoopRange(released, -5, 0); }, ZV_ERR_ARGUMENT},
+        {"loop range outside the table", [&] { return ZVSound_SetLoopRange(1 << 24, -1, 0); }, ZV_ERR_OUT_OF_RANGE},
+        {"no bytes", [&] { return ZVSound_CreateMem(data, 0, &created); }, ZV_ERR_ARGUMENT},
+        {"a negative size", [&] { return ZVSound_CreateMem(data, -5, &created); }, ZV_ERR_ARGUMENT},
+        {"music without bytes", [&] { return ZVGameAudio_PlayBGMMem(data, 0, 1, 1, 0); }, ZV_ERR_ARGUMENT},
+        {"an effect of a negative size", [&] { return ZVGameAudio_PlaySEMem(data, INT_MIN, 1, 1); }, ZV_ERR_ARGUMENT},
+        {"a texture of no width", [&] { return ZVTexture2D_Create(0, 4, ZV_FMT_R8G8B8A8, ZV_FALSE, &created); },
+         ZV_ERR_ARGUMENT},
+        {"a texture of an unknown format",
+         [&] { return ZVTexture2D_Create(4, 4, static_cast<ZVTextureFormat>(42), ZV_FALSE, &created); },
+         ZV_ERR_ARGUMENT},
+        {"a file texture of an unknown format",
+         [&] { return ZVTexture2D_CreateEx("a.png", static_cast<ZVTextureFormat>(0), ZV_FALSE, &created); },
+         ZV_ERR_ARGUMENT},
+    };
+    int marker = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A failure of another code whose message no case gives.
+        ASSERT_EQ(ZV_ERR_OUT_OF_RANGE, ZVObject_GetRefCount(-424242, &marker));
+        const ZVResult result = c.call();
+        EXPECT_EQ(c.expected, result);
+        EXPECT_EQ(result, ZVError_GetLastErrorCode());
+        const char* message = nullptr;
+        ZVError_GetLastErrorMessage(&message);
+        ASSERT_NE(nullptr, message);
+        EXPECT_EQ(nullptr, std::strstr(message, "-424242")) << "the failure left no record: " << message;
+        EXPECT_EQ(0, created);
+    }
+    EXPECT_EQ(ZV_OK, ZVObject_Release(live));
+}
+
+// Without the audio manager the listener reports it as every other family
+// does.
+TEST(AudioExportsWithoutEngine, TheListenerKeepsItsFailureAsTheLastError)
+{
+    ZVEngine_Terminate();
+    int marker = 0;
+    ASSERT_EQ(ZV_ERR_OUT_OF_RANGE, ZVObject_GetRefCount(-424242, &marker));
+    EXPECT_EQ(ZV_ERR_INVALID_OPERATION, ZVSoundListener_SetPositionXYZ(1, 2, 3));
+    EXPECT_EQ(ZV_ERR_INVALID_OPERATION, ZVError_GetLastErrorCode());
 }
 
 TEST_F(AudioExportTest, SourcesThatCannotPlayGiveTheirCodes)

@@ -1,10 +1,11 @@
 #include "Engine/EngineManager.h"
 
+#include "Audio/AudioManager.h"
 #include "Base/Exception.h"
 #include "ClientScreen.h"
+#include "EngineDevices.h"
 #include "FakeFrameClock.h"
 #include "Graphics/ColorF.h"
-#include "Graphics/CompilationException.h"
 #include "Graphics/DepthBuffer.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/RenderTarget.h"
@@ -24,21 +25,19 @@ namespace {
 constexpr int Width = 640;
 constexpr int Height = 480;
 
-zv::detail::EngineSettings GraphicsSettings(zv::GraphicsRenderingType renderingType)
+zv::detail::EngineSettings GraphicsSettings(const enginetest::DeviceCase& device)
 {
     zv::detail::EngineSettings settings;
     settings.engineLogEnabled = false;
     settings.mainWindowTitle = "Engine frames";
     settings.mainWindowSize = zv::Size(Width, Height);
     settings.mainBackBufferSize = zv::Size(Width, Height);
-    // Windows defaults to Direct3D 9; these tests read OpenGL's pixels on
-    // both systems.
-    settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
-    settings.renderingType = renderingType;
+    settings.graphicsAPI = device.api;
+    settings.renderingType = device.mode;
     return settings;
 }
 
-class EngineGraphicsTest : public ::testing::TestWithParam<zv::GraphicsRenderingType>
+class EngineGraphicsTest : public ::testing::TestWithParam<enginetest::DeviceCase>
 {
 protected:
     void SetUp() override
@@ -110,8 +109,8 @@ protected:
 
 TEST_P(EngineGraphicsTest, StartUpCreatesTheConfiguredDeviceAndFramesDraw)
 {
-    EXPECT_EQ(zv::GraphicsAPI::OpenGL, Graphics()->GetGraphicsAPI());
-    EXPECT_EQ(GetParam(), Graphics()->GetRenderingType());
+    EXPECT_EQ(GetParam().api, Graphics()->GetGraphicsAPI());
+    EXPECT_EQ(GetParam().mode, Graphics()->GetRenderingType());
     EXPECT_EQ(zv::Size(Width, Height), Graphics()->GetMainSwapChain()->GetBackBuffer()->GetSize());
     ASSERT_NE(nullptr, Graphics()->GetFontManager()) << "the fonts start with the graphics";
     EXPECT_NE(nullptr, Graphics()->GetFontManager()->GetDefaultFont());
@@ -169,12 +168,8 @@ TEST_P(EngineGraphicsTest, ResizingTheWindowResizesTheSwapChainAndFramesGoOn)
     RunFrames(3);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, EngineGraphicsTest,
-                         ::testing::Values(zv::GraphicsRenderingType::Immediate,
-                                           zv::GraphicsRenderingType::Threaded),
-                         [](const ::testing::TestParamInfo<zv::GraphicsRenderingType>& info) {
-                             return info.param == zv::GraphicsRenderingType::Immediate ? "Immediate" : "Threaded";
-                         });
+INSTANTIATE_TEST_SUITE_P(Devices, EngineGraphicsTest, ::testing::ValuesIn(enginetest::AllDevices()),
+                         enginetest::DeviceName);
 
 TEST(EngineDefaultGraphics, DefaultSettingsStartTheSystemsDeviceAndPresent)
 {
@@ -182,16 +177,7 @@ TEST(EngineDefaultGraphics, DefaultSettingsStartTheSystemsDeviceAndPresent)
     settings.engineLogEnabled = false;
     FakeFrameClock clock;
     zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
-#if defined(_WIN32)
-    // Wine's D3DX compiles no effect text with techniques.
-    try {
-        engine->Initialize();
-    } catch (const zv::CompilationException& e) {
-        GTEST_SKIP() << "the Direct3D 9 effect compiler refused the built-in effect: " << e.GetMessage();
-    }
-#else
     engine->Initialize();
-#endif
     ASSERT_NE(nullptr, engine->GetGraphicsManager());
 #if defined(_WIN32)
     EXPECT_EQ(zv::GraphicsAPI::DirectX9, engine->GetGraphicsManager()->GetGraphicsAPI());
@@ -208,28 +194,48 @@ TEST(EngineDefaultGraphics, DefaultSettingsStartTheSystemsDeviceAndPresent)
     }
 }
 
-TEST(EngineFailedGraphics, FramesRunWithoutDrawingAfterAFailedGraphicsStart)
+// A graphics start that fails takes down what the start-up made, the
+// window included, so that a second start-up runs the failing step again
+// instead of skipping it and reporting an engine that cannot draw as
+// started.
+TEST(EngineFailedGraphics, AFailedGraphicsStartIsUndoneAndFailsAgain)
 {
-    zv::detail::EngineSettings settings = GraphicsSettings(zv::GraphicsRenderingType::Immediate);
+    zv::detail::EngineSettings settings =
+        GraphicsSettings({zv::GraphicsAPI::OpenGL, zv::GraphicsRenderingType::Immediate});
     settings.graphicsAPI = zv::GraphicsAPI(7);
     FakeFrameClock clock;
     zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
-    EXPECT_THROW(engine->Initialize(), zv::ArgumentException);
-    ASSERT_NE(nullptr, engine->GetGraphicsManager()) << "kept, to be finalised at shut-down";
-    EXPECT_NO_THROW(engine->Initialize()) << "the failed manager is not started again";
-    for (int frame = 0; frame < 2; ++frame) {
-        clock.Advance(16);
-        EXPECT_TRUE(engine->UpdateFrame());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_THROW(engine->Initialize(), zv::ArgumentException);
+        EXPECT_EQ(nullptr, engine->GetGraphicsManager());
+        EXPECT_EQ(nullptr, engine->GetPlatformManager());
+        EXPECT_EQ(nullptr, engine->GetAudioManager());
+        EXPECT_EQ(nullptr, engine->GetFileManager());
+        EXPECT_EQ(nullptr, zv::GraphicsManager::GetInstance(nullptr));
     }
+    clock.Advance(16);
+    EXPECT_TRUE(engine->UpdateFrame());
     EXPECT_FALSE(engine->BeginRendering());
     engine->EndRendering();
-    zv::PlatformWindow* window = engine->GetPlatformManager()->GetMainWindow();
-    zv::PlatformEventArgs e{};
-    e.type = zv::PlatformEventType::WindowSizeChanged;
-    e.sender = window;
-    e.size.width = 800;
-    e.size.height = 600;
-    EXPECT_FALSE(engine->OnEvent(e));
+}
+
+// What an earlier start-up made stays when a later one fails.
+TEST(EngineFailedGraphics, AFailedFullStartKeepsTheAudioStartedBefore)
+{
+    zv::detail::EngineSettings settings =
+        GraphicsSettings({zv::GraphicsAPI::OpenGL, zv::GraphicsRenderingType::Immediate});
+    settings.graphicsAPI = zv::GraphicsAPI(7);
+    FakeFrameClock clock;
+    zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
+    engine->InitializeAudioManager();
+    zv::detail::AudioManager* audio = engine->GetAudioManager();
+    ASSERT_NE(nullptr, audio);
+    EXPECT_THROW(engine->Initialize(), zv::ArgumentException);
+    EXPECT_EQ(audio, engine->GetAudioManager());
+    EXPECT_NE(nullptr, engine->GetFileManager());
+    EXPECT_EQ(nullptr, engine->GetPlatformManager());
+    EXPECT_EQ(nullptr, engine->GetGraphicsManager());
 }
 
 }  // namespace

@@ -184,9 +184,11 @@ TEST_P(PresentationTest, ResetsRunInOrderAndAFailedResetIsRetried)
         Chain()->Present();
         expected = {"Device.ResetDevice", "Device.OnResetDevice", "Listener.OnPostDeviceReset"};
     } else {
+        // The renderer rebinds its targets once the device objects are back:
+        // before OnResetDevice the back buffer has no surface to bind.
         expected = {"Listener.OnPreDeviceReset", "Device.OnLostDevice", "Renderer.LeaveRenderState",
-                    "Device.ResetDevice",        "Renderer.EnterRenderState", "Device.OnResetDevice",
-                    "Listener.OnPostDeviceReset"};
+                    "Device.ResetDevice",        "Device.OnResetDevice", "Listener.OnPostDeviceReset",
+                    "Renderer.EnterRenderState"};
     }
     EXPECT_EQ(Names(wanted), expected);
     EXPECT_EQ(Device()->GetDeviceState(), DeviceState::Enabled);
@@ -203,8 +205,8 @@ TEST_P(PresentationTest, ResetsRunInOrderAndAFailedResetIsRetried)
     EXPECT_EQ(Device()->GetDeviceState(), DeviceState::Enabled);
     expected = Threaded() ? std::vector<std::string>{"Device.ResetDevice", "Device.OnResetDevice",
                                                      "Listener.OnPostDeviceReset"}
-                          : std::vector<std::string>{"Device.ResetDevice", "Renderer.EnterRenderState",
-                                                     "Device.OnResetDevice", "Listener.OnPostDeviceReset"};
+                          : std::vector<std::string>{"Device.ResetDevice", "Device.OnResetDevice",
+                                                     "Listener.OnPostDeviceReset", "Renderer.EnterRenderState"};
     EXPECT_EQ(Names(wanted), expected);
     mManager->RemoveDeviceResetListener(&listener);
 }
