@@ -198,8 +198,7 @@ class CapiAudioLoad : public CapiAudio
 };
 
 // Sounds made and let go faster than polling passes come: the engine
-// catches up within frames, and keeps nothing for them afterwards but the
-// slot that every handle ever issued keeps in the handle table.
+// catches up within frames and keeps nothing for them afterwards.
 TEST_F(CapiAudioLoad, BurstsOfMemorySoundsLeaveNothingBehind)
 {
     const Bytes tone = ToneWave(8000, {{1000.0, 0.1}});
@@ -233,19 +232,19 @@ TEST_F(CapiAudioLoad, BurstsOfMemorySoundsLeaveNothingBehind)
     // Sounds that only the engine holds go within a pass or two; two
     // seconds of frames are plenty even on a loaded machine, where sounds
     // that pile up would take minutes to go.
-    const size_t handleSlots = static_cast<size_t>(Frames) * PerFrame * 32;
     int framesToCatchUp = 0;
-    while (capiaudiotest::HeapInUse() > running + handleSlots + 4 * MiB && framesToCatchUp < 120) {
+    while (capiaudiotest::HeapInUse() > running + 4 * MiB && framesToCatchUp < 120) {
         frame(0);
         ++framesToCatchUp;
     }
-    std::printf("bursts: %d sounds, held at most %zu B more, caught up in %d frames\n", Frames * PerFrame,
-                peak - running, framesToCatchUp);
     EXPECT_LT(framesToCatchUp, 120) << "still held " << capiaudiotest::HeapInUse() - running << " B";
     ZVEngine_Terminate();
     const size_t after = capiaudiotest::HeapInUse();
-    EXPECT_LT(after > idle ? after - idle : 0, handleSlots + static_cast<size_t>(PerFrame) * 32)
-        << "a handle-table slot a sound, at most";
+    std::printf("bursts: %d sounds, held at most %zu B more, caught up in %d frames, %lld B left after the end\n",
+                Frames * PerFrame, peak - running, framesToCatchUp,
+                static_cast<long long>(after) - static_cast<long long>(idle));
+    // What a thousandth of them would take: the bursts keep nothing.
+    EXPECT_LT(after > idle ? after - idle : 0, static_cast<size_t>(Frames) * PerFrame * 4);
 }
 
 double EnvironmentNumber(const char* name, double fallback)
