@@ -1,19 +1,26 @@
 #include "HeapInUse.h"
 
 #include <malloc.h>
+#include <windows.h>
 
 namespace capiaudiotest {
 
 size_t HeapInUse()
 {
-    _HEAPINFO entry{};
-    entry._pentry = nullptr;
+    // The C runtime's heap, locked: the engine's threads allocate while it
+    // is walked.
+    const auto heap = reinterpret_cast<HANDLE>(_get_heap_handle());
     size_t used = 0;
-    while (_heapwalk(&entry) == _HEAPOK) {
-        if (entry._useflag == _USEDENTRY) {
-            used += entry._size;
+    if (!HeapLock(heap)) {
+        return used;
+    }
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heap, &entry)) {
+        if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) {
+            used += entry.cbData;
         }
     }
+    HeapUnlock(heap);
     return used;
 }
 
