@@ -163,7 +163,10 @@ RefPtr<AudioStream> AudioManager::CreateAudioStream(Stream* stream, const CacheK
     // The cache charges a stream by its source's size, read here before the
     // I/O thread may use the source.
     const int64_t length = key.IsNull() ? 0 : stream->GetLength();
-    RefPtr<AudioStream> audioStream = NewObject<AudioStream>(this, stream);
+    const char* name = key.GetKind() == CacheKey::KindPath     ? key.GetPath().c_str()
+                       : key.GetKind() == CacheKey::KindString ? key.GetString().c_str()
+                                                               : nullptr;
+    RefPtr<AudioStream> audioStream = NewObject<AudioStream>(this, stream, name);
     audioStream->Create(isASync);
     if (!key.IsNull()) {
         audioStream->GetCacheObjectInfo().memorySize =

@@ -85,7 +85,21 @@ void SwapChain::Resize(const Size& size)
         thread->WaitIdle();
     }
     mDeviceObj->Resize(size);
+    // A device swap chain that resizes at its next reset (Direct3D 9) left
+    // the device not Enabled; the reset makes the depth buffer then.
+    if (manager->GetGraphicsDevice()->GetDeviceState() == Driver::DeviceState::Enabled) {
+        ReplaceDepthBuffer();
+    }
+}
+
+void SwapChain::ReplaceDepthBuffer()
+{
+    const RefPtr<DepthBuffer> old = mBackBufferDepth;
     CreateDepthBuffer();
+    if (old) {
+        GetCheckedManager()->OnBackBufferResized(mBackBuffer.Get(), old->GetSize(), old.Get(),
+                                                 mBackBufferDepth.Get());
+    }
 }
 
 void SwapChain::PresentDeviceSwapChain()
@@ -175,6 +189,10 @@ void SwapChain::ResetIfNeeded(bool immediate)
     manager->ResumeDevice();
     if (immediate) {
         renderer->EnterRenderState();
+    }
+    // A resize that waited for this reset gave the back buffer its size.
+    if (mDeviceObj && mBackBufferDepth && mBackBufferDepth->GetSize() != mDeviceObj->GetBackBuffer()->GetSize()) {
+        ReplaceDepthBuffer();
     }
 }
 

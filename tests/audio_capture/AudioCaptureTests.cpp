@@ -1,9 +1,5 @@
-// Plays through the build's real output and reads back what it mixed. On
-// Linux FAudio writes through SDL's disk driver (SDL_AUDIODRIVER=disk, one
-// file per test in SDL_DISKAUDIOFILE); under Wine XAudio2 writes through
-// ALSA's file device, set up by the test registration (a private HOME with
-// an .asoundrc, and the capture path in ZV_CAPTURE_FILE). Either way the
-// capture is float stereo at 48 kHz.
+// Plays through the build's real output and reads back what it mixed
+// (CaptureFile.h).
 #include "Audio/AudioManager.h"
 #include "Audio/EmitterState.h"
 #include "Audio/NullAudioDevice.h"
@@ -13,8 +9,8 @@
 #include "IO/MemoryStream.h"
 #include "Threading/MutexScopedLock.h"
 
-#include "CaptureAnalysis.h"
 #include "CaptureFile.h"
+#include "ToneWave.h"
 #include "DecoderTestSupport.h"
 #include "Mp3Fixtures.h"
 
@@ -32,6 +28,9 @@ using namespace zv;
 using namespace zv::detail;
 
 namespace {
+
+using audiotest::Capture;
+using audiotest::CaptureRate;
 
 using namespace capturetest;
 

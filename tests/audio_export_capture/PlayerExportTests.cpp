@@ -5,8 +5,8 @@
 // files it plays and the engine's log lie.
 #include "ZarvecC.h"
 
-#include "CaptureAnalysis.h"
 #include "CaptureFile.h"
+#include "ToneWave.h"
 #include "HeapInUse.h"
 #include "Mp3Fixtures.h"
 
@@ -29,6 +29,7 @@
 
 namespace {
 
+using audiotest::Capture;
 using namespace capturetest;
 namespace fs = std::filesystem;
 

@@ -5,16 +5,25 @@
 #include "ClientScreen.h"
 #include "EngineDevices.h"
 #include "FakeFrameClock.h"
+#include "Graphics/Brush/ColorBrush.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/DepthBuffer.h"
+#include "Graphics/GraphicsContext.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/RenderTarget.h"
+#include "Graphics/RenderingContext.h"
 #include "Graphics/Text/FontManager.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/RenderingThread.h"
 #include "Graphics/SwapChain.h"
 #include "Platform/PlatformManager.h"
 #include "Platform/PlatformWindow.h"
+#include "UI/UIContext.h"
+#include "UI/UIElement.h"
+#include "UI/UILayoutRoot.h"
+#include "UI/UILayoutView.h"
+#include "UI/UIMainWindow.h"
+#include "UI/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -145,9 +154,12 @@ TEST_P(EngineGraphicsTest, SizeEventResizesTheSwapChainAndStillReachesInput)
     zv::SwapChain* swapChain = Graphics()->GetMainSwapChain();
     zv::RefPtr<zv::DepthBuffer> before(swapChain->GetBackBufferDepth(), true);
     EXPECT_FALSE(mEngine->OnEvent(SizeEvent(Window(), 800, 600)));
-    EXPECT_NE(before.Get(), swapChain->GetBackBufferDepth()) << "a new depth buffer";
-    EXPECT_EQ(zv::Size(Width, Height), swapChain->GetBackBuffer()->GetSize()) << "the back buffer keeps its size";
+    // Direct3D 9 takes the new size at the reset that the next present
+    // makes; OpenGL at once.
     RunFrames(2);
+    EXPECT_NE(before.Get(), swapChain->GetBackBufferDepth()) << "a new depth buffer";
+    EXPECT_EQ(zv::Size(800, 600), swapChain->GetBackBuffer()->GetSize()) << "the back buffer takes the client size";
+    EXPECT_EQ(zv::Size(800, 600), swapChain->GetBackBufferDepth()->GetSize());
 
     zv::RefPtr<zv::DepthBuffer> kept(swapChain->GetBackBufferDepth(), true);
     EXPECT_FALSE(mEngine->OnEvent(SizeEvent(Window(), 0, 0)));
@@ -166,6 +178,52 @@ TEST_P(EngineGraphicsTest, ResizingTheWindowResizesTheSwapChainAndFramesGoOn)
     }
     EXPECT_NE(before.Get(), swapChain->GetBackBufferDepth());
     RunFrames(3);
+}
+
+// After the window grew, the frame fills it: the viewport's white from
+// corner to corner, and the user interface laid out and drawn over the new
+// size (a blue element at the bottom right). Depth buffer, back buffer and
+// both drawing contexts agree on the size.
+TEST_P(EngineGraphicsTest, GrabAfterGrowingTheWindowTheFrameFillsIt)
+{
+    if (!screentest::CanGrabScreen()) {
+        GTEST_SKIP() << "this window system shows nothing";
+    }
+    zv::RefPtr<zv::UIElement> corner(new zv::UIElement(), false);
+    corner->Initialize(mEngine->GetUIManager());
+    corner->SetSize(zv::SizeF(60, 40));
+    corner->SetMargin(zv::ThicknessF(740, 560, 0, 0));
+    corner->SetHorizontalAlignment(zv::HorizontalAlignment::Left);
+    corner->SetVerticalAlignment(zv::VerticalAlignment::Top);
+    corner->SetBackground(zv::RefPtr<zv::Brush>(zv::ColorBrush::Blue, true));
+    mEngine->GetUIManager()->GetMainWindow()->GetMainUIContext()->GetMainWindowView()->GetLayoutRoot()->SetContent(
+        corner.Get());
+    zv::SwapChain* swapChain = Graphics()->GetMainSwapChain();
+    screentest::ResizeClientArea(Window(), 800, 600);
+    // The size change arrives with the window system's next events.
+    for (int frame = 0; frame < 50 && swapChain->GetBackBuffer()->GetSize() != zv::Size(800, 600); ++frame) {
+        RunFrames(1);
+    }
+    ASSERT_EQ(zv::Size(800, 600), swapChain->GetBackBuffer()->GetSize());
+    RunFrames(3);
+    zv::DepthBuffer* depth = swapChain->GetBackBufferDepth();
+    EXPECT_EQ(zv::Size(800, 600), depth->GetSize());
+    EXPECT_EQ(depth, Graphics()->GetGraphicsContext()->GetDepthBuffer());
+    EXPECT_EQ(depth, Graphics()->GetRenderingContext()->GetDepthBuffer());
+    EXPECT_EQ(zv::Rect(0, 0, 800, 600), Graphics()->GetGraphicsContext()->GetViewport());
+    EXPECT_EQ(zv::RectF(740, 560, 60, 40), corner->GetGlobalRect());
+    for (int y : {1, 300, 598}) {
+        for (int x : {1, 400, 798}) {
+            if (x > 740 && y > 560) {
+                continue;
+            }
+            ExpectScreen(x, y, 255, 255, 255);
+        }
+    }
+    ExpectScreen(741, 561, 0, 0, 255);
+    ExpectScreen(798, 598, 0, 0, 255);
+    ExpectScreen(738, 580, 255, 255, 255);
+    ExpectScreen(770, 558, 255, 255, 255);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, EngineGraphicsTest, ::testing::ValuesIn(enginetest::AllDevices()),

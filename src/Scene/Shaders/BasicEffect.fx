@@ -21,7 +21,8 @@
 
 // The scene graphs' basic effect: a node's texture times its material
 // colour and vertex colour, then the blend colour and the tone. Texels are
-// point-sampled; the half-pixel shift lines them up with the pixels.
+// point-sampled; Direct3D 9's half-pixel shift lines them up with its
+// pixels, while OpenGL samples texel centres at pixel centres without it.
 // The matrices arrive with the engine's rows as rows, so the vertex goes on
 // the left, as in the HLSL block.
 #ifdef ZV_GLSL_VERTEX_vsBasic
@@ -37,7 +38,7 @@ varying vec4 xlv_COLOR0;
 void main()
 {
     gl_Position = vec4(zv_Vertex, 1.0) * gWorldMatrix * g2DProjMatrix;
-    xlv_TEXCOORD0 = zv_MultiTexCoord0 + vec2(0.5, 0.5) / gViewportSize;
+    xlv_TEXCOORD0 = zv_MultiTexCoord0;
     xlv_COLOR0 = zv_Color0;
 }
 #endif
