@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace audiotest {
 
 constexpr uint32_t CaptureRate = 48000;
@@ -115,8 +119,11 @@ inline std::string PrepareCaptureFile(const char* prefix)
         }
     }
 #else
+    // The process id keeps two runs on one machine (two build trees, say)
+    // from writing into each other's capture.
     const std::string path = ::testing::TempDir() + prefix +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                             std::to_string(getpid()) + ".raw";
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
 #endif
     std::remove(path.c_str());
