@@ -168,17 +168,21 @@ TEST(WaveDecoderTest, ReadsStopAtTheEndOfTheData)
     }
 }
 
-TEST(WaveDecoderTest, FillKeepsTheDataAndLetsTheSourceGo)
+TEST(WaveDecoderTest, FillKeepsTheDataAndTheSourceForStreaming)
 {
     RefPtr<WaveDecoder> decoder = Decode(WaveBuilder().Format(1, 8000, 8).Data(64).Get());
     decoder->FillOnmemoryBuffer();
     decoder->FillOnmemoryBuffer();
     ASSERT_NE(decoder->GetOnmemoryPCMBuffer(), nullptr);
     EXPECT_EQ(decoder->GetOnmemoryPCMBuffer()[63], 63);
-    uint8_t buffer[4];
+    // One cached file may stream and play from memory at once.
+    uint8_t buffer[4] = {};
     uint32_t read = 0;
     uint32_t written = 0;
-    EXPECT_THROW(decoder->Read(0, buffer, 4, &read, &written), InvalidOperationException);
+    decoder->Read(10, buffer, 4, &read, &written);
+    EXPECT_EQ(written, 4u);
+    EXPECT_EQ(buffer[0], 10);
+    EXPECT_EQ(buffer[3], 13);
 }
 
 TEST(WaveDecoderTest, DataSizesBeyondTheFileAreCutToWhatItHolds)
@@ -204,12 +208,21 @@ TEST(WaveDecoderTest, AStreamThatReadsShortOfItsLengthFailsTheFill)
         NewObject<audiotest::FaultyStream>(bytes, 80, audiotest::FaultyStream::Fault::Short);
     RefPtr<WaveDecoder> decoder = NewObject<WaveDecoder>();
     decoder->Create(stream.Get());
-    try {
-        decoder->FillOnmemoryBuffer();
-        ADD_FAILURE() << "filled";
-    } catch (const InvalidOperationException& e) {
-        EXPECT_NE(std::strstr(e.GetMessage(), "read file size is incorrect."), nullptr);
+    // A second fill fails again rather than handing out what the first left.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            decoder->FillOnmemoryBuffer();
+            ADD_FAILURE() << "filled, attempt " << attempt;
+        } catch (const InvalidOperationException& e) {
+            EXPECT_NE(std::strstr(e.GetMessage(), "read file size is incorrect."), nullptr);
+        }
+        EXPECT_EQ(decoder->GetOnmemoryPCMBuffer(), nullptr) << attempt;
     }
+    // Once the medium reads whole again, the fill takes every byte.
+    stream->SetFaultFrom(static_cast<int64_t>(bytes.size()));
+    decoder->FillOnmemoryBuffer();
+    ASSERT_NE(decoder->GetOnmemoryPCMBuffer(), nullptr);
+    EXPECT_EQ(decoder->GetOnmemoryPCMBuffer()[99], 99);
 }
 
 TEST(WaveDecoderTest, OddChunksAreFollowedByTheirPadByteOrByTheNextHeader)
