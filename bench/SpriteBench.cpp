@@ -22,7 +22,8 @@
 // Before timing, the picture of each engine side is compared with SFML's
 // pixel by pixel. Resident memory is measured in processes of their own
 // (this program with --resident): after start-up and three frames, and
-// again after N sprites were made and three more frames were presented.
+// again after N sprites were made and three more frames were presented;
+// --no-resident leaves that out.
 
 #include "Base/RefPtr.h"
 #include "CApiFrames.h"
@@ -54,6 +55,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -710,6 +712,16 @@ int main(int argc, char** argv)
         gTexturePath = argv[4];
         return MeasureResident(argv[2], std::atoi(argv[3]));
     }
+    // --no-resident: the timing alone.
+    bool resident = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-resident") == 0) {
+            resident = false;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
     WriteTextureFile();
     gPeer = std::make_unique<Peer>();
     const bool samePictures = CheckPictures();
@@ -728,8 +740,10 @@ int main(int argc, char** argv)
         return 1;
     }
     gEngine.reset();
-    std::map<std::string, Resident> resident;
-    MeasureAllResident(&resident);
+    std::map<std::string, Resident> residents;
+    if (resident) {
+        MeasureAllResident(&residents);
+    }
 
     std::printf("Exported sprites, engine ms/frame / peer ms/frame (lower is better):\n");
     for (int count : kCounts) {
@@ -751,16 +765,16 @@ int main(int argc, char** argv)
     }
     std::printf("Resident memory of the whole process, exported sprites / sf::Sprite (lower is better):\n");
     for (int count : kCounts) {
-        const Resident& own = resident[Name("capi", count)];
-        const Resident& peer = resident[Name("sfml", count)];
+        const Resident& own = residents[Name("capi", count)];
+        const Resident& peer = residents[Name("sfml", count)];
         RatioReporter::PrintRatioOf("resident N=" + std::to_string(count), own.wholeKb, peer.wholeKb,
                                     RatioReporter::Kind::Time, 0.0);
     }
     std::printf("Resident memory per sprite in KB (median; goal <= %.1f for the engine):\n", kResidentGoalKb);
     for (int count : kCounts) {
-        const double own = RatioReporter::MedianOf(resident[Name("capi", count)].perSpriteKb);
-        const double peer = RatioReporter::MedianOf(resident[Name("sfml", count)].perSpriteKb);
-        const double whole = RatioReporter::MedianOf(resident[Name("capi", count)].wholeKb);
+        const double own = RatioReporter::MedianOf(residents[Name("capi", count)].perSpriteKb);
+        const double peer = RatioReporter::MedianOf(residents[Name("sfml", count)].perSpriteKb);
+        const double whole = RatioReporter::MedianOf(residents[Name("capi", count)].wholeKb);
         std::printf("  N=%-6d exported sprite %6.2f KB, sf::Sprite %6.2f KB (engine process %.0f MB)\n", count, own,
                     peer, whole / 1024.0);
     }

@@ -134,6 +134,10 @@ public:
     detail::ModelManager* GetModelManager() const { return mModelManager; }
     Texture2D* GetDefaultTexture() const { return mDefaultTexture.Get(); }
     Viewport* GetMainViewport() const { return mMainViewport; }
+    // Whether the passes draw neighbouring nodes that draw alike in one
+    // call (the default), or each node on its own; the pixels are the same.
+    void SetNodeBatchingEnabled(bool enabled) { mNodeBatchingEnabled = enabled; }
+    bool IsNodeBatchingEnabled() const { return mNodeBatchingEnabled; }
 
 private:
     using NodeNameMap = std::multimap<String, SceneNode*>;
@@ -162,6 +166,7 @@ private:
     RefPtr<CameraViewportLayer> mDefault3DCameraLayer;
     RefPtr<CameraViewportLayer> mDefault2DCameraLayer;
     Viewport* mMainViewport;
+    bool mNodeBatchingEnabled = true;
 };
 
 }  // namespace zv

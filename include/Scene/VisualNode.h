@@ -16,6 +16,10 @@ namespace zv {
 class RenderingContext;
 class Shader;
 
+namespace detail {
+struct SquareData;
+}
+
 // The scene node that can be drawn: one material per subset plus a main
 // material for the whole node, a render-state record, a visibility flag
 // that hides the whole subtree, and the lights chosen for it. Caller's
@@ -63,6 +67,12 @@ public:
     virtual void RenderSubsets(SceneGraphRenderingContext* context);
     // Subclasses issue their geometry here.
     virtual void DrawSubset(SceneGraphRenderingContext* context, int subsetIndex);
+    // A subset that is one square in the node's space, for a pass that
+    // draws neighbouring nodes in one call: the square as DrawSubset would
+    // draw it and true, or false for anything else (the default). A node
+    // that answers true draws nothing else and takes nothing further from
+    // the effect than the visual node does.
+    virtual bool GetBatchSquare(int subsetIndex, detail::SquareData* square) const;
 
     // The main-material setters; before Initialize there is no main
     // material: zv::InvalidOperationException. Float colours go through
@@ -87,6 +97,9 @@ public:
     // node drawn before carries over. A context without a rendering context
     // or current pass is a zv::InvalidOperationException.
     void Render(SceneGraphRenderingContext* context);
+    // One more node drawn in the diagnostics' frame count, as Render
+    // counts itself; a batch counts the nodes its first node drew for.
+    void CountDraw();
 
 private:
     Material2* GetCheckedMainMaterial() const;

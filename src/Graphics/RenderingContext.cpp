@@ -103,6 +103,13 @@ void RenderingContext::DrawSquare(const Vector3& position1, const Vector2& uv1, 
                          color4);
 }
 
+void RenderingContext::DrawSquares(const detail::SquareData* squares, int count)
+{
+    detail::PrimitiveRenderer* renderer = GetCheckedPrimitiveRenderer();
+    SwitchActiveRendererPloxy(renderer);
+    renderer->DrawSquares(squares, count);
+}
+
 detail::PrimitiveRenderer* RenderingContext::GetCheckedPrimitiveRenderer() const
 {
     if (mPrimitiveRenderer.IsNull()) {

@@ -23,6 +23,15 @@ RenderingPass::~RenderingPass() { mManager->RemoveRenderingPass(this); }
 
 void RenderingPass::RenderNode(SceneGraphRenderingContext*, VisualNode*) {}
 
+void RenderingPass::RenderNodes(SceneGraphRenderingContext* context, const Array<VisualNode*>& nodes)
+{
+    for (VisualNode* node : nodes) {
+        if (node->GetSceneNodeType() == SceneNodeType::VisualNode) {
+            RenderNode(context, node);
+        }
+    }
+}
+
 void RenderingPass::RenderSubset(SceneGraphRenderingContext*, VisualNode*, int) {}
 
 void RenderingPass::PostRender(SceneGraphRenderingContext*) {}
@@ -48,6 +57,18 @@ RenderingPass::NodeEffect RenderingPass::SelectNodeEffect(SceneNode* node, int s
 {
     if (node == nullptr) {
         ZV_THROW(InvalidOperationException("No node to choose an effect for."));
+    }
+    NodeEffect result;
+    if (!FindNodeEffect(node, subsetIndex, &result)) {
+        ZV_THROW(InvalidOperationException());
+    }
+    return result;
+}
+
+bool RenderingPass::FindNodeEffect(SceneNode* node, int subsetIndex, NodeEffect* found)
+{
+    if (node == nullptr || found == nullptr) {
+        return false;
     }
     SceneNode::RenderingPassClientData& entry = node->GetRenderingPassClientData(mPassId);
     if (entry.pass != this || entry.serial != mSerial) {
@@ -76,10 +97,8 @@ RenderingPass::NodeEffect RenderingPass::SelectNodeEffect(SceneNode* node, int s
     if (result.effect == nullptr) {
         result.effect = mDefaultEffect.Get();
     }
-    if (result.effect == nullptr) {
-        ZV_THROW(InvalidOperationException());
-    }
-    return result;
+    *found = result;
+    return result.effect != nullptr;
 }
 
 }  // namespace zv

@@ -6,6 +6,7 @@
 #include "Scene/GraphicsFrameReport.h"
 #include "Scene/Light.h"
 #include "Scene/MME/MMEShader.h"
+#include "Scene/NodeBatch.h"
 #include "Scene/RenderingPass.h"
 #include "Scene/SceneGraphManager.h"
 #include "Scene/SceneGraphRenderingContext.h"
@@ -102,6 +103,12 @@ void VisualNode::DrawSubsetWithShader(SceneGraphRenderingContext* context, int s
     if (pass != nullptr) {
         GetCheckedRenderingContext(context)->SetShaderPass(pass);
     }
+    // The first node of a batch draws the squares of all of them.
+    const detail::NodeBatch* batch = context != nullptr ? context->GetNodeBatch() : nullptr;
+    if (batch != nullptr && batch->GetLeader() == this) {
+        GetCheckedRenderingContext(context)->DrawSquares(batch->GetSquares(), batch->GetCount());
+        return;
+    }
     DrawSubset(context, subsetIndex);
 }
 
@@ -120,6 +127,11 @@ void VisualNode::RenderSubsets(SceneGraphRenderingContext* context)
 
 void VisualNode::DrawSubset(SceneGraphRenderingContext*, int) {}
 
+bool VisualNode::GetBatchSquare(int, detail::SquareData*) const
+{
+    return false;
+}
+
 void VisualNode::Render(SceneGraphRenderingContext* context)
 {
     RenderingContext* renderingContext = GetCheckedRenderingContext(context);
@@ -129,6 +141,11 @@ void VisualNode::Render(SceneGraphRenderingContext* context)
     renderingContext->SetDepthTestEnabled(mRenderState.depthTestEnabled);
     renderingContext->SetDepthWriteEnabled(mRenderState.depthWriteEnabled);
     RenderSubsets(context);
+    CountDraw();
+}
+
+void VisualNode::CountDraw()
+{
     if (SceneGraphManager* manager = GetManager()) {
         if (GraphicsFrameReport* diagnostics = manager->GetDiagnostics()) {
             diagnostics->IncreaseGraphicsDrawCount();

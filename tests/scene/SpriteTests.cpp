@@ -386,6 +386,47 @@ TEST_P(BasicEffectSpriteTest, BothSpritesAreDrawnBeforeTheFramesPresent)
     EXPECT_EQ(calls[0], "ShaderPass.Apply(P0)");
 }
 
+// The squares of each indexed draw of one frame, in order.
+std::vector<int> SquaresPerDraw(RecordingGraphicsDevice* device)
+{
+    std::vector<int> squares;
+    for (const DriverCall& call : device->GetCalls("Renderer.DrawPrimitiveIndexed")) {
+        squares.push_back(std::stoi(call.arguments.substr(call.arguments.rfind(' ') + 1)) / 2);
+    }
+    return squares;
+}
+
+TEST_P(BasicEffectSpriteTest, NeighboursThatDrawAlikeShareADrawInTheirOrder)
+{
+    RefPtr<zv::Texture2D> texture = NewTexture(16, 8);
+    RefPtr<zv::Texture2D> other = NewTexture(8, 8);
+    std::vector<RefPtr<Sprite2D>> sprites;
+    // Three alike, one of another texture, two alike again; then one with
+    // another colour scale and one of priority 1, which is drawn first and
+    // so joins the first three.
+    for (zv::Texture2D* t : {texture.Get(), texture.Get(), texture.Get(), other.Get(), texture.Get(), texture.Get()}) {
+        sprites.push_back(Sprite2D::Create(t));
+        sprites.back()->SetPosition(Vector3(float(sprites.size()) * 4.0f, 2.0f, 0.0f));
+    }
+    sprites.push_back(Sprite2D::Create(texture.Get()));
+    sprites.back()->SetColorScale(zv::ColorF(1.0f, 0.5f, 1.0f, 1.0f));
+    sprites.push_back(Sprite2D::Create(texture.Get()));
+    sprites.back()->SetPriority(1);
+    const auto frame = [&] {
+        mScene->GetDefault2DSceneGraph()->UpdateFrame(0.016f);
+        RunRecorded();
+        Device()->ClearCalls();
+        mManager->GetMainViewport()->Render();
+        mManager->GetRenderingContext()->Flush();
+        RunRecorded();
+        return SquaresPerDraw(Device());
+    };
+    // The viewport's own blit draws no indexed squares.
+    EXPECT_EQ(frame(), (std::vector<int>{4, 1, 2, 1}));
+    mScene->SetNodeBatchingEnabled(false);
+    EXPECT_EQ(frame(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, BasicEffectSpriteTest, ::testing::Bool(), ModeName);
 INSTANTIATE_TEST_SUITE_P(Modes, SpriteTest, ::testing::Bool(), ModeName);
 INSTANTIATE_TEST_SUITE_P(Modes, PowerOfTwoSpriteTest, ::testing::Bool(), ModeName);
