@@ -1,6 +1,7 @@
 #include "Audio/XAudio2AudioPlayerBase.h"
 
 #include "Audio/AudioDecoder.h"
+#include "Audio/AudioUtils.h"
 #include "Audio/EmitterState.h"
 #include "Audio/XAudio2AudioDevice.h"
 #include "Base/Exception.h"
@@ -19,6 +20,11 @@ XAudio2AudioPlayerBase::XAudio2AudioPlayerBase(XAudio2AudioDevice* device)
 }
 
 XAudio2AudioPlayerBase::~XAudio2AudioPlayerBase()
+{
+    DestroyVoice();
+}
+
+void XAudio2AudioPlayerBase::DestroyVoice() noexcept
 {
     if (mVoice) {
         try {
@@ -123,8 +129,9 @@ float XAudio2AudioPlayerBase::GetEmitterDistance() const
 void XAudio2AudioPlayerBase::CreateVoice()
 {
     Stop();
-    const WaveFormatEx format = *GetAudioDecoder()->GetWaveFormat();
-    mVoice = mXAudio2Device->GetVoiceEngine()->CreateSourceVoice(format, MaxFrequencyRatio);
+    WaveFormatExtensible format;
+    AudioUtils::CopyWaveFormat(*GetAudioDecoder()->GetWaveFormat(), &format);
+    mVoice = mXAudio2Device->GetVoiceEngine()->CreateSourceVoice(format.Format, MaxFrequencyRatio);
     mVoice->FlushSourceBuffers();
 }
 

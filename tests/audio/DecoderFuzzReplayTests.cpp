@@ -1,8 +1,6 @@
 #include "../fuzz/AudioFuzzEntryPoints.h"
 
-#include "DecoderTestSupport.h"
-#include "FuzzMutator.h"
-#include "Mp3Fixtures.h"
+#include "FuzzSeeds.h"
 
 #include <gtest/gtest.h>
 
@@ -11,28 +9,13 @@
 namespace {
 
 using audiotest::Bytes;
-using audiotest::Mutator;
 
 // Bounded fixed-seed passes of the Ogg Vorbis and MP3 libFuzzer entry
 // points, under the build's sanitizers and on both targets' libraries.
-void Replay(const Bytes& seed, uint32_t seedValue, int rounds, void (*entry)(const uint8_t*, size_t))
-{
-    Mutator mutator(seedValue);
-    entry(seed.data(), seed.size());
-    for (int i = 0; i < rounds; ++i) {
-        const Bytes input = mutator.Mutate(seed);
-        entry(input.data(), input.size());
-    }
-}
-
 TEST(DecoderFuzzReplayTest, MutatedOggFilesAreReadSafely)
 {
-    audiotest::OggTone tone;
-    tone.channels = 1;
-    tone.rate = 8000;
-    tone.samples = 3000;
-    tone.comments = {"LOOPSTART=100", "LOOPLENGTH=2000"};
-    Replay(audiotest::EncodeOgg(tone), 20261227, 400, &zv::fuzz::FuzzOgg);
+    audiotest::ForEachFuzzInput(audiotest::OggFuzzSeeds(), 400,
+                                [](const Bytes& input) { zv::fuzz::FuzzOgg(input.data(), input.size()); });
 }
 
 Bytes FromHex(const char* hex)
@@ -57,15 +40,8 @@ TEST(DecoderFuzzReplayTest, MutatedMp3FilesAreReadSafely)
         "555555555555555555555555555555555555555555555555555555555555555555555555555555555555555555555555"
         "5555a40000000000000055555555555555555555555555555555");
     zv::fuzz::FuzzMp3(damaged.data(), damaged.size());
-    Bytes crafted = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 4, 1, 2, 3, 4, 0xFF, 0xFB, 0x90, 0x00};
-    crafted.resize(900, 0x55);
-    Replay(audiotest::Mp3Fixture_tone_22k_mono(), 20261228, 300, &zv::fuzz::FuzzMp3);
-    Replay(crafted, 20261229, 300, &zv::fuzz::FuzzMp3);
-    // The head of a variable-bitrate file: its Xing frame with the LAME tag
-    // (whose counts then disagree with the frames there are) and frames of
-    // many lengths.
-    const Bytes vbr = audiotest::Mp3Fixture_vbr_v4();
-    Replay(Bytes(vbr.begin(), vbr.begin() + 3000), 20261230, 300, &zv::fuzz::FuzzMp3);
+    audiotest::ForEachFuzzInput(audiotest::Mp3FuzzSeeds(), 300,
+                                [](const Bytes& input) { zv::fuzz::FuzzMp3(input.data(), input.size()); });
 }
 
 }  // namespace

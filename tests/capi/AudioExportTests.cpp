@@ -1,47 +1,26 @@
+#include "WaveFixtures.h"
 #include "ZarvecC.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-void Put16(std::vector<uint8_t>& bytes, uint16_t value)
-{
-    bytes.push_back(static_cast<uint8_t>(value));
-    bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& bytes, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-}
-
 // A mono 16-bit WAVE of the given number of frames at 8 kHz.
 std::vector<uint8_t> Wave(uint32_t frames)
 {
-    std::vector<uint8_t> bytes;
-    const char* riff = "RIFF\0\0\0\0WAVEfmt ";
-    bytes.insert(bytes.end(), riff, riff + 16);
-    Put32(bytes, 16);
-    Put16(bytes, 1);
-    Put16(bytes, 1);
-    Put32(bytes, 8000);
-    Put32(bytes, 16000);
-    Put16(bytes, 2);
-    Put16(bytes, 16);
-    const char* data = "data";
-    bytes.insert(bytes.end(), data, data + 4);
-    Put32(bytes, frames * 2);
-    bytes.resize(bytes.size() + frames * 2, 0x10);
-    return bytes;
+    audiotest::WaveSpec spec;
+    return audiotest::ToneWave(spec, 440.0, frames / 8000.0);
 }
 
 class AudioExportTest : public ::testing::Test
@@ -323,6 +302,42 @@ TEST_F(AudioExportTest, SourcesThatCannotPlayGiveTheirCodes)
     EXPECT_EQ(ZV_ERR_FILE_NOT_FOUND, ZVGameAudio_PlaySE3DXYZ("missing.wav", 1, 0, 0, 5, 1, 1));
     EXPECT_EQ(ZV_ERR_FILE_NOT_FOUND, ZVSound_Create("missing.wav", &h));
     EXPECT_EQ(0, h);
+}
+
+TEST_F(AudioExportTest, DataThatIsNoAudioIsAnInvalidFormatWhateverItsSize)
+{
+    // Text, and the head of a PNG, from memory and from a file: a file
+    // shorter than a trailing tag was once an I/O failure.
+    std::vector<std::string> paths;
+    for (size_t size : {1u, 3u, 4u, 64u, 127u, 128u, 129u, 1000u}) {
+        for (const char* head : {"plain text", "\x89PNG\r\n\x1A\n"}) {
+            // A file of its own each time: a path's loaded stream is cached.
+            const std::string path = ::testing::TempDir() + "zv-not-audio-" + std::to_string(paths.size()) + ".bin";
+            paths.push_back(path);
+            std::vector<uint8_t> bytes(size, 'x');
+            std::memcpy(bytes.data(), head, std::min(size, std::strlen(head)));
+            ZVHandle h = 0;
+            EXPECT_EQ(ZV_ERR_INVALID_FORMAT, ZVSound_CreateMem(bytes.data(), static_cast<int>(size), &h)) << size;
+            FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+            ASSERT_EQ(ZV_OK, ZVSound_Create(path.c_str(), &h)) << size;
+            int64_t total = 0;
+            ZVResult result = ZV_OK;
+            for (int i = 0; i < 400 && result == ZV_OK; ++i) {
+                result = ZVSound_GetTotalSamples(h, &total);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            EXPECT_EQ(ZV_ERR_INVALID_FORMAT, result) << size << " bytes from a file";
+            EXPECT_EQ(ZV_OK, ZVObject_Release(h));
+        }
+    }
+    // The engine lets its files go as it ends.
+    ZVEngine_Terminate();
+    for (const std::string& path : paths) {
+        std::remove(path.c_str());
+    }
 }
 
 TEST_F(AudioExportTest, MemorySoundsPlayAndStateFollowsAtTheNextPass)

@@ -1,9 +1,10 @@
 #include "FAudio/FAudioVoiceEngine.h"
 
+#include "Audio/AudioUtils.h"
 #include "Base/Exception.h"
+#include "NativeWaveFormat.h"
 #include "PlatformAudioVoiceEngine.h"
 
-#include <cstring>
 
 namespace zv::detail {
 
@@ -104,26 +105,21 @@ bool FAudioVoiceEngine::GetDeviceDetails(AudioDeviceDetails* details)
     details->displayName = Narrow(native.DisplayName, 256);
     details->role = static_cast<int>(native.Role);
     details->channelMask = native.OutputFormat.dwChannelMask;
-    const FAudioWaveFormatEx& format = native.OutputFormat.Format;
-    details->outputFormat = WaveFormatEx{format.wFormatTag,     format.nChannels,   format.nSamplesPerSec,
-                                         format.nAvgBytesPerSec, format.nBlockAlign, format.wBitsPerSample,
-                                         format.cbSize};
+    details->outputFormat = FromNativeWaveFormat(native.OutputFormat.Format);
     return true;
 }
 
 std::unique_ptr<IAudioSourceVoice> FAudioVoiceEngine::CreateSourceVoice(const WaveFormatEx& format,
                                                                         float maxFrequencyRatio)
 {
-    FAudioWaveFormatEx native{};
-    native.wFormatTag = format.wFormatTag;
-    native.nChannels = format.nChannels;
-    native.nSamplesPerSec = format.nSamplesPerSec;
-    native.nAvgBytesPerSec = format.nAvgBytesPerSec;
-    native.nBlockAlign = format.nBlockAlign;
-    native.wBitsPerSample = format.wBitsPerSample;
-    native.cbSize = 0;
+    // FAudio reads past a plain record's end for the formats it does not
+    // know, and decodes nothing for some it accepts.
+    AudioUtils::CheckVoiceFormat(format, "the source voice");
+    WaveFormatExtensible whole;
+    AudioUtils::CopyWaveFormat(format, &whole);
+    FAudioWaveFormatExtensible native = ToNativeWaveFormat<FAudioWaveFormatExtensible>(whole);
     FAudioSourceVoice* voice = nullptr;
-    Check(FAudio_CreateSourceVoice(mAudio, &voice, &native, 0, maxFrequencyRatio, nullptr, nullptr, nullptr));
+    Check(FAudio_CreateSourceVoice(mAudio, &voice, &native.Format, 0, maxFrequencyRatio, nullptr, nullptr, nullptr));
     return std::make_unique<FAudioSourceVoiceAdapter>(voice, mMaster);
 }
 

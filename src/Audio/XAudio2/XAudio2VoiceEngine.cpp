@@ -1,9 +1,12 @@
 #include "XAudio2/XAudio2VoiceEngine.h"
 
+#include "Audio/AudioUtils.h"
 #include "Base/Exception.h"
+#include "NativeWaveFormat.h"
 #include "PlatformAudioVoiceEngine.h"
 
 #include <objbase.h>
+
 
 namespace zv::detail {
 
@@ -126,26 +129,21 @@ bool XAudio2VoiceEngine::GetDeviceDetails(AudioDeviceDetails* details)
     details->displayName = Narrow(native.DisplayName, 256);
     details->role = static_cast<int>(native.Role);
     details->channelMask = native.OutputFormat.dwChannelMask;
-    const WAVEFORMATEX& format = native.OutputFormat.Format;
-    details->outputFormat = WaveFormatEx{format.wFormatTag,     format.nChannels,   format.nSamplesPerSec,
-                                         format.nAvgBytesPerSec, format.nBlockAlign, format.wBitsPerSample,
-                                         format.cbSize};
+    details->outputFormat = FromNativeWaveFormat(native.OutputFormat.Format);
     return true;
 }
 
 std::unique_ptr<IAudioSourceVoice> XAudio2VoiceEngine::CreateSourceVoice(const WaveFormatEx& format,
                                                                          float maxFrequencyRatio)
 {
-    WAVEFORMATEX native{};
-    native.wFormatTag = format.wFormatTag;
-    native.nChannels = format.nChannels;
-    native.nSamplesPerSec = format.nSamplesPerSec;
-    native.nAvgBytesPerSec = format.nAvgBytesPerSec;
-    native.nBlockAlign = format.nBlockAlign;
-    native.wBitsPerSample = format.wBitsPerSample;
-    native.cbSize = 0;
+    // XAudio2 reads past a plain record's end for the formats it does not
+    // know, and decodes nothing for some it accepts.
+    AudioUtils::CheckVoiceFormat(format, "the source voice");
+    WaveFormatExtensible whole;
+    AudioUtils::CopyWaveFormat(format, &whole);
+    WAVEFORMATEXTENSIBLE native = ToNativeWaveFormat<WAVEFORMATEXTENSIBLE>(whole);
     IXAudio2SourceVoice* voice = nullptr;
-    Check(mEngine->CreateSourceVoice(&voice, &native, 0, maxFrequencyRatio, nullptr, nullptr, nullptr));
+    Check(mEngine->CreateSourceVoice(&voice, &native.Format, 0, maxFrequencyRatio, nullptr, nullptr, nullptr));
     return std::make_unique<XAudio2SourceVoiceAdapter>(reinterpret_cast<IXAudio27SourceVoice*>(voice), mMaster);
 }
 
