@@ -706,8 +706,11 @@ void PrintSpritesPerFrame(const RatioReporter& reporter, const std::string& name
 
 int main(int argc, char** argv)
 {
-    // Mesa: no waiting for a vertical blank on either side.
+    // Mesa: no waiting for a vertical blank on either side, and a fixed
+    // number of rasterising threads, so that other work on a shared
+    // machine slows both sides alike.
     setenv("vblank_mode", "0", 1);
+    setenv("LP_NUM_THREADS", "4", 0);
     if (argc == 5 && std::strcmp(argv[1], "--resident") == 0) {
         gTexturePath = argv[4];
         return MeasureResident(argv[2], std::atoi(argv[3]));
