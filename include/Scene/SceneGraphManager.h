@@ -21,11 +21,13 @@ class FileManager;
 class GraphicsFrameReport;
 class GraphicsManager;
 class IEffectBatchRenderer;
+class MaterialList2;
 class MMDSceneGraph;
 class MMEShader;
 class RenderingPass;
 class SceneGraphRenderingContext;
 class SceneNode;
+class Texture;
 class Texture2D;
 class Viewport;
 
@@ -138,6 +140,14 @@ public:
     // call (the default), or each node on its own; the pixels are the same.
     void SetNodeBatchingEnabled(bool enabled) { mNodeBatchingEnabled = enabled; }
     bool IsNodeBatchingEnabled() const { return mNodeBatchingEnabled; }
+    // The material list of one subset that sprites of this texture (or
+    // none) share while none of them changed its materials; the update of
+    // each frame lets go of the lists no sprite draws with any more.
+    MaterialList2* GetSharedSpriteMaterials(Texture* texture);
+    // A node left the shared list of that texture: when no other draws
+    // with it, it goes now. The list is not touched unless it is the one
+    // kept for the texture.
+    void ReleaseSharedSpriteMaterials(Texture* texture, const MaterialList2* list);
 
 private:
     using NodeNameMap = std::multimap<String, SceneNode*>;
@@ -167,6 +177,7 @@ private:
     RefPtr<CameraViewportLayer> mDefault2DCameraLayer;
     Viewport* mMainViewport;
     bool mNodeBatchingEnabled = true;
+    std::map<Texture*, RefPtr<MaterialList2>> mSharedSpriteMaterials;
 };
 
 }  // namespace zv

@@ -89,7 +89,12 @@ public:
     void SetShader(Shader* shader);
     Shader* GetShader() const;
 
-    MaterialList2* GetMaterialList() { return &mMaterialList; }
+    // The node's own list, to read or change: a list it shares with other
+    // nodes is copied first.
+    MaterialList2* GetMaterialList();
+    // The list the node draws with, its own or shared, not to be changed.
+    const MaterialList2* GetDrawingMaterialList() const { return mMaterialList.Get(); }
+    bool IsMaterialListShared() const { return mMaterialListShared; }
     const RenderStateRecord& GetRenderStateRecord() const { return mRenderState; }
 
     // Draws the whole node through the context's current pass, starting
@@ -101,12 +106,22 @@ public:
     // counts itself; a batch counts the nodes its first node drew for.
     void CountDraw();
 
+protected:
+    // Draws with a list that other nodes of the same materials share, of
+    // this node's subset count, until something asks for the node's own
+    // (GetMaterialList, a main-material setter): many alike nodes then
+    // keep and update one list.
+    void ShareMaterialList(MaterialList2* shared);
+
 private:
     Material2* GetCheckedMainMaterial() const;
+    Material2* GetOwnMainMaterial();
+    void ReplaceMaterialList(const RefPtr<MaterialList2>& list, bool shared);
     static RenderingContext* GetCheckedRenderingContext(SceneGraphRenderingContext* context);
 
     int mSubsetCount = 0;
-    MaterialList2 mMaterialList;
+    RefPtr<MaterialList2> mMaterialList;
+    bool mMaterialListShared = false;
     RenderStateRecord mRenderState;
     bool mVisible = true;
     // No references: lights are not owned.

@@ -86,7 +86,7 @@ void MMERenderingPass::FlushBatch(SceneGraphRenderingContext* context)
 MMEShaderTechnique* MMERenderingPass::FindSubsetTechnique(MMEShader* effect, VisualNode* node,
                                                           int subsetIndex) const
 {
-    const detail::MaterialInstance& material = node->GetMaterialList()->GetMaterialInstance(subsetIndex);
+    const detail::MaterialInstance& material = node->GetDrawingMaterialList()->GetMaterialInstance(subsetIndex);
     Material2* owner = material.m_owner;
     const bool useTexture = owner != nullptr && owner->GetTexture() != nullptr;
     bool useSphereMap = false;
@@ -129,7 +129,7 @@ bool MMERenderingPass::MakeBatchKey(VisualNode* node, detail::NodeBatch::Key* ke
     key->effect = effect;
     key->technique = technique;
     key->state = node->GetRenderStateRecord();
-    key->material = &node->GetMaterialList()->GetMaterialInstance(0);
+    key->material = &node->GetDrawingMaterialList()->GetMaterialInstance(0);
     key->transformed = batching == MMEShader::NodeBatching::PositionsOnCpu;
     return true;
 }

@@ -46,7 +46,7 @@ bool RenderingPass::Matches(const PriorityParamsEntry& entry, SceneNode* node) c
         return true;
     }
     if (entry.pattern == "self" && node->GetSceneNodeType() == SceneNodeType::VisualNode) {
-        Material2* main = static_cast<VisualNode*>(node)->GetMaterialList()->GetMainMaterial();
+        Material2* main = static_cast<VisualNode*>(node)->GetDrawingMaterialList()->GetMainMaterial();
         Shader* effect = main != nullptr ? main->GetShader() : nullptr;
         return effect != nullptr && effect == static_cast<Shader*>(GetOwnerEffect());
     }
@@ -91,7 +91,7 @@ bool RenderingPass::FindNodeEffect(SceneNode* node, int subsetIndex, NodeEffect*
     } else if (mPriorityParams.IsEmpty() && node->GetSceneNodeType() == SceneNodeType::VisualNode) {
         // A plain Shader on the material is no effect for this pass.
         auto* visual = static_cast<VisualNode*>(node);
-        detail::MaterialInstance& material = visual->GetMaterialList()->GetMaterialInstance(subsetIndex);
+        const detail::MaterialInstance& material = visual->GetDrawingMaterialList()->GetMaterialInstance(subsetIndex);
         result.effect = dynamic_cast<MMEShader*>(material.shader);
     }
     if (result.effect == nullptr) {

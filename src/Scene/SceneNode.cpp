@@ -149,7 +149,11 @@ SceneNode::RenderingPassClientData& SceneNode::GetRenderingPassClientData(int pa
     if (passId < 0 || passId >= MaxRenderingPassCount) {
         ZV_THROW(OutOfRangeException());
     }
-    return mRenderingPassClientData[passId];
+    const auto index = static_cast<size_t>(passId);
+    if (index >= mRenderingPassClientData.size()) {
+        mRenderingPassClientData.resize(index + 1);
+    }
+    return mRenderingPassClientData[index];
 }
 
 void SceneNode::RebuildLocalMatrix()

@@ -63,6 +63,9 @@ void Sprite::Initialize(SceneGraph* owner, SpriteCoord coord)
         ZV_THROW(InvalidOperationException("The scene-graph manager has no default scene graph for the sprite."));
     }
     VisualNode::Initialize(owner, 1);
+    if (manager != nullptr) {
+        ShareMaterialList(manager->GetSharedSpriteMaterials(nullptr));
+    }
     mCoord = coord;
     mSrcRect = Rect(0, 0, -1, -1);
     SetSize(SizeF(-1.0f, -1.0f));
@@ -72,7 +75,7 @@ void Sprite::Initialize(SceneGraph* owner, SpriteCoord coord)
 
 Material2* Sprite::GetSpriteMaterial() const
 {
-    auto* materials = const_cast<Sprite*>(this)->GetMaterialList();
+    const MaterialList2* materials = GetDrawingMaterialList();
     if (materials->GetCount() == 0) {
         ZV_THROW(InvalidOperationException("The sprite has no material before Initialize."));
     }
@@ -80,10 +83,17 @@ Material2* Sprite::GetSpriteMaterial() const
 }
 
 // The subset's material, not the main one: the effect's MATERIALTEXTURE
-// reads the subset's texture.
+// reads the subset's texture. A sprite whose materials nothing changed
+// draws with the list its manager keeps for sprites of that texture.
 void Sprite::SetTexture(Texture* texture)
 {
-    GetSpriteMaterial()->SetTexture(texture);
+    GetSpriteMaterial();
+    SceneGraphManager* manager = GetManager();
+    if (IsMaterialListShared() && manager != nullptr) {
+        ShareMaterialList(manager->GetSharedSpriteMaterials(texture));
+    } else {
+        GetMaterialList()->GetAt(0)->SetTexture(texture);
+    }
     UpdateTexUV();
     UpdateVertexData();
 }
