@@ -1,9 +1,10 @@
 // Drawing laid-out text into a bitmap, as the ratio of a FreeType loop's
 // time, with FreeType's own glyph caches, to the engine's (higher is
-// better): DejaVu Sans at 16 pixels, 40 lines of 80 printable ASCII characters drawn from
-// std::mt19937 seed 1, opaque fill, no stroke, into a 1024 x 1024 RGBA
-// bitmap. The engine's layout alone (SetText, then the items) is timed
-// beside it. Caches are warmed before timing.
+// better): DejaVu Sans at 16 pixels, 40 lines of 80 printable ASCII
+// characters drawn from std::mt19937 seed 1, opaque fill, no stroke, into
+// a 1024 x 1024 RGBA bitmap. The engine's layout alone (SetText, then the
+// items) is timed beside it. Caches are warmed before timing, and the
+// pictures of both sides after one draw are compared.
 
 #include "Base/RefPtr.h"
 #include "Graphics/Bitmap.h"
