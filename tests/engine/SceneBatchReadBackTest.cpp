@@ -4,18 +4,17 @@
 #include "Engine/EngineManager.h"
 #include "Engine/EngineSettings.h"
 #include "EngineDevices.h"
+#include "EngineFrames.h"
 #include "FakeFrameClock.h"
 #include "Graphics/Bitmap.h"
 #include "Graphics/Color.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/RenderTarget.h"
-#include "Graphics/RenderingThread.h"
 #include "Graphics/Texture2D.h"
 #include "Graphics/Viewport.h"
 #include "Math/Quaternion.h"
 #include "Math/Vector3.h"
-#include "Platform/PlatformManager.h"
 #include "Scene/SceneGraphManager.h"
 #include "Scene/Sprite2D.h"
 #include "Scene/Sprite3D.h"
@@ -76,13 +75,8 @@ protected:
     // the top, red, green and blue.
     std::vector<uint8_t> Frame()
     {
-        mClock.Advance(16);
-        EXPECT_TRUE(mEngine->UpdateFrame());
+        enginetest::RunFrames(*mEngine, mClock, 1);
         zv::GraphicsManager* graphics = mEngine->GetGraphicsManager();
-        if (zv::RenderingThread* thread = graphics->GetRenderingThread()) {
-            thread->WaitIdle();
-        }
-        mEngine->GetPlatformManager()->DoEvents();
         zv::RenderTarget* layer = graphics->GetMainViewport()->GetPrimaryLayerTarget();
         zv::Bitmap* bitmap = layer->Lock();
         const bool bgr = bitmap->GetPixelFormat() == zv::PixelFormat::B8G8R8A8 ||
@@ -155,9 +149,11 @@ TEST_P(SceneBatchReadBackTest, BatchedAndSingleDrawsGiveTheSameBytes)
 
     zv::SceneGraphManager* scene = mEngine->GetSceneGraphManager();
     ASSERT_TRUE(scene->IsNodeBatchingEnabled());
-    // A new window shows its first frames late under Wine; the layer is
-    // read all the same, the second frame as the first.
-    Frame();
+    // The first frames of a new window may see it settle (its size, its
+    // first events): the compared ones come after.
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+    }
     const std::vector<uint8_t> batched = Frame();
     scene->SetNodeBatchingEnabled(false);
     const std::vector<uint8_t> single = Frame();
