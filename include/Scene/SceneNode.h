@@ -122,6 +122,8 @@ private:
     Vector3 mCenter;
     int32_t mPriority = 0;
     bool mTransformModified = true;
+    bool mLocalIsIdentity = false;
+    bool mGlobalIsIdentity = false;
     bool mAutoRemove = false;
     RefPtr<SceneNodeRefList> mChildren;
     SceneNode* mParent = nullptr;

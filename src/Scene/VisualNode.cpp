@@ -59,7 +59,11 @@ void VisualNode::Initialize(SceneGraph* owner, int subsetCount)
 
 void VisualNode::UpdateTransformHierarchy(SceneNode* parent, float elapsedTime)
 {
-    mMaterialList->UpdateMaterialInstances();
+    // A shared list is made with its records and never changed: changing
+    // it would have given the node a copy of its own.
+    if (!mMaterialListShared) {
+        mMaterialList->UpdateMaterialInstances();
+    }
     SceneNode::UpdateTransformHierarchy(parent, elapsedTime);
 }
 
