@@ -41,8 +41,11 @@ inline RefPtr<Bitmap> DecodeImage(const uint8_t* data, size_t size)
 
 inline void FuzzImageTexture(RecordingGraphicsEnvironment& environment, const uint8_t* data, size_t size)
 {
-    // The device's log of driver calls would grow with every input.
+    // The device's log of driver calls would grow with every input, and so
+    // would the objects it made: a present collects those the engine let
+    // go, and nothing presents here.
     environment.GetDevice()->ClearCalls();
+    environment.GetDevice()->GCDeviceResource();
     const RefPtr<Bitmap> decoded = DecodeImage(data, size);
     const TextureFormat formats[] = {TextureFormat::R8G8B8A8, TextureFormat::B8G8R8A8, TextureFormat::B8G8R8X8,
                                      TextureFormat::Unknown, TextureFormat::R32G32B32A32_Float};

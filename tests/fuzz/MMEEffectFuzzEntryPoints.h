@@ -284,8 +284,11 @@ inline void FuzzMMEEffect(MMEEffectEnvironment& environment, const uint8_t* data
     if (!DescribeEffect(data, size, &description)) {
         return;
     }
-    // The device's log of driver calls would grow with every input.
+    // The device's log of driver calls would grow with every input, and so
+    // would the objects it made: a present collects those the engine let
+    // go, and nothing presents here.
     environment.GetDevice()->ClearCalls();
+    environment.GetDevice()->GCDeviceResource();
     environment.GetDevice()->AddEffect(MMEEffectEnvironment::EffectKey, description);
     MMEShaderErrorInfo errors;
     RefPtr<MMEShader> shader;
