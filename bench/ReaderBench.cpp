@@ -536,9 +536,9 @@ int main(int argc, char** argv)
         }
     }
     reporter.PrintRatio("zv::JsonReader vs RapidJSON", "Json/JsonReader", "Json/RapidJSON", RatioReporter::Kind::Speed,
-                        0.8);
+                        0.9);
     reporter.PrintRatio("zv::JsonReader2 vs RapidJSON", "Json/JsonReader2", "Json/RapidJSON",
-                        RatioReporter::Kind::Speed, 0.5);
+                        RatioReporter::Kind::Speed, 0.7);
     PugiDocument().reset();
     ReleaseReaders();
     xmlCleanupParser();

@@ -11,6 +11,8 @@
 #include <vorbis/vorbisenc.h>
 #include <zlib.h>
 #ifndef _WIN32
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <fontconfig/fontconfig.h>
 #include <mpg123.h>
 #endif
@@ -217,6 +219,34 @@ TEST(Dependencies, GlewLinks)
 }
 
 #ifndef _WIN32
+// The back traces load libunwind at run time, on its own, and expect the
+// return addresses that glibc's backtrace gives.
+__attribute__((noinline)) int CaptureBoth(void** fast, void** plain, int (*capture)(void**, int), int* plainCount)
+{
+    const int fastCount = capture(fast, 16);
+    *plainCount = backtrace(plain, 16);
+    return fastCount;
+}
+
+TEST(Dependencies, LibunwindCapturesTheCallersFrames)
+{
+    void* module = dlopen("libunwind.so.8", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, module) << dlerror();
+    auto capture = reinterpret_cast<int (*)(void**, int)>(dlsym(module, "unw_backtrace"));
+    ASSERT_NE(nullptr, capture);
+    void* fast[16] = {};
+    void* plain[16] = {};
+    int plainCount = 0;
+    const int fastCount = CaptureBoth(fast, plain, capture, &plainCount);
+    ASSERT_GE(fastCount, 3);
+    ASSERT_EQ(plainCount, fastCount);
+    // The first addresses are the two calls' own; the callers' are shared.
+    for (int i = 1; i < fastCount; ++i) {
+        EXPECT_EQ(plain[i], fast[i]) << "frame " << i;
+    }
+    dlclose(module);
+}
+
 TEST(Dependencies, FontconfigMatchesAnInstalledFamily)
 {
     // DejaVu Sans is installed with the build dependencies.
