@@ -375,8 +375,9 @@ bool JsonReader2::ReadNumber()
     if (length == 0) {
         return RecordError(JsonParseError2::InvalidToken);
     }
-    double value = 0;
-    if (!detail::JsonNumber::TryConvert(run, length, &value)) {
+    // The value is not kept: a run that certainly converts needs no
+    // conversion.
+    if (!detail::JsonNumber::IsPlain(run, length)) {
         const char* converted = run;
         NumberConversionResult result = NumberConversionResult::Success;
         StringTraits::ToDouble(run, length, &converted, &result);
