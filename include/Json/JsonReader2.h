@@ -81,6 +81,7 @@ private:
         Container container = Container::None;
     };
 
+    bool ReadInPlace();
     bool Dispatch();
     bool ReadValue();
     bool ReadMember();

@@ -12,17 +12,21 @@ const String* StringCache::Find(const char* text, int length)
     if (length == 0) {
         return &String::GetEmpty();
     }
-    // A few characters tell short texts apart well enough.
-    unsigned hash = static_cast<unsigned>(length) * 0x9E3779B1u;
-    hash ^= static_cast<unsigned char>(text[0]) * 0x85EBCA77u;
-    hash ^= static_cast<unsigned char>(text[length / 2]) * 0xC2B2AE3Du;
-    hash ^= static_cast<unsigned char>(text[length - 1]) * 0x27D4EB2Fu;
-    int index = static_cast<int>((hash >> 16) % SlotCount);
+    // A few characters tell short texts apart well enough; shifts and
+    // exclusive ors keep the slot's address a short step from the text.
+    const unsigned first = static_cast<unsigned char>(text[0]);
+    const unsigned middle = static_cast<unsigned char>(text[length / 2]);
+    const unsigned last = static_cast<unsigned char>(text[length - 1]);
+    unsigned hash = static_cast<unsigned>(length) ^ (first << 1) ^ (middle << 3) ^ (last << 5);
+    hash ^= hash >> 6;
+    const int index = static_cast<int>(hash % SlotCount);
     String& slot = mSlots[index];
     const char* kept = mTexts[index];
     bool same = mLengths[index] == length;
     for (int i = 0; same && i < length; ++i) {
-        same = kept[i] == text[i];
+        if (kept[i] != text[i]) {
+            same = false;
+        }
     }
     if (!same) {
         // Reset first: a failed copy leaves the slot empty, not mislabelled.
