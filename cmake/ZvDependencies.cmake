@@ -1,6 +1,8 @@
 # The third-party libraries, as imported targets zv::<name>. Linux takes
-# Debian's -dev packages; the Windows build takes the static libraries that
-# tools/setup-deps cross-built into ZV_WIN32_DEPS_PREFIX.
+# Debian's -dev packages, and libvorbis from ZV_LINUX_DEPS_PREFIX, where
+# tools/setup-deps built it with the project's patches; the Windows build
+# takes the static libraries that tools/setup-deps cross-built into
+# ZV_WIN32_DEPS_PREFIX.
 
 if(WIN32)
     set(ZV_DEPS_HINTS ${ZV_WIN32_DEPS_PREFIX})
@@ -8,12 +10,22 @@ else()
     set(ZV_DEPS_HINTS)
 endif()
 
-# zv_find_dependency(name HEADER <file> [SUFFIXES <dirs>] LIBS <lib>... [LINK <target>...] [DEFINES <def>...])
+# zv_find_dependency(name HEADER <file> [SUFFIXES <dirs>] LIBS <lib>... [LINK <target>...] [DEFINES <def>...]
+#                    [ONLY_IN <prefix>])
 # The LIBS are listed in static link order: users first, what they use last;
-# "a|b" names alternatives for one library.
+# "a|b" names alternatives for one library. ONLY_IN searches that prefix and
+# nothing else.
 function(zv_find_dependency name)
-    cmake_parse_arguments(arg "" "HEADER" "SUFFIXES;LIBS;LINK;DEFINES" ${ARGN})
-    find_path(ZV_${name}_INCLUDE ${arg_HEADER} HINTS ${ZV_DEPS_HINTS} PATH_SUFFIXES include ${arg_SUFFIXES})
+    cmake_parse_arguments(arg "" "HEADER;ONLY_IN" "SUFFIXES;LIBS;LINK;DEFINES" ${ARGN})
+    set(hints HINTS ${ZV_DEPS_HINTS})
+    set(var ZV_${name})
+    if(arg_ONLY_IN)
+        set(hints PATHS ${arg_ONLY_IN} NO_DEFAULT_PATH)
+        # Cached apart from an earlier search of the system's paths.
+        set(var ZV_${name}_ONLY_IN)
+    endif()
+    find_path(${var}_INCLUDE ${arg_HEADER} ${hints} PATH_SUFFIXES include ${arg_SUFFIXES})
+    set(ZV_${name}_INCLUDE ${${var}_INCLUDE})
     if(NOT ZV_${name}_INCLUDE)
         message(FATAL_ERROR "Dependency ${name}: header ${arg_HEADER} not found (run tools/setup-deps)")
     endif()
@@ -24,13 +36,13 @@ function(zv_find_dependency name)
     foreach(lib IN LISTS arg_LIBS)
         string(REPLACE "|" ";" names "${lib}")
         string(REGEX REPLACE "[|.]" "_" key "${lib}")
-        find_library(ZV_${name}_${key}_LIB NAMES ${names} HINTS ${ZV_DEPS_HINTS} PATH_SUFFIXES lib)
-        if(NOT ZV_${name}_${key}_LIB)
+        find_library(${var}_${key}_LIB NAMES ${names} ${hints} PATH_SUFFIXES lib)
+        if(NOT ${var}_${key}_LIB)
             message(FATAL_ERROR "Dependency ${name}: library ${lib} not found (run tools/setup-deps)")
         endif()
         set(target zv_dep_${name}_${key})
         add_library(${target} UNKNOWN IMPORTED GLOBAL)
-        set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${ZV_${name}_${key}_LIB})
+        set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${${var}_${key}_LIB})
         if(previous)
             set_property(TARGET ${previous} APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${target})
         else()
@@ -61,9 +73,17 @@ if(NOT WIN32)
     zv_find_dependency(fontconfig HEADER fontconfig/fontconfig.h LIBS fontconfig)
 endif()
 zv_find_dependency(ogg HEADER ogg/ogg.h LIBS ogg)
-zv_find_dependency(vorbis HEADER vorbis/vorbisfile.h LIBS vorbisfile vorbis LINK zv::ogg)
+if(WIN32)
+    set(zv_vorbis_prefix)
+else()
+    # The static patched build: Debian's shared libvorbis lacks the patches.
+    set(ZV_LINUX_DEPS_PREFIX "$ENV{HOME}/.cache/zarvecc/linux-deps" CACHE PATH
+        "Where tools/setup-deps installs the libraries it builds for Linux")
+    set(zv_vorbis_prefix ONLY_IN ${ZV_LINUX_DEPS_PREFIX})
+endif()
+zv_find_dependency(vorbis HEADER vorbis/vorbisfile.h LIBS libvorbisfile.a libvorbis.a LINK zv::ogg ${zv_vorbis_prefix})
 # The Vorbis encoder: tests only, to make their Ogg fixtures.
-zv_find_dependency(vorbisenc HEADER vorbis/vorbisenc.h LIBS vorbisenc LINK zv::vorbis)
+zv_find_dependency(vorbisenc HEADER vorbis/vorbisenc.h LIBS libvorbisenc.a LINK zv::vorbis ${zv_vorbis_prefix})
 if(NOT WIN32)
     # MP3 to PCM on Linux; Windows converts through the Audio Compression
     # Manager.

@@ -38,6 +38,8 @@
 #include "UI/UIMainWindow.h"
 #include "UI/UIManager.h"
 
+#include <exception>
+
 namespace zv {
 
 namespace {
@@ -89,22 +91,86 @@ EngineManager::EngineManager(const detail::EngineSettings& settings, IFrameClock
     }
 }
 
-// The shut-down order is fixed and is not the reverse of the start-up:
-// diagnostics viewer; assets; graphics finalisation (rendering thread and
-// device resources); platform (listener removed, window layer ended); scene
-// graph; model; effect; user interface; graphics release; physics; audio;
-// input; file; animation; then COM. The managers after the asset and
-// graphics steps may still hold textures and device objects, so their
-// Finalize has to cope with a finalised graphics manager.
+// Taken first by every initialiser. The outermost one notes which managers
+// exist; when its start-up leaves by an exception, it shuts down the ones
+// made since, so that no manager stays stored without having started and a
+// later call runs each failed step again.
+class EngineManager::StartUpScope
+{
+public:
+    explicit StartUpScope(EngineManager& engine)
+        : mEngine(engine), mOutermost(engine.mStartUpDepth == 0), mUncaught(std::uncaught_exceptions())
+    {
+        if (mOutermost) {
+            mBefore = engine.GetExistingManagers();
+        }
+        ++mEngine.mStartUpDepth;
+    }
+    ~StartUpScope()
+    {
+        --mEngine.mStartUpDepth;
+        if (mOutermost && std::uncaught_exceptions() > mUncaught) {
+            mEngine.ShutDownManagers(mBefore);
+        }
+    }
+    StartUpScope(const StartUpScope&) = delete;
+    StartUpScope& operator=(const StartUpScope&) = delete;
+
+private:
+    EngineManager& mEngine;
+    bool mOutermost;
+    int mUncaught;
+    ManagerSet mBefore;
+};
+
 EngineManager::~EngineManager()
 {
     // Nothing reads this engine's frame rates once it is gone.
     EngineDiagCore::GetInstance().OnEngineManagerDestroyed(this);
-    mDiagViewer = nullptr;
+    ShutDownManagers(ManagerSet());
+
+    if (mComInitialized) {
+        detail::ComApartment::Uninitialize();
+        mComInitialized = false;
+    }
+}
+
+EngineManager::ManagerSet EngineManager::GetExistingManagers() const
+{
+    ManagerSet set;
+    set.animation = mAnimationManager != nullptr;
+    set.file = mFileManager != nullptr;
+    set.platform = mPlatformManager != nullptr;
+    set.input = mInputManager != nullptr;
+    set.audio = mAudioManager != nullptr;
+    set.physics = mPhysicsManager != nullptr;
+    set.graphics = mGraphicsManager != nullptr;
+    set.assets = mAssetsManager != nullptr;
+    set.effect = mEffectManager != nullptr;
+    set.model = mModelManager != nullptr;
+    set.sceneGraph = mSceneGraphManager != nullptr;
+    set.ui = mUIManager != nullptr;
+    set.diagViewer = mDiagViewer != nullptr;
+    return set;
+}
+
+// The shut-down order is fixed and is not the reverse of the start-up:
+// diagnostics viewer; assets; graphics finalisation (rendering thread and
+// device resources); platform (listener removed, window layer ended); scene
+// graph; model; effect; user interface; graphics release; physics; audio;
+// input; file; animation. The managers after the asset and graphics steps
+// may still hold textures and device objects, so their Finalize has to cope
+// with a finalised graphics manager, and each Finalize with a start-up that
+// failed part way.
+void EngineManager::ShutDownManagers(const ManagerSet& keep) noexcept
+{
+    if (!keep.diagViewer) {
+        mDiagViewer = nullptr;
+    }
 
     // Parked textures and fonts go while their device and font manager are
     // still there.
-    if (mAssetsManager) {
+    if (mAssetsManager && !keep.assets) {
         mAssetsManager->Finalize();
         mAssetsManager = nullptr;
     }
@@ -112,16 +178,17 @@ EngineManager::~EngineManager()
     // Stops the rendering thread and drops the device resources while the
     // window is still there; the manager itself goes after the managers
     // that may still hold its objects.
-    if (mGraphicsManager) {
+    const bool graphicsGoes = mGraphicsManager && !keep.graphics;
+    if (graphicsGoes) {
         mGraphicsManager->Finalize();
     }
 
-    if (mPlatformManager) {
+    if (mPlatformManager && !keep.platform) {
         if (PlatformWindow* mainWindow = mPlatformManager->GetMainWindow()) {
             mainWindow->DetachEventListener(this);
         }
-        // The window thread's failure has nowhere to go from a destructor;
-        // the engine never starts that thread.
+        // The window thread's failure has nowhere to go from here; the
+        // engine never starts that thread.
         try {
             mPlatformManager->Finalize();
         } catch (const Exception&) {
@@ -130,17 +197,17 @@ EngineManager::~EngineManager()
     }
 
     // Finalize also ends the graphs' hold on the manager.
-    if (mSceneGraphManager) {
+    if (mSceneGraphManager && !keep.sceneGraph) {
         mSceneGraphManager->ReleaseDefaultSceneGraph();
         mSceneGraphManager = nullptr;
     }
-    if (mModelManager) {
+    if (mModelManager && !keep.model) {
         mModelManager->Finalize();
         mModelManager = nullptr;
     }
     // Its engine draws on the graphics manager's device; the rendering
     // thread that ran its draws has stopped.
-    if (mEffectManager) {
+    if (mEffectManager && !keep.effect) {
         if (mGraphicsManager) {
             mGraphicsManager->RemoveDeviceResetListener(mEffectManager.Get());
         }
@@ -149,40 +216,42 @@ EngineManager::~EngineManager()
     }
 
     // The element tree lets go of its brushes and fonts before the device.
-    if (mUIManager) {
+    if (mUIManager && !keep.ui) {
         mUIManager->Finalize();
         mUIManager = nullptr;
     }
 
-    if (mGraphicsManager) {
+    if (graphicsGoes) {
         mGraphicsManager->SetTextSystem(nullptr);
+        mGraphicsManager = nullptr;
     }
-    mGraphicsManager = nullptr;
-    mTextSystem.reset();
+    // Made for the graphics manager's start; it goes with it.
+    if (!keep.graphics) {
+        mTextSystem.reset();
+    }
 
     // Bodies let go of the manager's world only when the lists are cleared.
-    if (mPhysicsManager) {
+    if (mPhysicsManager && !keep.physics) {
         mPhysicsManager->Finalize();
         mPhysicsManager = nullptr;
     }
 
     // Its polling thread and queued loads use the file manager.
-    if (mAudioManager) {
+    if (mAudioManager && !keep.audio) {
         mAudioManager->Finalize();
         mAudioManager = nullptr;
     }
     // After the audio manager.
-    if (mInputManager) {
+    if (mInputManager && !keep.input) {
         mInputManager->Finalize();
         mInputManager = nullptr;
     }
     // Streams and queued loads of the other managers may still use it.
-    mFileManager = nullptr;
-    mAnimationManager = nullptr;
-
-    if (mComInitialized) {
-        detail::ComApartment::Uninitialize();
-        mComInitialized = false;
+    if (!keep.file) {
+        mFileManager = nullptr;
+    }
+    if (!keep.animation) {
+        mAnimationManager = nullptr;
     }
 }
 
@@ -191,6 +260,7 @@ EngineManager::~EngineManager()
 // model, user interface, scene graph, assets, and last the diagnostics core.
 void EngineManager::Initialize()
 {
+    const StartUpScope scope(*this);
     InitializePlatformManager();
     InitializeInputManager();
     InitializeFileManager();
@@ -219,6 +289,7 @@ void EngineManager::InitializeCommon()
 
 void EngineManager::InitializeAnimationManager()
 {
+    const StartUpScope scope(*this);
     if (mAnimationManager) {
         return;
     }
@@ -231,6 +302,7 @@ void EngineManager::InitializeAnimationManager()
 // the file manager afresh instead of running with part of the archives.
 void EngineManager::InitializeFileManager()
 {
+    const StartUpScope scope(*this);
     if (mFileManager) {
         return;
     }
@@ -246,6 +318,7 @@ void EngineManager::InitializeFileManager()
 
 void EngineManager::InitializePlatformManager()
 {
+    const StartUpScope scope(*this);
     InitializeCommon();
     if (mPlatformManager && mPlatformManager->GetMainWindow() != nullptr) {
         return;
@@ -259,8 +332,8 @@ void EngineManager::InitializePlatformManager()
     data.mainWindowSettings.userWindow = mConfigData.userMainWindow;
     data.useInternalUIThread = false;
 
-    // A failed start leaves the stored manager without a window manager, so
-    // that a later call tries again instead of running without a window.
+    // Stored before its start-up, so that a failure's unwinding finalises
+    // what the failed start left.
     if (!mPlatformManager) {
         mPlatformManager = NewObject<PlatformManager>();
     }
@@ -270,6 +343,7 @@ void EngineManager::InitializePlatformManager()
 
 void EngineManager::InitializeInputManager()
 {
+    const StartUpScope scope(*this);
     InitializePlatformManager();
     if (mInputManager) {
         return;
@@ -284,6 +358,7 @@ void EngineManager::InitializeInputManager()
 
 void EngineManager::InitializeAudioManager()
 {
+    const StartUpScope scope(*this);
     if (mAudioManager) {
         return;
     }
@@ -315,6 +390,7 @@ void EngineManager::InitializeAudioManager()
 // run beside the frame.
 void EngineManager::InitializePhysicsManager()
 {
+    const StartUpScope scope(*this);
     if (mPhysicsManager) {
         return;
     }
@@ -324,6 +400,7 @@ void EngineManager::InitializePhysicsManager()
 
 void EngineManager::InitializeGraphicsManager()
 {
+    const StartUpScope scope(*this);
     if (mGraphicsManager) {
         return;
     }
@@ -349,8 +426,8 @@ void EngineManager::InitializeGraphicsManager()
     mTextSystem = detail::CreateTextSystem();
     mTextSystem->Initialize(mFileManager.Get());
     data.textSystem = mTextSystem.get();
-    // Stored before its start-up, so that the destructor finalises what a
-    // failed start left and a later call does not start a second device.
+    // Stored before its start-up, so that a failure's unwinding finalises
+    // what the failed start left.
     mGraphicsManager = NewObject<GraphicsManager>();
     mGraphicsManager->Initialize(data);
 
@@ -365,6 +442,7 @@ void EngineManager::InitializeGraphicsManager()
 // now, and this step does not make it.
 void EngineManager::InitializeEffectManager()
 {
+    const StartUpScope scope(*this);
     if (mEffectManager) {
         return;
     }
@@ -382,23 +460,21 @@ void EngineManager::InitializeEffectManager()
 
 void EngineManager::InitializeModelManager()
 {
+    const StartUpScope scope(*this);
     if (mModelManager) {
         return;
     }
     InitializeCommon();
     InitializeGraphicsManager();
     InitializePhysicsManager();
-    if (!IsGraphicsStarted()) {
-        return;
-    }
     detail::ModelManager::ConfigData data;
     data.fileManager = mFileManager.Get();
     data.physicsManager = mPhysicsManager.Get();
     data.graphicsManager = mGraphicsManager.Get();
     data.modelCoreCacheSize = 32;
     data.modelCoreCacheMemorySize = 0;
-    // Stored before its start-up, so that shut-down finalises what a
-    // failed start left.
+    // Stored before its start-up, so that a failure's unwinding finalises
+    // what the failed start left.
     mModelManager = NewObject<detail::ModelManager>();
     mModelManager->Initialize(data);
 }
@@ -409,6 +485,7 @@ void EngineManager::InitializeDocumentsManager()
 
 void EngineManager::InitializeUIManager()
 {
+    const StartUpScope scope(*this);
     if (mUIManager) {
         return;
     }
@@ -417,9 +494,6 @@ void EngineManager::InitializeUIManager()
     InitializeGraphicsManager();
     InitializeDocumentsManager();
     InitializeAssetsManager();
-    if (!IsGraphicsStarted()) {
-        return;
-    }
     detail::UIManager::Settings data;
     data.graphicsManager = mGraphicsManager.Get();
     data.assetsManager = mAssetsManager.Get();
@@ -432,6 +506,7 @@ void EngineManager::InitializeUIManager()
 
 void EngineManager::InitializeSceneGraphManager()
 {
+    const StartUpScope scope(*this);
     if (mSceneGraphManager) {
         return;
     }
@@ -441,9 +516,6 @@ void EngineManager::InitializeSceneGraphManager()
     InitializePhysicsManager();
     InitializeEffectManager();
     InitializeModelManager();
-    if (!IsGraphicsStarted()) {
-        return;
-    }
 
     SceneGraphManager::ConfigData data;
     data.diagnostics = &EngineDiagCore::GetInstance();
@@ -462,6 +534,7 @@ void EngineManager::InitializeSceneGraphManager()
 
 void EngineManager::InitializeAssetsManager()
 {
+    const StartUpScope scope(*this);
     if (mAssetsManager) {
         return;
     }
@@ -541,7 +614,7 @@ bool EngineManager::BeginRendering()
             return false;
         }
     }
-    // A graphics start-up that failed part way left nothing to draw with.
+    // Without its swap chain or renderer there is nothing to draw with.
     SwapChain* swapChain = mGraphicsManager->GetMainSwapChain();
     Details::Renderer* renderer = mGraphicsManager->GetRenderer();
     if (swapChain == nullptr || renderer == nullptr) {
@@ -635,15 +708,6 @@ bool EngineManager::OnEvent(const PlatformEventArgs& e)
         mInputManager->OnEvent(e);
     }
     return false;
-}
-
-// A graphics manager whose start failed stays stored and is not started
-// again; the managers that draw are then left out, and the frames run
-// without them.
-bool EngineManager::IsGraphicsStarted() const
-{
-    return mGraphicsManager && mGraphicsManager->GetMainSwapChain() != nullptr &&
-           mGraphicsManager->GetRenderer() != nullptr && mGraphicsManager->GetMainViewport() != nullptr;
 }
 
 bool EngineManager::RouteToUI(const PlatformEventArgs& e)

@@ -7,6 +7,7 @@
 #include "IO/Stream.h"
 
 #include <atomic>
+#include <string>
 
 namespace zv::detail {
 
@@ -23,8 +24,9 @@ class AudioManager;
 class AudioStream : public CacheableRefObject<ASyncIOObject>
 {
 public:
-    // zv::ArgumentException for a null source.
-    AudioStream(AudioManager* manager, Stream* stream);
+    // zv::ArgumentException for a null source. The name (a path, say) is
+    // what load failures call the source.
+    AudioStream(AudioManager* manager, Stream* stream, const char* sourceName = nullptr);
     ~AudioStream() override;
 
     // Starts the load: queued on the manager's file manager, or run here
@@ -39,13 +41,17 @@ public:
     SourceFormat GetSourceFormat() const { return mSourceFormat.load(); }
     Stream* GetSourceStream() const { return mStream.Get(); }
     AudioManager* GetAudioManager() const { return mManager; }
+    const std::string& GetSourceName() const { return mSourceName; }
 
 protected:
+    // Recognises the source and reads its header; PCM that no voice can
+    // play fails here (AudioUtils::CheckVoiceFormat), before any player.
     void OnASyncIOProc() override;
 
 private:
     AudioManager* mManager;
     RefPtr<Stream> mStream;
+    std::string mSourceName;
     std::atomic<SourceFormat> mSourceFormat{SourceFormat::Unknown};
     RefPtr<AudioDecoder> mDecoder;
 };

@@ -77,12 +77,19 @@ class IAudioVoiceEngine
 public:
     static constexpr uint32_t Calculate3DFlags = 0x3D;  // matrix, low-pass, reverb, Doppler
     static constexpr float SpeedOfSound = 343.5f;
+    // What a source voice takes, on both engines.
+    static constexpr uint32_t MaxChannels = 64;
+    static constexpr uint32_t MinSampleRate = 1000;
+    static constexpr uint32_t MaxSampleRate = 200000;
 
     virtual ~IAudioVoiceEngine() = default;
 
     // False when the details cannot be read.
     virtual bool GetDeviceDetails(AudioDeviceDetails* details) = 0;
-    // A voice that feeds the mastering voice; flushed, not started.
+    // A voice that feeds the mastering voice; flushed, not started. An
+    // extensible format is read whole (WaveFormatExtensible). A format that
+    // AudioUtils::CheckVoiceFormat refuses raises its
+    // zv::InvalidFormatException and never reaches the engine.
     virtual std::unique_ptr<IAudioSourceVoice> CreateSourceVoice(const WaveFormatEx& format,
                                                                  float maxFrequencyRatio) = 0;
     virtual void Initialize3D(uint32_t channelMask, float speedOfSound) = 0;

@@ -2,6 +2,7 @@
 
 #include "Audio/AudioDecoder.h"
 #include "Audio/Mp3Converter.h"
+#include "Audio/Mp3FrameIndex.h"
 #include "Audio/MpegLayer3WaveFormat.h"
 #include "Base/RefPtr.h"
 #include "IO/Stream.h"
@@ -14,8 +15,10 @@
 namespace zv::detail {
 
 // MPEG-1 and MPEG-2 Layer III: skips the ID3 tags, describes the stream
-// from its first frame header and lets the platform's converter turn the
-// MPEG data into PCM, whole or one second at a time.
+// from its first frame header, finds every frame and lets the platform's
+// converter turn them into PCM, whole or a buffer at a time. The Xing or
+// Info frame is not converted, and the encoder delay and padding its LAME
+// extension gives are cut, so that the PCM is the sound that was encoded.
 class Mp3Decoder : public AudioDecoder
 {
 public:
@@ -38,9 +41,12 @@ public:
     // zv::InvalidFormatException when the stream holds less MPEG data than
     // it declared; the converter's exception when the conversion fails.
     void FillOnmemoryBuffer() override;
-    // Converts up to one second of MPEG data from position; reports the MPEG
-    // bytes consumed and the PCM bytes written. zv::InvalidOperationException
-    // after FillOnmemoryBuffer.
+    // Converts the whole frames from position on that the buffer holds;
+    // reports the MPEG bytes consumed (as far as the sound has come out: the
+    // data end once everything is out) and the PCM bytes written. A
+    // position other than where the last read ended starts a fresh
+    // conversion at the next frame, whose sound is then as in a pass from
+    // the start. zv::InvalidOperationException after FillOnmemoryBuffer.
     void Read(uint32_t position, void* buffer, uint32_t bufferSize, uint32_t* outReadSize,
               uint32_t* outWriteSize) override;
     // The next Read starts a fresh conversion.
@@ -50,10 +56,21 @@ public:
     const MpegLayer3WaveFormat& GetMpegFormat() const { return mMpegFormat; }
     // Where the MPEG data start in the stream.
     int64_t GetDataOffset() const { return mDataOffset; }
+    // The frames of the MPEG data.
+    const Mp3FrameIndex& GetFrameIndex() const { return mFrameIndex; }
 
 private:
     void ReadTags();
-    void ReadFrameHeader();
+    void ReadFrameHeader(Mp3FrameIndex::Header* header);
+    // Sets a fresh conversion up for the frame at or after the position.
+    void Restart(uint32_t position);
+    // Converts into the buffer until it is full or everything is out;
+    // returns the bytes written. Under mLock.
+    uint32_t Decode(uint8_t* buffer, uint32_t size);
+    // Keeps the part of the converter's output that lies in the sound.
+    uint32_t Keep(uint8_t* output, uint32_t produced);
+    // How many of the converter's samples from..to are kept.
+    uint64_t Kept(uint64_t from, uint64_t to) const;
 
     RefPtr<Stream> mStream;  // guarded by mLock after Create; null after the fill
     WaveFormatEx mWaveFormat{};
@@ -68,7 +85,20 @@ private:
     uint32_t mID3v2TagSize = 0;
     uint32_t mBytesPerSec = 0;
     std::vector<uint8_t> mReadBuffer;  // guarded by mLock
-    bool mFirstConversion = true;  // guarded by mLock
+    Mp3FrameIndex mFrameIndex;
+    uint32_t mFirstFramePosition = 0;  // of the first frame header
+    // The conversion's place, guarded by mLock: it starts afresh when
+    // mFirstConversion is set or a read does not go on where the last ended.
+    bool mFirstConversion = true;
+    Mp3Converter::Mode mMode = Mp3Converter::Mode::Start;
+    uint32_t mNextPosition = 0;  // where the last read ended
+    size_t mNextFrame = 0;  // the next frame to convert
+    uint32_t mPartialFrame = 0;  // bytes of it the converter already took
+    uint64_t mSampleIndex = 0;  // of the converter's next sample, skipped ones included
+    uint64_t mDiscardUntil = 0;  // the sample a conversion in the middle starts to give at
+    bool mConverterFull = false;  // the last conversion filled its output: it may hold more
+    bool mDrained = false;  // every frame converted and handed out
+    bool mFilling = false;  // a short read fails the fill, and only ends a stream
 };
 
 }  // namespace zv::detail

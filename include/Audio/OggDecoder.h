@@ -20,9 +20,11 @@ public:
     ~OggDecoder() override;
 
     // zv::ArgumentException for a null stream; zv::InvalidFormatException
-    // for a stream that is no Ogg Vorbis, whose headers are damaged, whose
-    // length is unknown, or whose PCM would not fit 32 bits. An exception of
-    // the stream itself is raised again as it is.
+    // for a stream that is no Ogg Vorbis, whose headers are damaged or
+    // cannot be set up for decoding, whose length is unknown, whose chained
+    // parts differ in rate or channels, or whose PCM would not fit 32 bits.
+    // The length is the file's claim, cut to what its packets can give. An
+    // exception of the stream itself is raised again as it is.
     void Create(Stream* stream) override;
     SourceFormat GetSourceFormat() const override { return SourceFormat::Ogg; }
     const WaveFormatEx* GetWaveFormat() const override { return &mWaveFormat; }
@@ -50,6 +52,8 @@ private:
     struct VorbisState;
 
     void ReadLoopComments();
+    uint64_t CountProducibleSamples();
+    void CheckDecodable();
 
     RefPtr<Stream> mStream;  // guarded by mLock after Create; null after the fill
     WaveFormatEx mWaveFormat{};

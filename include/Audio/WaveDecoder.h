@@ -8,10 +8,16 @@
 #include <cstdint>
 #include <memory>
 
+namespace zv {
+class BinaryReader;
+}
+
 namespace zv::detail {
 
 // RIFF WAVE: walks the chunks once to the format and the sample data, and
-// hands the samples out as stored.
+// hands the samples out as stored. The format is passed on as read, an
+// extensible one with its extension; whether a voice can play it is the
+// audio stream's check (AudioUtils::CheckVoiceFormat).
 class WaveDecoder : public AudioDecoder
 {
 public:
@@ -20,15 +26,16 @@ public:
 
     // zv::InvalidFormatException for a file that is no WAVE, has no data
     // chunk, or names no channels or sample size before its data;
-    // zv::EndOfStreamException for truncated chunk headers.
+    // zv::EndOfStreamException for truncated chunk headers. A data size
+    // beyond the end of the file is cut to what the file holds.
     void Create(Stream* stream) override;
     SourceFormat GetSourceFormat() const override { return SourceFormat::Wave; }
-    const WaveFormatEx* GetWaveFormat() const override { return &mWaveFormat; }
+    const WaveFormatEx* GetWaveFormat() const override { return &mWaveFormat.Format; }
     uint32_t GetSourceDataSize() const override { return mDataSize; }
     uint32_t GetTotalUnits() const override { return mTotalUnits; }
     uint8_t* GetOnmemoryPCMBuffer() const override { return mOnmemoryPCMBuffer.get(); }
     uint32_t GetOnmemoryPCMBufferSize() const override { return mDataSize; }
-    uint32_t GetBytesPerSec() const override { return mWaveFormat.nAvgBytesPerSec; }
+    uint32_t GetBytesPerSec() const override { return mWaveFormat.Format.nAvgBytesPerSec; }
     void GetLoopState(uint32_t* begin, uint32_t* length) const override;
     // zv::InvalidOperationException when the file holds fewer sample bytes
     // than its data chunk declares, checked before anything is allocated.
@@ -39,9 +46,14 @@ public:
               uint32_t* outWriteSize) override;
     void Reset() override {}
 
+    // Where the samples start in the source.
+    int64_t GetDataOffset() const { return mDataOffset; }
+
 private:
+    void ReadFormat(BinaryReader& reader, uint32_t size);
+
     RefPtr<Stream> mStream;  // guarded by mLock after Create; null after the fill
-    WaveFormatEx mWaveFormat{};
+    WaveFormatExtensible mWaveFormat{};
     int64_t mDataOffset = 0;  // 0: no data chunk
     uint32_t mDataSize = 0;
     std::unique_ptr<uint8_t[]> mOnmemoryPCMBuffer;  // guarded by mLock

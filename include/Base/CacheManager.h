@@ -5,7 +5,6 @@
 #include "Base/CacheKey.h"
 #include "Base/ICacheObject.h"
 #include "Base/RefObject.h"
-#include "Base/Stack.h"
 #include "Threading/Mutex.h"
 #include "Threading/MutexScopedLock.h"
 
@@ -74,9 +73,10 @@ private:
     Mutex mMutex;
 };
 
-// The bounded list of parked objects, newest first, in a ring of nodes
-// allocated once. It has no lock of its own: it is used under its
-// manager's.
+// The bounded list of parked objects, newest first, in a ring of nodes.
+// Nodes are made as objects are parked and reused once evicted, so a count
+// bound costs nothing until the list fills: any count is safe to configure.
+// It has no lock of its own: it is used under its manager's.
 class CacheManager::CacheUnusedList
 {
 public:
@@ -85,10 +85,12 @@ public:
     CacheUnusedList(const CacheUnusedList&) = delete;
     CacheUnusedList& operator=(const CacheUnusedList&) = delete;
 
+    // A count of 0 or less disables the list.
     void Initialize(int count, uint64_t memoryCapacity);
     // False (the caller deletes the object) for a null object or key, a
     // disabled list, an object listed already or larger than the memory
-    // bound. An older object parked under the same key is deleted.
+    // bound, and when no node can be made for it. An older object parked
+    // under the same key is deleted.
     bool AddObject(ICacheObject* obj);
     // Takes the object of the key out of the list, or null.
     ICacheObject* FindObject(const CacheKey& key);
@@ -98,22 +100,29 @@ public:
     uint64_t GetUsedMemory() const { return mUsedMemory; }
 
 private:
+    // Index 0 is the ring's sentinel; a free node's next links the free
+    // nodes.
     struct Node
     {
         int prev = 0;
         int next = 0;
         ICacheObject* object = nullptr;
     };
+    static constexpr int Sentinel = 0;
+    static constexpr int NoNode = -1;
 
     void CheckCapacity();
     void Unlink(int index);
-    int Sentinel() const { return mCapacity; }
+    // A free node, made when none is left; std::bad_alloc leaves the list
+    // as it was.
+    int AcquireNode();
+    void ReleaseNode(int index);
 
     CacheManager* mManager;
     std::vector<Node> mNodes;
-    int mCapacity = 0;
+    int mFreeNodes = NoNode;
+    int mCountLimit = 0;  // 0: disabled
     int mCount = 0;
-    Stack<int> mFreeIndices;
     std::map<CacheKey, int> mNodeMap;
     uint64_t mUsedMemory = 0;
     uint64_t mMemoryLimit = UINT64_MAX;

@@ -57,11 +57,14 @@ public:
     EngineManager(const EngineManager&) = delete;
     EngineManager& operator=(const EngineManager&) = delete;
 
-    // The full start-up. A manager that fails stays stored, so that a later
-    // call continues with the missing ones and shut-down finalises it.
+    // The full start-up. When a step fails, every manager this call made is
+    // finalised and released again before the failure passes on, so that a
+    // later call starts them afresh: it either really starts or fails the
+    // same way. Managers that existed before the call stay.
     void Initialize();
     // One per manager; each returns at once when its manager exists, and
-    // starts the managers it needs first.
+    // starts the managers it needs first. A failure unwinds as Initialize's
+    // does.
     void InitializeAnimationManager();
     void InitializeFileManager();
     void InitializePlatformManager();
@@ -128,7 +131,30 @@ protected:
     ~EngineManager() override;
 
 private:
-    bool IsGraphicsStarted() const;
+    // Which managers exist.
+    struct ManagerSet
+    {
+        bool animation = false;
+        bool file = false;
+        bool platform = false;
+        bool input = false;
+        bool audio = false;
+        bool physics = false;
+        bool graphics = false;
+        bool assets = false;
+        bool effect = false;
+        bool model = false;
+        bool sceneGraph = false;
+        bool ui = false;
+        bool diagViewer = false;
+    };
+    class StartUpScope;
+
+    ManagerSet GetExistingManagers() const;
+    // Finalises and releases, in the shut-down order, every manager that
+    // `keep` does not name. It must not throw: the destructor runs it, and
+    // so does a failing start-up on its way out.
+    void ShutDownManagers(const ManagerSet& keep) noexcept;
     // Mouse events to the default 3D scene graph; true when it took one.
     bool RouteToUI(const PlatformEventArgs& e);
     bool RouteMouseToScene(const PlatformEventArgs& e);
@@ -158,6 +184,8 @@ private:
     bool mCommonInitialized = false;
     bool mEndRequested = false;
     bool mComInitialized = false;
+    // Initialisers running inside one another; the outermost one unwinds.
+    int mStartUpDepth = 0;
 };
 
 }  // namespace zv

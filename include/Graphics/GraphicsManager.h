@@ -6,6 +6,7 @@
 #include "Base/Size.h"
 #include "Graphics/GraphicsAPI.h"
 #include "Graphics/GraphicsRenderingType.h"
+#include "Threading/Mutex.h"
 
 #include <memory>
 
@@ -23,6 +24,7 @@ class RenderingCommandList;
 class RenderingContext;
 class RenderingThread;
 class SwapChain;
+class Texture;
 class Viewport;
 
 namespace detail {
@@ -51,7 +53,9 @@ class ITexture;
 // the two drawing contexts, the glyph-atlas cache and, in threaded mode,
 // the rendering thread, keeps the lists of device-dependent resources and
 // of device-reset listeners, and tracks the active drawing context. Main
-// thread only; the lists have no lock.
+// thread only, but for the resource list: a resource whose last reference
+// a command list held goes on the rendering thread, when the list is
+// reset, and unregisters there.
 //
 // Fonts, the text renderer core, the bitmap text renderer and glyph
 // atlases come from the text library through its seam (ITextSystem), which
@@ -105,11 +109,14 @@ public:
     // activates context; the active one again changes nothing, null leaves
     // none active.
     void SwitchActiveContext(detail::IContext* context);
+    // The main swap chain's back buffer changed size and oldDepth gave way
+    // to newDepth: the drawing contexts follow.
+    void OnBackBufferResized(Texture* backBuffer, const Size& oldSize, Texture* oldDepth, Texture* newDepth);
 
     void AddResourceObject(GraphicsResourceObject* object);
     // Removes the first occurrence; an object not listed is ignored.
     void RemoveResourceObject(GraphicsResourceObject* object);
-    int GetResourceObjectCount() const { return mResourceObjects.GetCount(); }
+    int GetResourceObjectCount() const;
     // Listeners are not held; each removes itself before it goes.
     void AddDeviceResetListener(IDeviceResetListener* listener);
     void RemoveDeviceResetListener(IDeviceResetListener* listener);
@@ -152,13 +159,18 @@ private:
     void RemoveDevice();
     void StopRenderingThread();
     void FinalizeResources();
+    // A copy of the resource list to walk: a resource may unregister while
+    // a walk calls into another one.
+    Array<GraphicsResourceObject*> CopyResourceObjects() const;
 
     void* mAnimationManager = nullptr;
     RefPtr<FileManager> mFileManager;
     PlatformWindow* mMainWindow = nullptr;
     GraphicsRenderingType mRenderingType;
-    // No references: every resource unregisters before it goes.
-    Array<GraphicsResourceObject*> mResourceObjects;
+    // No references: every resource unregisters before it goes. A leaf
+    // lock: nothing is called while it is held.
+    mutable Mutex mResourceLock;
+    Array<GraphicsResourceObject*> mResourceObjects;  // guarded by mResourceLock
     RefPtr<CacheManager> mGlyphTextureCache;
     Array<IDeviceResetListener*> mDeviceResetListeners;
     RefPtr<Driver::IGraphicsDevice> mGraphicsDevice;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Base/Rect.h"
+#include "Base/Size.h"
 #include "Graphics/BlendFactor.h"
 #include "Graphics/BlendMode.h"
 #include "Graphics/BlendOp.h"
@@ -79,6 +80,12 @@ public:
     ShaderPass* GetShaderPass() const { return mState.shaderPass; }
     ContextStateFlags GetModifiedFlags() const { return mState.modified; }
     IRendererPloxy* GetActiveRendererPloxy() const { return mActivePloxy; }
+
+    // The back buffer changed size: a context on the old depth buffer takes
+    // the new one, and one drawing into the back buffer over its whole old
+    // area takes the whole new area. A batch recorded so far is drawn
+    // first, with the state it was recorded under.
+    void FollowBackBuffer(Texture* backBuffer, const Size& oldSize, Texture* oldDepth, Texture* newDepth);
 
     // Makes this the active context and draws the active renderer's batch.
     void OnStateChanging();

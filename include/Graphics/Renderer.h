@@ -67,7 +67,8 @@ public:
 
     RenderingCommandList* GetPrimaryCommandList() const { return mPrimaryCommandList.Get(); }
     // Threaded only: appends the swap chain's present, pushes the primary
-    // list and takes the swap chain's spare list as the new primary one.
+    // list and takes the swap chain's spare list as the new primary one,
+    // once the rendering thread has reset it.
     // The exchange is complete also when the push raises a stored
     // rendering failure, so nothing is recorded into a queued list.
     void PresentCommandList(SwapChain* swapChain);

@@ -32,6 +32,11 @@ public:
     // this, which strict-alignment targets and the sanitizers need.
     static constexpr size_t MaxAlignment = 16;
     static constexpr size_t InitialBufferSize = 20;
+    // What a buffer keeps between frames whatever they need. Above it, a
+    // reset after a frame that used at most half of the buffer gives the
+    // rest back (a burst of uploads), while frames of one size keep
+    // theirs and allocate nothing again.
+    static constexpr size_t SteadyBufferSize = size_t(1) << 20;
 
     RenderingCommandList();
     ~RenderingCommandList() override;
@@ -91,7 +96,8 @@ public:
     // destroys that one and the rest.
     void Execute(Driver::IGraphicsDevice* device);
     // Destroys the commands not yet destroyed, empties both buffers (which
-    // keep their size) and releases the marshalled objects.
+    // keep their size, but for what a burst took above SteadyBufferSize)
+    // and releases the marshalled objects.
     void PostExecute();
     void WaitForIdle() const { mIdle.Wait(); }
 
@@ -128,6 +134,9 @@ private:
 
         unsigned char* Data() const { return reinterpret_cast<unsigned char*>(blocks.get()); }
         void Grow(size_t newSize, size_t usedBytes);
+        // After a reset: gives back what a frame that used `used` bytes
+        // did not need of a buffer above the steady size.
+        void Trim(size_t used);
     };
 
     template<typename T>
@@ -146,6 +155,7 @@ private:
     static size_t Allocate(AlignedBuffer& buffer, size_t& used, size_t byteCount, const void* source,
                            size_t alignment);
     void DestroyRemainingCommands();
+    void ReleaseMarshalledObjects();
 
     Array<size_t> mCommandOffsets;
     AlignedBuffer mCommandBuffer;

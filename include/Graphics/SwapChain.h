@@ -5,6 +5,8 @@
 #include "Graphics/GraphicsResourceObject.h"
 #include "Threading/ConditionFlag.h"
 
+#include <functional>
+
 namespace zv {
 
 class DepthBuffer;
@@ -32,9 +34,12 @@ public:
 
     RenderTarget* GetBackBuffer() const { return mBackBuffer.Get(); }
     DepthBuffer* GetBackBufferDepth() const { return mBackBufferDepth.Get(); }
-    // A new depth buffer of the resized back buffer's size; the back-buffer
-    // render target stays the same object. Threaded, it first waits until
-    // the rendering thread no longer draws into the back buffer.
+    // A new depth buffer of the resized back buffer's size, which the
+    // drawing contexts take in place of the old one; the back-buffer render
+    // target stays the same object. A device swap chain that takes the new
+    // size only at its next device reset (Direct3D 9) gets its depth buffer
+    // after that reset. Threaded, it first waits until the rendering thread
+    // no longer draws into the back buffer.
     void Resize(const Size& size);
     void Present();
 
@@ -48,6 +53,16 @@ public:
     // For the present command, on the rendering thread.
     void PresentDeviceSwapChain();
     ConditionFlag& GetPresentedFlag() { return mPresented; }
+    // Test seam: runs on the rendering thread right after a present command
+    // has set the presented flag, while the thread still walks that
+    // command's list. Set and cleared while the rendering thread is idle.
+    void SetPresentedHook(std::function<void()> hook) { mPresentedHook = std::move(hook); }
+    void RunPresentedHook() const
+    {
+        if (mPresentedHook) {
+            mPresentedHook();
+        }
+    }
     // The list handed over at the last threaded present; the renderer
     // exchanges it for its primary list.
     RenderingCommandList* GetSpareCommandList() const { return mSpareCommandList.Get(); }
@@ -62,6 +77,9 @@ private:
     // state around the reset.
     void ResetIfNeeded(bool immediate);
     void CreateDepthBuffer();
+    // A new depth buffer of the back buffer's current size, handed to the
+    // drawing contexts in place of the old one.
+    void ReplaceDepthBuffer();
 
     RefPtr<Driver::ISwapChain> mDeviceObj;
     RefPtr<RenderingCommandList> mSpareCommandList;
@@ -71,6 +89,7 @@ private:
     RefPtr<RenderTarget> mBackBuffer;
     RefPtr<DepthBuffer> mBackBufferDepth;
     bool mIsDefault;
+    std::function<void()> mPresentedHook;
 };
 
 }  // namespace zv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Base/Exception.h"
 #include "IO/FileStream.h"
 #include "IO/IArchive.h"
 #include "IO/PathName.h"
@@ -43,10 +44,12 @@ public:
     // Reads the entry table. zv::FileNotFoundException (no text) for a
     // missing package; zv::InvalidFormatException without text for a wrong
     // magic, with "invalid archive key." for a wrong password, and naming
-    // the entry for a table that does not fit the file or reaches past
-    // 4 GiB; zv::IOException for a short read. An entry whose name is not a
-    // path inside the package's directory, or that the system code page
-    // cannot hold, is left out with a log line. Called once.
+    // the package and what is damaged for a table that does not fit the
+    // file, leaves a gap before the count, reaches past 4 GiB, has reserved
+    // bytes or name padding that are not zero, or a name that is not UTF-16
+    // or holds a NUL; zv::IOException for a short read. An entry whose name
+    // is not a path inside the package's directory, or that the system code
+    // page cannot hold, is left out with a log line. Called once.
     void Open(const PathName& filePath, const String& password);
 
     bool ExistsFile(const PathName& filePath) override;
@@ -64,11 +67,14 @@ public:
     const EntryMap& GetEntries() const { return mEntryMap; }
 
 private:
-    void ReadEntryTable(int64_t tableEnd);
+    // countBlock: the deciphered last block, whose first field is the count.
+    void ReadEntryTable(int64_t tableEnd, const uint8_t* countBlock);
     // Reads exactly byteCount bytes (a whole number of blocks) at the
     // current position, decrypted unless plain; zv::IOException if short.
     void ReadBlocks(uint8_t* buffer, size_t byteCount, bool decrypt);
     void AddEntry(int index, const WChar* name, int nameLength, const Entry& entry);
+    // zv::InvalidFormatException naming the package and what is damaged.
+    [[noreturn]] void ThrowDamaged(const char* format, ...) const ZV_PRINTF_FORMAT(2, 3);
 
     PathName mVirtualDirectory;
     EntryMap mEntryMap;

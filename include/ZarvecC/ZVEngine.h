@@ -10,7 +10,9 @@ extern "C" {
 
 /* Engine: initialise once, update once per frame until *outRequested is
  * ZV_FALSE, terminate. Before initialisation and after termination the
- * frame functions return ZV_ERR_INVALID_OPERATION. */
+ * frame functions return ZV_ERR_INVALID_OPERATION. A start-up that fails
+ * leaves nothing of what it made: calling it again starts afresh, and until
+ * a start-up succeeds ZVEngine_UpdateFrame returns the failure's code. */
 ZV_API ZVResult ZV_CALL ZVEngine_Initialize(void);
 ZV_API ZVResult ZV_CALL ZVEngine_InitializeAudio(void);
 /* Writes ZV_TRUE while the engine goes on, ZV_FALSE once the end was requested. */

@@ -13,6 +13,7 @@
 #include "Threading/MutexScopedLock.h"
 
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -22,9 +23,22 @@ namespace {
 
 std::atomic<AudioManager*> gInstance{nullptr};
 
-int NonNegative(int value)
+// What the configuration let through is refused before anything is made,
+// alike on every platform: Linux's synthesiser would take any mode and
+// number that DirectMusic cannot.
+void CheckConfigData(const AudioManager::ConfigData& configData)
 {
-    return value < 0 ? 0 : value;
+    if (configData.soundCacheCapacity < 0 || configData.soundCacheMemorySize < 0) {
+        ZV_THROW(ArgumentException("A sound cache of %d objects and %d bytes.", configData.soundCacheCapacity,
+                                   configData.soundCacheMemorySize));
+    }
+    if (configData.directMusicMode < 0 || configData.directMusicMode > 3) {
+        ZV_THROW(ArgumentException("Unknown DirectMusic mode %d.", static_cast<int>(configData.directMusicMode)));
+    }
+    if (!std::isfinite(configData.reverbLevel)) {
+        ZV_THROW(ArgumentException("The DirectMusic reverb level %f is no number.",
+                                   static_cast<double>(configData.reverbLevel)));
+    }
 }
 
 // One sound's or device's failure must not end the polling of the others:
@@ -69,6 +83,7 @@ void AudioManager::Initialize(const ConfigData& configData)
     if (mInitialized) {
         ZV_THROW(InvalidOperationException("the audio manager is initialised already"));
     }
+    CheckConfigData(configData);
     mFileManager = configData.fileManager;
     if (mAudioDevice.IsNull()) {
         mAudioDevice = mDeviceFactory->CreateMainDevice();
@@ -80,8 +95,8 @@ void AudioManager::Initialize(const ConfigData& configData)
     if (mAudioDevice.IsNull()) {
         mAudioDevice = NewObject<NullAudioDevice>();
     }
-    mCacheManager = NewObject<CacheManager>(NonNegative(configData.soundCacheCapacity),
-                                            static_cast<uint64_t>(NonNegative(configData.soundCacheMemorySize)));
+    mCacheManager = NewObject<CacheManager>(configData.soundCacheCapacity,
+                                            static_cast<uint64_t>(configData.soundCacheMemorySize));
     mGameAudio = std::make_unique<GameAudioImpl>(this);
     mEndRequested.SetFalse();
     mPollingThread.Start(Delegate<void()>(this, &AudioManager::Thread_Polling));
@@ -147,7 +162,10 @@ RefPtr<AudioStream> AudioManager::CreateAudioStream(Stream* stream, const CacheK
     // The cache charges a stream by its source's size, read here before the
     // I/O thread may use the source.
     const int64_t length = key.IsNull() ? 0 : stream->GetLength();
-    RefPtr<AudioStream> audioStream = NewObject<AudioStream>(this, stream);
+    const char* name = key.GetKind() == CacheKey::KindPath     ? key.GetPath().c_str()
+                       : key.GetKind() == CacheKey::KindString ? key.GetString().c_str()
+                                                               : nullptr;
+    RefPtr<AudioStream> audioStream = NewObject<AudioStream>(this, stream, name);
     audioStream->Create(isASync);
     if (!key.IsNull()) {
         audioStream->GetCacheObjectInfo().memorySize =

@@ -36,7 +36,8 @@ constexpr DecoderSlot DecoderSlots[] = {
 
 }  // namespace
 
-AudioStream::AudioStream(AudioManager* manager, Stream* stream) : mManager(manager), mStream(stream, true)
+AudioStream::AudioStream(AudioManager* manager, Stream* stream, const char* sourceName)
+    : mManager(manager), mStream(stream, true), mSourceName(sourceName != nullptr ? sourceName : "the sound in memory")
 {
     if (stream == nullptr) {
         ZV_THROW(ArgumentException("stream is null"));
@@ -78,6 +79,9 @@ void AudioStream::OnASyncIOProc()
         }
         RefPtr<AudioDecoder> decoder = slot.create();
         decoder->Create(mStream.Get());
+        if (const WaveFormatEx* pcm = decoder->GetWaveFormat()) {
+            AudioUtils::CheckVoiceFormat(*pcm, mSourceName.c_str());
+        }
         mDecoder = decoder;
         return;
     }

@@ -43,6 +43,52 @@ const char* GetVorbisErrorName(int code)
     return "";
 }
 
+// What a failed first decode says about the stream.
+constexpr VorbisErrorName VorbisDecodeErrorNames[] = {
+    {OV_EBADLINK, "OV_EBADLINK"}, {OV_EFAULT, "OV_EFAULT"},         {OV_EINVAL, "OV_EINVAL"},
+    {OV_EREAD, "OV_EREAD"},       {OV_EBADPACKET, "OV_EBADPACKET"}, {OV_ENOTAUDIO, "OV_ENOTAUDIO"},
+};
+
+const char* GetVorbisDecodeErrorName(long code)
+{
+    for (const VorbisErrorName& entry : VorbisDecodeErrorNames) {
+        if (entry.code == code) {
+            return entry.name;
+        }
+    }
+    return "";
+}
+
+constexpr size_t ScanChunkSize = 64 * 1024;
+
+// libogg's page and packet state for one pass over the file.
+struct OggScan
+{
+    ogg_sync_state sync{};
+    ogg_stream_state packets{};
+    bool packetsOpen = false;
+
+    OggScan() { ogg_sync_init(&sync); }
+    ~OggScan()
+    {
+        if (packetsOpen) {
+            ogg_stream_clear(&packets);
+        }
+        ogg_sync_clear(&sync);
+    }
+    OggScan(const OggScan&) = delete;
+    OggScan& operator=(const OggScan&) = delete;
+
+    void Follow(int serial)
+    {
+        if (packetsOpen) {
+            ogg_stream_clear(&packets);
+        }
+        ogg_stream_init(&packets, serial);
+        packetsOpen = true;
+    }
+};
+
 struct LoopComment
 {
     const char* name;
@@ -147,6 +193,17 @@ void OggDecoder::Create(Stream* stream)
     if (info == nullptr || info->channels <= 0 || info->channels > 0xFFFF || info->rate <= 0) {
         ZV_THROW(InvalidFormatException("ov_info\n"));
     }
+    // One format for the whole file: links that change it are refused
+    // rather than played in the first link's.
+    const long links = ov_streams(&state->file);
+    for (long link = 1; link < links; ++link) {
+        const vorbis_info* next = ov_info(&state->file, static_cast<int>(link));
+        if (next == nullptr || next->channels != info->channels || next->rate != info->rate) {
+            ZV_THROW(InvalidFormatException(
+                "chained Ogg Vorbis file: part %ld has %d channels at %ld Hz, the first %d channels at %ld Hz", link + 1,
+                next != nullptr ? next->channels : 0, next != nullptr ? next->rate : 0L, info->channels, info->rate));
+        }
+    }
     const auto channels = static_cast<uint32_t>(info->channels);
     const auto rate = static_cast<uint32_t>(info->rate);
     mWaveFormat.wFormatTag = 1;
@@ -157,10 +214,15 @@ void OggDecoder::Create(Stream* stream)
     mWaveFormat.wBitsPerSample = BitsPerSample;
     mWaveFormat.cbSize = 0;
 
-    const ogg_int64_t samples = state->Call([&] { return ov_pcm_total(&state->file, -1); });
-    if (samples < 0) {
-        ZV_THROW(InvalidFormatException("ov_pcm_total %d\n", static_cast<int>(samples)));
+    const ogg_int64_t claimed = state->Call([&] { return ov_pcm_total(&state->file, -1); });
+    if (claimed < 0) {
+        ZV_THROW(InvalidFormatException("ov_pcm_total %d\n", static_cast<int>(claimed)));
     }
+    // The length is the last page's claim; the file's packets bound it, so
+    // that a page claiming more than it holds sizes nothing by its claim.
+    const uint64_t producible = CountProducibleSamples();
+    const uint64_t samples = static_cast<uint64_t>(claimed) < producible ? static_cast<uint64_t>(claimed) : producible;
+    CheckDecodable();
     // The sizes are 32-bit: a longer sound is refused rather than wrapped.
     const uint64_t pcmSize = static_cast<uint64_t>(samples) * 2 * channels;
     if (pcmSize > std::numeric_limits<uint32_t>::max()) {
@@ -171,6 +233,84 @@ void OggDecoder::Create(Stream* stream)
     mTotalUnits = mPCMSize / channels * 8 / BitsPerSample;
 
     ReadLoopComments();
+}
+
+uint64_t OggDecoder::CountProducibleSamples()
+{
+    // Each audio packet after a link's first gives a quarter of its own
+    // block and a quarter of the one before (the Vorbis overlap).
+    OggVorbis_File* file = &mVorbis->file;
+    const int links = static_cast<int>(ov_streams(file));
+    Stream* stream = mStream.Get();
+    const int64_t start = stream->GetPosition();
+    stream->Seek(0, SeekOrigin::Begin);
+    OggScan scan;
+    int link = -1;
+    int headersLeft = 0;
+    long previousBlock = 0;
+    uint64_t samples = 0;
+    for (;;) {
+        ogg_page page;
+        const int paged = ogg_sync_pageout(&scan.sync, &page);
+        if (paged == 0) {
+            char* buffer = ogg_sync_buffer(&scan.sync, static_cast<long>(ScanChunkSize));
+            const size_t read = buffer != nullptr ? stream->Read(buffer, ScanChunkSize) : 0;
+            if (read == 0) {
+                break;
+            }
+            ogg_sync_wrote(&scan.sync, static_cast<long>(read));
+            continue;
+        }
+        if (paged < 0) {
+            continue;
+        }
+        const int serial = ogg_page_serialno(&page);
+        if (ogg_page_bos(&page) != 0 && link + 1 < links && serial == ov_serialnumber(file, link + 1)) {
+            ++link;
+            scan.Follow(serial);
+            headersLeft = 3;
+            previousBlock = 0;
+        }
+        if (link < 0 || serial != ov_serialnumber(file, link) || ogg_stream_pagein(&scan.packets, &page) != 0) {
+            continue;
+        }
+        vorbis_info* info = ov_info(file, link);
+        ogg_packet packet;
+        int out;
+        while ((out = ogg_stream_packetout(&scan.packets, &packet)) != 0) {
+            if (out < 0) {
+                continue;
+            }
+            if (headersLeft > 0) {
+                --headersLeft;
+                continue;
+            }
+            const long block = vorbis_packet_blocksize(info, &packet);
+            if (block <= 0) {
+                continue;
+            }
+            if (previousBlock > 0) {
+                samples += static_cast<uint64_t>(previousBlock / 4 + block / 4);
+            }
+            previousBlock = block;
+        }
+    }
+    stream->Seek(start, SeekOrigin::Begin);
+    return samples;
+}
+
+void OggDecoder::CheckDecodable()
+{
+    // vorbisfile sets the decoder up from the setup header only at the first
+    // decode: a header it cannot set up fails that one, and is refused here
+    // as the damaged header it is.
+    VorbisState* state = mVorbis.get();
+    char work[WorkBufferSize];
+    int bitstream = 0;
+    const long decoded = state->Call([&] { return ov_read(&state->file, work, WorkBufferSize, 0, 2, 1, &bitstream); });
+    if (decoded < 0 && decoded != OV_HOLE) {
+        ZV_THROW(InvalidFormatException("ov_read %s\n", GetVorbisDecodeErrorName(decoded)));
+    }
 }
 
 int32_t OggDecoder::ParseLoopValue(const char* text, size_t length)

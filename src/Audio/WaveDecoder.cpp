@@ -21,10 +21,34 @@ bool IsChunk(const uint8_t (&id)[4], const char* name)
     return std::memcmp(id, name, 4) == 0;
 }
 
-// Chunk bodies are skipped by their declared size, without a pad byte.
+constexpr uint32_t ExtensibleChunkSize = FormatChunkFieldsSize + 2 + WaveFormatExtensible::ExtensionSize;
+
 void SkipBytes(Stream* stream, uint32_t count)
 {
     stream->Seek(static_cast<int64_t>(count), SeekOrigin::Current);
+}
+
+bool IsChunkId(const uint8_t* id)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (id[i] < 0x20 || id[i] > 0x7E) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A chunk of odd size is followed by a pad byte. Some writers leave it out:
+// where a chunk header follows the unpadded size, the walk reads on there.
+void SkipPadByte(Stream* stream, uint32_t chunkSize)
+{
+    if (chunkSize % 2 == 0) {
+        return;
+    }
+    const int64_t unpadded = stream->GetPosition();
+    uint8_t id[4];
+    const bool header = stream->Read(id, sizeof(id)) == sizeof(id) && IsChunkId(id);
+    stream->Seek(unpadded + (header ? 0 : 1), SeekOrigin::Begin);
 }
 
 }  // namespace
@@ -56,23 +80,19 @@ void WaveDecoder::Create(Stream* stream)
         }
         const uint32_t size = reader.ReadUInt32(ByteOrder::LittleEndian);
         if (IsChunk(id, "fmt ")) {
-            mWaveFormat.wFormatTag = reader.ReadUInt16(ByteOrder::LittleEndian);
-            mWaveFormat.nChannels = reader.ReadUInt16(ByteOrder::LittleEndian);
-            mWaveFormat.nSamplesPerSec = reader.ReadUInt32(ByteOrder::LittleEndian);
-            mWaveFormat.nAvgBytesPerSec = reader.ReadUInt32(ByteOrder::LittleEndian);
-            mWaveFormat.nBlockAlign = reader.ReadUInt16(ByteOrder::LittleEndian);
-            mWaveFormat.wBitsPerSample = reader.ReadUInt16(ByteOrder::LittleEndian);
-            mWaveFormat.cbSize = 0;
-            if (size > FormatChunkFieldsSize) {
-                SkipBytes(stream, size - FormatChunkFieldsSize);
-            }
+            ReadFormat(reader, size);
         } else if (IsChunk(id, "data")) {
             mDataOffset = stream->GetPosition();
-            mDataSize = size;
+            // A size never patched by its writer (0xFFFFFFFF, or sox's
+            // 0x7FFFF000), or a file cut short: the samples are what the
+            // file holds.
+            const int64_t held = stream->GetLength() - mDataOffset;
+            mDataSize = held < static_cast<int64_t>(size) ? static_cast<uint32_t>(held > 0 ? held : 0) : size;
             break;
         } else {
             SkipBytes(stream, size);
         }
+        SkipPadByte(stream, size);
     }
 
     if (mDataOffset == 0) {
@@ -80,11 +100,44 @@ void WaveDecoder::Create(Stream* stream)
     }
     // Data before the format, or a format without channels or sample size,
     // would divide by zero below and give players nothing to play.
-    if (mWaveFormat.nChannels == 0 || mWaveFormat.wBitsPerSample == 0) {
+    const WaveFormatEx& format = mWaveFormat.Format;
+    if (format.nChannels == 0 || format.wBitsPerSample == 0) {
         ZV_THROW(InvalidFormatException());
     }
-    const uint64_t units = static_cast<uint64_t>(mDataSize / mWaveFormat.nChannels) * 8 / mWaveFormat.wBitsPerSample;
+    const uint64_t units = static_cast<uint64_t>(mDataSize / format.nChannels) * 8 / format.wBitsPerSample;
     mTotalUnits = static_cast<uint32_t>(units);
+}
+
+void WaveDecoder::ReadFormat(BinaryReader& reader, uint32_t size)
+{
+    WaveFormatEx& format = mWaveFormat.Format;
+    mWaveFormat = WaveFormatExtensible{};
+    format.wFormatTag = reader.ReadUInt16(ByteOrder::LittleEndian);
+    format.nChannels = reader.ReadUInt16(ByteOrder::LittleEndian);
+    format.nSamplesPerSec = reader.ReadUInt32(ByteOrder::LittleEndian);
+    format.nAvgBytesPerSec = reader.ReadUInt32(ByteOrder::LittleEndian);
+    format.nBlockAlign = reader.ReadUInt16(ByteOrder::LittleEndian);
+    format.wBitsPerSample = reader.ReadUInt16(ByteOrder::LittleEndian);
+    format.cbSize = 0;
+    uint32_t read = FormatChunkFieldsSize;
+    // The extension of an extensible format is kept for the voice; any other
+    // format's extra bytes are skipped.
+    if (format.wFormatTag == WaveFormatTag::Extensible && size >= ExtensibleChunkSize) {
+        const uint16_t extensionSize = reader.ReadUInt16(ByteOrder::LittleEndian);
+        mWaveFormat.wValidBitsPerSample = reader.ReadUInt16(ByteOrder::LittleEndian);
+        mWaveFormat.dwChannelMask = reader.ReadUInt32(ByteOrder::LittleEndian);
+        if (reader.Read(mWaveFormat.SubFormat, sizeof(mWaveFormat.SubFormat)) !=
+            static_cast<int>(sizeof(mWaveFormat.SubFormat))) {
+            ZV_THROW(EndOfStreamException());
+        }
+        read = ExtensibleChunkSize;
+        if (extensionSize >= WaveFormatExtensible::ExtensionSize) {
+            format.cbSize = WaveFormatExtensible::ExtensionSize;
+        }
+    }
+    if (size > read) {
+        SkipBytes(mStream.Get(), size - read);
+    }
 }
 
 void WaveDecoder::GetLoopState(uint32_t* begin, uint32_t* length) const
@@ -106,7 +159,7 @@ void WaveDecoder::FillOnmemoryBuffer()
     if (mStream.IsNull()) {
         ZV_THROW(InvalidOperationException("the source stream was released"));
     }
-    // A declared size beyond the file is refused before it is allocated.
+    // A stream shorter than it said is refused before anything is allocated.
     const int64_t length = mStream->GetLength();
     if (mDataOffset > length || static_cast<int64_t>(mDataSize) > length - mDataOffset) {
         ZV_THROW(InvalidOperationException(ShortDataMessage));

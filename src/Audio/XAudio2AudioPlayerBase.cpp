@@ -1,6 +1,7 @@
 #include "Audio/XAudio2AudioPlayerBase.h"
 
 #include "Audio/AudioDecoder.h"
+#include "Audio/AudioUtils.h"
 #include "Audio/EmitterState.h"
 #include "Audio/XAudio2AudioDevice.h"
 #include "Base/Exception.h"
@@ -123,8 +124,9 @@ float XAudio2AudioPlayerBase::GetEmitterDistance() const
 void XAudio2AudioPlayerBase::CreateVoice()
 {
     Stop();
-    const WaveFormatEx format = *GetAudioDecoder()->GetWaveFormat();
-    mVoice = mXAudio2Device->GetVoiceEngine()->CreateSourceVoice(format, MaxFrequencyRatio);
+    WaveFormatExtensible format;
+    AudioUtils::CopyWaveFormat(*GetAudioDecoder()->GetWaveFormat(), &format);
+    mVoice = mXAudio2Device->GetVoiceEngine()->CreateSourceVoice(format.Format, MaxFrequencyRatio);
     mVoice->FlushSourceBuffers();
 }
 

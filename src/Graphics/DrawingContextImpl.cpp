@@ -12,6 +12,8 @@
 #include "Graphics/RenderingCommandList.h"
 #include "Graphics/ShaderCompileResult.h"
 #include "Graphics/VertexElement.h"
+#include "Graphics/BuiltInEffect.h"
+#include "PainterEffectBinary.h"
 #include "PainterShaderText.h"
 
 #include <algorithm>
@@ -154,8 +156,12 @@ DrawingContextImpl::DrawingContextImpl(GraphicsManager* manager)
         device->CreateIndexBuffer(mIndexCapacity, nullptr, IndexBufferFormat::Index16, DeviceResourceUsage::Dynamic),
         false);
 
+    const BuiltInEffect effect = {PainterShaderText, PainterShaderTextSize, PainterEffectBinary,
+                                  PainterEffectBinarySize};
     ShaderCompileResult result;
-    mShader.Attach(device->CreateShader(GetPainterShaderText(), GetPainterShaderTextLength(), &result), false);
+    mShader.Attach(device->CreateShader(effect.GetCode(device->GetGraphicsAPI()),
+                                        effect.GetCodeSize(device->GetGraphicsAPI()), &result),
+                   false);
     if (mShader.IsNull() || result.Level == ShaderCompileResultLevel::Error) {
         if (result.Level != ShaderCompileResultLevel::Error) {
             result.Level = ShaderCompileResultLevel::Error;

@@ -19,6 +19,7 @@
 #include "Graphics/SwapChain.h"
 #include "Graphics/Viewport.h"
 #include "IO/FileManager.h"
+#include "Threading/MutexScopedLock.h"
 
 namespace zv {
 
@@ -189,7 +190,7 @@ void GraphicsManager::StopRenderingThread()
 
 void GraphicsManager::FinalizeResources()
 {
-    Array<GraphicsResourceObject*> resources = mResourceObjects;
+    const Array<GraphicsResourceObject*> resources = CopyResourceObjects();
     for (GraphicsResourceObject* resource : resources) {
         resource->Finalize();
     }
@@ -235,6 +236,17 @@ void GraphicsManager::SwitchActiveContext(detail::IContext* context)
     }
 }
 
+void GraphicsManager::OnBackBufferResized(Texture* backBuffer, const Size& oldSize, Texture* oldDepth,
+                                          Texture* newDepth)
+{
+    detail::IContext* contexts[] = {mRenderingContext.Get(), mGraphicsContext.Get()};
+    for (detail::IContext* context : contexts) {
+        if (context != nullptr) {
+            context->FollowBackBuffer(backBuffer, oldSize, oldDepth, newDepth);
+        }
+    }
+}
+
 void GraphicsManager::AddDeviceResetListener(IDeviceResetListener* listener)
 {
     mDeviceResetListeners.Add(listener);
@@ -270,7 +282,7 @@ void GraphicsManager::ChangeDevice(Driver::IGraphicsDevice* device)
         mThreadAttached = true;
     }
     CreateDummyTexture();
-    Array<GraphicsResourceObject*> resources = mResourceObjects;
+    const Array<GraphicsResourceObject*> resources = CopyResourceObjects();
     for (GraphicsResourceObject* resource : resources) {
         resource->OnChangeDevice(device);
     }
@@ -278,7 +290,7 @@ void GraphicsManager::ChangeDevice(Driver::IGraphicsDevice* device)
 
 void GraphicsManager::RemoveDevice()
 {
-    Array<GraphicsResourceObject*> resources = mResourceObjects;
+    const Array<GraphicsResourceObject*> resources = CopyResourceObjects();
     for (GraphicsResourceObject* resource : resources) {
         resource->OnChangeDevice(nullptr);
     }
@@ -306,12 +318,32 @@ void GraphicsManager::CreateDummyTexture()
 
 void GraphicsManager::AddResourceObject(GraphicsResourceObject* object)
 {
+    MutexScopedLock lock(mResourceLock);
     mResourceObjects.Add(object);
 }
 
 void GraphicsManager::RemoveResourceObject(GraphicsResourceObject* object)
 {
+    MutexScopedLock lock(mResourceLock);
     mResourceObjects.Remove(object);
+}
+
+int GraphicsManager::GetResourceObjectCount() const
+{
+    MutexScopedLock lock(mResourceLock);
+    return mResourceObjects.GetCount();
+}
+
+Array<GraphicsResourceObject*> GraphicsManager::CopyResourceObjects() const
+{
+    MutexScopedLock lock(mResourceLock);
+    // A copy of its own, not a share of the list's storage.
+    Array<GraphicsResourceObject*> copy;
+    copy.Reserve(mResourceObjects.GetCount());
+    for (GraphicsResourceObject* object : mResourceObjects) {
+        copy.Add(object);
+    }
+    return copy;
 }
 
 GraphicsManager* GraphicsManager::GetInstance(GraphicsManager* manager)

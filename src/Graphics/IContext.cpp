@@ -191,6 +191,24 @@ void IContext::SetRenderTarget(int index, Texture* texture)
     mState.modified |= ContextStateFlags::CommonState;
 }
 
+void IContext::FollowBackBuffer(Texture* backBuffer, const Size& oldSize, Texture* oldDepth, Texture* newDepth)
+{
+    const bool depth = oldDepth != nullptr && mState.depthBuffer.Get() == oldDepth;
+    const bool viewport = backBuffer != nullptr && mState.renderTargets[0].Get() == backBuffer &&
+                          mState.viewport == Rect(0, 0, oldSize.width, oldSize.height);
+    if (!depth && !viewport) {
+        return;
+    }
+    OnPrimitiveFlushRequested();
+    if (depth) {
+        mState.depthBuffer = newDepth;
+    }
+    if (viewport) {
+        mState.viewport = Rect(0, 0, backBuffer->GetWidth(), backBuffer->GetHeight());
+    }
+    mState.modified |= ContextStateFlags::CommonState;
+}
+
 Texture* IContext::GetRenderTarget(int index) const
 {
     CheckTargetIndex(index);

@@ -14,6 +14,7 @@ void PresentCommand::Execute()
 {
     mSwapChain->PresentDeviceSwapChain();
     mSwapChain->GetPresentedFlag().SetTrue();
+    mSwapChain->RunPresentedHook();
 }
 
 }  // namespace zv

@@ -14,6 +14,8 @@
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/ShaderCompileResult.h"
 #include "Graphics/VertexElement.h"
+#include "Graphics/BuiltInEffect.h"
+#include "PrimitiveRendererEffectBinary.h"
 #include "PrimitiveRendererShaderText.h"
 
 namespace zv {
@@ -88,9 +90,13 @@ void PrimitiveRendererCore::Initialize(GraphicsManager* manager)
     mVertexCache.Reserve(MaxVertexCount);
     mIndexCache.Reserve(MaxIndexCount);
 
+    const BuiltInEffect effect = {PrimitiveRendererShaderText, PrimitiveRendererShaderTextSize,
+                                  PrimitiveRendererEffectBinary, PrimitiveRendererEffectBinarySize};
     ShaderCompileResult result;
     mInternalShader = RefPtr<Driver::IShader>(
-        device->CreateShader(PrimitiveRendererShaderText, PrimitiveRendererShaderTextSize, &result), false);
+        device->CreateShader(effect.GetCode(device->GetGraphicsAPI()), effect.GetCodeSize(device->GetGraphicsAPI()),
+                             &result),
+        false);
     if (mInternalShader.IsNull() || result.Level == ShaderCompileResultLevel::Error) {
         mInternalShader = nullptr;
         if (result.Level != ShaderCompileResultLevel::Error) {

@@ -174,6 +174,12 @@ void Renderer::PresentCommandList(SwapChain* swapChain)
         ZV_THROW(InvalidOperationException("Command lists are handed over only in threaded mode."));
     }
     MutexScopedLock lock(mPresentLock);
+    // The spare list holds the previous frame, whose present command set
+    // the presented flag while the rendering thread was still walking it:
+    // it becomes the primary list only once the thread has reset it. The
+    // thread resets every list it was handed, also after a failure or its
+    // end, and the push below raises such a failure.
+    swapChain->GetSpareCommandList()->WaitForIdle();
     mPrimaryCommandList->AddCreatedCommand<PresentCommand>(swapChain);
     const RefPtr<RenderingCommandList> pushed = mPrimaryCommandList;
     const auto exchange = [&] {

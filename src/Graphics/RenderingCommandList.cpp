@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace zv {
 
@@ -35,6 +36,18 @@ void RenderingCommandList::AlignedBuffer::Grow(size_t newSize, size_t usedBytes)
     size = newSize;
 }
 
+void RenderingCommandList::AlignedBuffer::Trim(size_t used)
+{
+    if (size <= SteadyBufferSize || used > size / 2) {
+        return;
+    }
+    try {
+        Grow(std::max(SteadyBufferSize, used), 0);
+    } catch (const std::bad_alloc&) {
+        // The larger buffer stays: it serves as well, it only costs memory.
+    }
+}
+
 RenderingCommandList::RenderingCommandList() : mQueued(false), mIdle(true)
 {
     mCommandOffsets.Reserve(20);
@@ -44,7 +57,8 @@ RenderingCommandList::RenderingCommandList() : mQueued(false), mIdle(true)
 
 RenderingCommandList::~RenderingCommandList()
 {
-    PostExecute();
+    DestroyRemainingCommands();
+    ReleaseMarshalledObjects();
 }
 
 size_t RenderingCommandList::Allocate(AlignedBuffer& buffer, size_t& used, size_t byteCount, const void* source,
@@ -145,11 +159,18 @@ void RenderingCommandList::DestroyRemainingCommands()
 void RenderingCommandList::PostExecute()
 {
     DestroyRemainingCommands();
+    mCommandBuffer.Trim(mCommandBufferUsed);
+    mExtDataBuffer.Trim(mExtDataUsed);
     mCommandOffsets.Clear();
     mCommandBufferUsed = 0;
     mExtDataUsed = FirstExtDataUse;
     mCurrentDevice = nullptr;
     mCurrentRenderer = nullptr;
+    ReleaseMarshalledObjects();
+}
+
+void RenderingCommandList::ReleaseMarshalledObjects()
+{
     Array<RefObject*> objects;
     std::swap(objects, mMarshalledObjects);
     for (RefObject* object : objects) {

@@ -41,21 +41,33 @@ void RenderingThread::PushRender(RenderingCommandList* list)
     if (list == nullptr) {
         ZV_THROW(ArgumentException("A null command list cannot be pushed."));
     }
-    MutexScopedLock lock(mQueueLock);
-    mQueue.Enqueue(list);
-    list->GetQueuedFlag().SetTrue();
-    list->GetIdleFlag().SetFalse();
-    list->AddRef();
-    mRunning.SetTrue();
-    if (mFailure != nullptr) {
-        // The base class whatever the stored one's, with its message,
-        // position and trace: thrown as it is, not re-positioned here.
-        Exception copy(*mFailure);
-        if (copy.GetMessage()[0] == '\0' && std::strcmp(mFailure->GetMessage(), "") != 0) {
-            copy.AppendMessage(mFailure->GetMessage());
+    {
+        MutexScopedLock lock(mQueueLock);
+        if (!mEnded) {
+            mQueue.Enqueue(list);
+            list->GetQueuedFlag().SetTrue();
+            list->GetIdleFlag().SetFalse();
+            list->AddRef();
+            mRunning.SetTrue();
+            if (mFailure != nullptr) {
+                // The base class whatever the stored one's, with its message,
+                // position and trace: thrown as it is, not re-positioned here.
+                Exception copy(*mFailure);
+                if (copy.GetMessage()[0] == '\0' && std::strcmp(mFailure->GetMessage(), "") != 0) {
+                    copy.AppendMessage(mFailure->GetMessage());
+                }
+                throw copy;
+            }
+            return;
         }
-        throw copy;
     }
+    // Nothing would ever run or reset the list: it is reset here, so that
+    // whoever waits for it does not wait for ever.
+    list->PostExecute();
+    list->GetQueuedFlag().SetFalse();
+    list->GetIdleFlag().SetTrue();
+    RethrowFailure();
+    RaiseEnded();
 }
 
 void RenderingThread::WaitIdle()
@@ -63,6 +75,20 @@ void RenderingThread::WaitIdle()
     while (mRunning.IsTrue() && !IsFinished()) {
         Thread::Sleep(1);
     }
+}
+
+void RenderingThread::WaitForReset(RenderingCommandList* list)
+{
+    if (list == nullptr) {
+        ZV_THROW(ArgumentException("A null command list cannot be waited for."));
+    }
+    list->WaitForIdle();
+    RethrowFailure();
+}
+
+void RenderingThread::RaiseEnded()
+{
+    ZV_THROW(InvalidOperationException("The rendering thread has ended."));
 }
 
 bool RenderingThread::HasFailure()
@@ -116,14 +142,28 @@ void RenderingThread::StoreCurrentFailure()
 
 void RenderingThread::Execute()
 {
+    bool attached = false;
     try {
         mDevice->AttachRenderingThread();
+        attached = true;
     } catch (...) {
+        // Without the device nothing can run: the failure is stored and the
+        // thread ends, resetting what it was handed.
         StoreCurrentFailure();
-        MutexScopedLock lock(mQueueLock);
-        mRunning.SetFalse();
-        return;
     }
+    if (attached) {
+        RunQueue();
+        try {
+            mDevice->DetachRenderingThread();
+        } catch (...) {
+            StoreCurrentFailure();
+        }
+    }
+    EndQueue();
+}
+
+void RenderingThread::RunQueue()
+{
     for (;;) {
         RenderingCommandList* list = nullptr;
         bool failed = false;
@@ -138,7 +178,7 @@ void RenderingThread::Execute()
         }
         if (list == nullptr) {
             if (mEndRequested.IsTrue()) {
-                break;
+                return;
             }
             mRunning.Wait();
             continue;
@@ -152,16 +192,19 @@ void RenderingThread::Execute()
                 StoreCurrentFailure();
             }
         }
+        // The idle flag is the hand-over: it goes up after the last touch.
         list->PostExecute();
         list->GetQueuedFlag().SetFalse();
         list->GetIdleFlag().SetTrue();
         list->Release();
     }
-    try {
-        mDevice->DetachRenderingThread();
-    } catch (...) {
-        StoreCurrentFailure();
-    }
+}
+
+void RenderingThread::EndQueue()
+{
+    MutexScopedLock lock(mQueueLock);
+    mEnded = true;
+    ResetQueuedListsLocked();
 }
 
 void RenderingThread::Dispose()
@@ -178,6 +221,11 @@ void RenderingThread::Dispose()
 void RenderingThread::ResetQueuedLists()
 {
     MutexScopedLock lock(mQueueLock);
+    ResetQueuedListsLocked();
+}
+
+void RenderingThread::ResetQueuedListsLocked()
+{
     RenderingCommandList* list = nullptr;
     while (!mQueue.IsEmpty()) {
         mQueue.Dequeue(&list);

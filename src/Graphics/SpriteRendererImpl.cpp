@@ -18,6 +18,8 @@
 #include "Graphics/SpriteSortMode.h"
 #include "Graphics/VertexElement.h"
 #include "Math/Vector4.h"
+#include "Graphics/BuiltInEffect.h"
+#include "SpriteRendererEffectBinary.h"
 #include "SpriteRendererShaderText.h"
 
 #include <algorithm>
@@ -190,10 +192,13 @@ void SpriteRendererImpl::CreateShader(Driver::IGraphicsDevice* device)
     // without effect support, say) must not stop the engine from starting:
     // the failure is kept, and drawing sprites raises it.
     try {
+        const detail::BuiltInEffect effect = {detail::SpriteRendererShaderText, detail::SpriteRendererShaderTextSize,
+                                              detail::SpriteRendererEffectBinary,
+                                              detail::SpriteRendererEffectBinarySize};
         ShaderCompileResult result;
-        RefPtr<Driver::IShader> shader(
-            device->CreateShader(detail::SpriteRendererShaderText, detail::SpriteRendererShaderTextSize, &result),
-            false);
+        RefPtr<Driver::IShader> shader(device->CreateShader(effect.GetCode(device->GetGraphicsAPI()),
+                                                            effect.GetCodeSize(device->GetGraphicsAPI()), &result),
+                                       false);
         if (shader.IsNull() || result.Level == ShaderCompileResultLevel::Error) {
             ZV_THROW(CompilationException(result));
         }

@@ -85,7 +85,21 @@ void SwapChain::Resize(const Size& size)
         thread->WaitIdle();
     }
     mDeviceObj->Resize(size);
+    // A device swap chain that resizes at its next reset (Direct3D 9) left
+    // the device not Enabled; the reset makes the depth buffer then.
+    if (manager->GetGraphicsDevice()->GetDeviceState() == Driver::DeviceState::Enabled) {
+        ReplaceDepthBuffer();
+    }
+}
+
+void SwapChain::ReplaceDepthBuffer()
+{
+    const RefPtr<DepthBuffer> old = mBackBufferDepth;
     CreateDepthBuffer();
+    if (old) {
+        GetCheckedManager()->OnBackBufferResized(mBackBuffer.Get(), old->GetSize(), old.Get(),
+                                                 mBackBufferDepth.Get());
+    }
 }
 
 void SwapChain::PresentDeviceSwapChain()
@@ -169,10 +183,17 @@ void SwapChain::ResetIfNeeded(bool immediate)
         }
     }
     device->ResetDevice();
+    // The device objects take their surfaces back before the renderer
+    // rebinds them: Direct3D 9 refuses a render target 0 whose back buffer
+    // has no surface yet, which is the case until OnResetDevice.
+    manager->ResumeDevice();
     if (immediate) {
         renderer->EnterRenderState();
     }
-    manager->ResumeDevice();
+    // A resize that waited for this reset gave the back buffer its size.
+    if (mDeviceObj && mBackBufferDepth && mBackBufferDepth->GetSize() != mDeviceObj->GetBackBuffer()->GetSize()) {
+        ReplaceDepthBuffer();
+    }
 }
 
 void SwapChain::OnChangeDevice(Driver::IGraphicsDevice* device)

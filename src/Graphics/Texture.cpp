@@ -74,7 +74,8 @@ void Texture::RunRecordedCommands()
         list->WaitForIdle();
         throw;
     }
-    list->WaitForIdle();
+    // A failure of these very commands is raised here, not at a later push.
+    thread->WaitForReset(list);
 }
 
 Bitmap* Texture::Lock()

@@ -160,6 +160,17 @@ Driver::IGraphicsDevice* DeviceOf(GraphicsManager* manager)
     return device;
 }
 
+// Checked before the CPU surface takes its memory: a size the device
+// refuses would otherwise cost width x height pixels first.
+void CheckDeviceLimit(Driver::IGraphicsDevice* device, const Size& size)
+{
+    const Size limit = device->GetMaxTextureSize();
+    if (size.width > limit.width || size.height > limit.height) {
+        ZV_THROW(ArgumentException("A texture of %d x %d pixels; the device makes textures up to %d x %d.",
+                                   size.width, size.height, limit.width, limit.height));
+    }
+}
+
 GraphicsManager* DefaultManager()
 {
     GraphicsManager* manager = GraphicsManager::GetInstance(nullptr);
@@ -214,11 +225,12 @@ void Texture2D::Initialize(GraphicsManager* manager, const Size& size, TextureFo
 {
     CheckCreationArguments(size, format);
     GraphicsResourceObject::Initialize(manager);
+    Driver::IGraphicsDevice* device = DeviceOf(manager);
+    CheckDeviceLimit(device, size);
     mSize = size;
     mFormat = format;
     mMipLevels = mipLevels;
     CreateSurface(size);
-    Driver::IGraphicsDevice* device = DeviceOf(manager);
     mDeviceObj = RefPtr<Driver::ITexture>(
         device->CreateTexture(size, static_cast<uint32_t>(mipLevels), format, nullptr), false);
 }
@@ -282,6 +294,7 @@ void Texture2D::InitializeByDecoding(Stream* stream)
         mFormat = FromDecodedFormat(decoded->GetPixelFormat());
     }
     CheckCpuLayout("decoded");
+    CheckDeviceLimit(DeviceOf(GetCheckedManager()), decoded->GetSize());
     mSize = decoded->GetSize();
     CreateSurface(mSize);
     CopyConverted(mPrimarySurface.Get(), decoded.Get());

@@ -11,6 +11,8 @@
 #include "Threading/MutexScopedLock.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -37,6 +39,33 @@ bool IsInsideDirectory(const PathName& key, const PathName& directory)
     }
     const String prefix(key.c_str(), directoryLength);
     return PathTraits::CompareCanonical(prefix.c_str(), directory.c_str()) == 0;
+}
+
+// Whether every unit of the name stands: a high surrogate followed by a low
+// one, no lone surrogate, no NUL.
+const char* CheckNameUnits(const WChar* name, uint32_t length)
+{
+    for (uint32_t i = 0; i < length; ++i) {
+        const uint32_t unit = static_cast<uint16_t>(name[i]);
+        if (unit == 0) {
+            return "holds a NUL character";
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (i + 1 == length || static_cast<uint16_t>(name[i + 1]) < 0xDC00 ||
+                static_cast<uint16_t>(name[i + 1]) > 0xDFFF) {
+                return "is not UTF-16";
+            }
+            ++i;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            return "is not UTF-16";
+        }
+    }
+    return nullptr;
+}
+
+bool AllZero(const uint8_t* bytes, size_t count)
+{
+    return std::all_of(bytes, bytes + count, [](uint8_t byte) { return byte == 0; });
 }
 
 // The name for a message; characters the code page lacks are replaced.
@@ -100,21 +129,36 @@ void Archive::Open(const PathName& filePath, const String& password)
     // no entry table.
     const int64_t tableEnd = fileSize - static_cast<int64_t>(BlockSize);
     if (tableEnd < static_cast<int64_t>(ArchiveFormat::EntriesOffset)) {
-        ZV_THROW(InvalidFormatException("the archive %s has no entry count.", filePath.c_str()));
+        ThrowDamaged("it has no entry count");
     }
     mFile->Seek(tableEnd, SeekOrigin::Begin);
     ReadBlocks(block, BlockSize, true);
     mFileCount = static_cast<int32_t>(ArchiveFormat::ReadUInt32(block));
-    ReadEntryTable(tableEnd);
+    ReadEntryTable(tableEnd, block);
 }
 
-void Archive::ReadEntryTable(int64_t tableEnd)
+void Archive::ThrowDamaged(const char* format, ...) const
+{
+    char what[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(what, sizeof(what), format, arguments);
+    va_end(arguments);
+    // The path as the caller registered it; the password never shows.
+    ZV_THROW(InvalidFormatException("The archive package %s is damaged: %s.", mFilePath.c_str(), what));
+}
+
+void Archive::ReadEntryTable(int64_t tableEnd, const uint8_t* countBlock)
 {
     const uint64_t end = static_cast<uint64_t>(tableEnd);
     const uint64_t maxCount = (end - ArchiveFormat::EntriesOffset) / ArchiveFormat::MinEntrySize;
     if (mFileCount < 0 || static_cast<uint64_t>(mFileCount) > maxCount) {
-        ZV_THROW(InvalidFormatException("archive %s: entry count %u does not fit the file.", mFilePath.c_str(),
-                                        static_cast<unsigned>(mFileCount)));
+        ThrowDamaged("its entry count %u does not fit the file", static_cast<unsigned>(mFileCount));
+    }
+    // The writer zeroes what the format reserves; under a password a damaged
+    // block deciphers to noise there.
+    if (!AllZero(countBlock + 4, BlockSize - 4)) {
+        ThrowDamaged("its entry count block is damaged");
     }
 
     uint64_t position = ArchiveFormat::EntriesOffset;
@@ -122,20 +166,22 @@ void Archive::ReadEntryTable(int64_t tableEnd)
     std::vector<WChar> name;
     for (int index = 0; index < mFileCount; ++index) {
         if (position + BlockSize > end) {
-            ZV_THROW(InvalidFormatException("archive %s: entry %d starts past the entry table.", mFilePath.c_str(),
-                                            index));
+            ThrowDamaged("entry %d starts past the entry table", index);
         }
         uint8_t header[BlockSize];
         mFile->Seek(static_cast<int64_t>(position), SeekOrigin::Begin);
         ReadBlocks(header, BlockSize, true);
         const uint32_t nameLength = ArchiveFormat::ReadUInt32(header);
         const uint32_t dataSize = ArchiveFormat::ReadUInt32(header + 4);
+        if (!AllZero(header + 8, BlockSize - 8)) {
+            ThrowDamaged("the header of entry %d is damaged", index);
+        }
 
         const uint64_t nameArea = ArchiveFormat::NameAreaSize(nameLength);
         const uint64_t dataOffset = position + BlockSize + nameArea;
         if (dataOffset > end) {
-            ZV_THROW(InvalidFormatException("archive %s: entry %d: its name of %u units runs past the entry table.",
-                                            mFilePath.c_str(), index, static_cast<unsigned>(nameLength)));
+            ThrowDamaged("the name of entry %d, %u units long, runs past the entry table", index,
+                         static_cast<unsigned>(nameLength));
         }
         nameBytes.resize(static_cast<size_t>(nameArea));
         ReadBlocks(nameBytes.data(), nameBytes.size(), true);
@@ -143,20 +189,33 @@ void Archive::ReadEntryTable(int64_t tableEnd)
         for (uint32_t i = 0; i < nameLength; ++i) {
             name[i] = static_cast<WChar>(nameBytes[2 * i] | nameBytes[2 * i + 1] << 8);
         }
+        // A name ends where its length says: the rest of its last block is
+        // the writer's zero padding.
+        if (!AllZero(nameBytes.data() + 2 * static_cast<size_t>(nameLength),
+                     nameBytes.size() - 2 * static_cast<size_t>(nameLength))) {
+            ThrowDamaged("the name of entry %d runs past its length", index);
+        }
+        if (const char* fault = CheckNameUnits(name.data(), nameLength)) {
+            ThrowDamaged("the name of entry %d %s", index, fault);
+        }
 
         const uint64_t dataEnd = dataOffset + ArchiveFormat::DataAreaSize(dataSize);
         if (dataEnd > end) {
-            ZV_THROW(InvalidFormatException("archive %s: entry %d (%s): its %u bytes run past the entry table.",
-                                            mFilePath.c_str(), index, DescribeName(name.data(), nameLength).c_str(),
-                                            static_cast<unsigned>(dataSize)));
+            ThrowDamaged("entry %d (%s): its %u bytes run past the entry table", index,
+                         DescribeName(name.data(), nameLength).c_str(), static_cast<unsigned>(dataSize));
         }
         if (dataOffset + dataSize > MaxEntryEnd) {
-            ZV_THROW(InvalidFormatException("archive %s: entry %d (%s) lies past 4 GiB.", mFilePath.c_str(), index,
-                                            DescribeName(name.data(), nameLength).c_str()));
+            ThrowDamaged("entry %d (%s) lies past 4 GiB", index, DescribeName(name.data(), nameLength).c_str());
         }
         AddEntry(index, name.data(), static_cast<int>(nameLength),
                  Entry{static_cast<uint32_t>(dataOffset), dataSize});
         position = dataEnd;
+    }
+    // The entries fill the file up to the count block: a count that is too
+    // small, or a length that skips part of the table, leaves a gap.
+    if (position != end) {
+        ThrowDamaged("its %u entries end %llu bytes before the entry count", static_cast<unsigned>(mFileCount),
+                     static_cast<unsigned long long>(end - position));
     }
 }
 
@@ -164,15 +223,13 @@ void Archive::AddEntry(int index, const WChar* name, int nameLength, const Entry
 {
     const char* reason = nullptr;
     PathName key;
-    if (std::find(name, name + nameLength, WChar(0)) != name + nameLength) {
-        reason = "its name holds a NUL character";
-    } else {
+    {
         bool usedDefaultChar = false;
         String narrowName;
         try {
             narrowName.AssignCStr(name, nameLength, &usedDefaultChar);
         } catch (const EncodingException&) {
-            usedDefaultChar = true;  // not UTF-16 at all: a lone surrogate
+            usedDefaultChar = true;
         }
         if (usedDefaultChar) {
             reason = "the system code page cannot hold its name";

@@ -84,6 +84,13 @@ public:
     }
     WaveBuilder& Data(uint32_t size) { return Data(size, size); }
 
+    // Bytes as they stand: a pad byte, say.
+    WaveBuilder& Raw(const Bytes& bytes)
+    {
+        mBytes.insert(mBytes.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+
     const Bytes& Get() const { return mBytes; }
 
 private:

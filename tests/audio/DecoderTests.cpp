@@ -1,13 +1,21 @@
 #include "AudioTestSupport.h"
+#include "DecoderTestSupport.h"
+#include "SoxWaveFixtures.h"
+#include "WaveFixtures.h"
 
 #include "Audio/AudioDecoder.h"
+#include "Audio/AudioStream.h"
 #include "Audio/AudioUtils.h"
 #include "Audio/WaveDecoder.h"
 #include "Base/Exception.h"
+#include "IO/FileStream.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstring>
+#include <string>
 
 using namespace zv;
 using namespace zv::detail;
@@ -54,6 +62,28 @@ TEST(AudioRecognitionTest, FormatsFromTheFirstBytes)
         EXPECT_EQ(stream->GetPosition(), 0) << c.name;
     }
     EXPECT_EQ(AudioUtils::CheckFormat(nullptr), SourceFormat::Unknown);
+}
+
+TEST(AudioRecognitionTest, FilesShorterThanATagAreNotSearchedForOne)
+{
+    // A file refuses a seek before its start, which a search 128 bytes
+    // before the end of a short one would be.
+    const std::string path = ::testing::TempDir() + "zv-recognition-short.bin";
+    for (size_t size : {4u, 64u, 127u, 128u}) {
+        Bytes bytes(size, 'x');
+        if (size == 128) {
+            std::memcpy(bytes.data(), "TAG", 3);
+        }
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        RefPtr<FileStream> stream = FileStream::Create(path.c_str(), FileOpenMode(FileOpenMode::Read));
+        EXPECT_EQ(AudioUtils::CheckFormat(stream.Get()), size == 128 ? SourceFormat::Mp3 : SourceFormat::Unknown)
+            << size;
+        EXPECT_EQ(stream->GetPosition(), 0) << size;
+    }
+    std::remove(path.c_str());
 }
 
 RefPtr<WaveDecoder> Decode(const Bytes& bytes)
@@ -151,17 +181,127 @@ TEST(WaveDecoderTest, FillKeepsTheDataAndLetsTheSourceGo)
     EXPECT_THROW(decoder->Read(0, buffer, 4, &read, &written), InvalidOperationException);
 }
 
-TEST(WaveDecoderTest, OversizedDataIsRefusedBeforeItIsAllocated)
+TEST(WaveDecoderTest, DataSizesBeyondTheFileAreCutToWhatItHolds)
 {
-    for (uint32_t declared : {101u, 0xFFFFFFF0u}) {
+    // 0xFFFFFFFF and 0x7FFFF000: sizes their writers never patched.
+    for (uint32_t declared : {101u, 0x7FFFF000u, 0xFFFFFFF0u, 0xFFFFFFFFu}) {
         RefPtr<WaveDecoder> decoder = Decode(WaveBuilder().Format(1, 8000, 8).Data(100, declared).Get());
-        try {
-            decoder->FillOnmemoryBuffer();
-            ADD_FAILURE() << declared;
-        } catch (const InvalidOperationException& e) {
-            EXPECT_NE(std::strstr(e.GetMessage(), "read file size is incorrect."), nullptr);
+        EXPECT_EQ(decoder->GetSourceDataSize(), 100u) << declared;
+        EXPECT_EQ(decoder->GetTotalUnits(), 100u) << declared;
+        decoder->FillOnmemoryBuffer();
+        ASSERT_NE(decoder->GetOnmemoryPCMBuffer(), nullptr) << declared;
+        EXPECT_EQ(decoder->GetOnmemoryPCMBuffer()[99], 99) << declared;
+    }
+    RefPtr<WaveDecoder> piped = Decode(audiotest::SoxFixture_piped_16bit());
+    EXPECT_EQ(piped->GetTotalUnits(), 2000u);
+    EXPECT_EQ(piped->GetSourceDataSize(), 4000u);
+}
+
+TEST(WaveDecoderTest, AStreamThatReadsShortOfItsLengthFailsTheFill)
+{
+    const Bytes bytes = WaveBuilder().Format(1, 8000, 8).Data(100).Get();
+    RefPtr<audiotest::FaultyStream> stream =
+        NewObject<audiotest::FaultyStream>(bytes, 80, audiotest::FaultyStream::Fault::Short);
+    RefPtr<WaveDecoder> decoder = NewObject<WaveDecoder>();
+    decoder->Create(stream.Get());
+    try {
+        decoder->FillOnmemoryBuffer();
+        ADD_FAILURE() << "filled";
+    } catch (const InvalidOperationException& e) {
+        EXPECT_NE(std::strstr(e.GetMessage(), "read file size is incorrect."), nullptr);
+    }
+}
+
+TEST(WaveDecoderTest, OddChunksAreFollowedByTheirPadByteOrByTheNextHeader)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"padded LIST before fmt", WaveBuilder().Chunk("LIST", 5).Raw({0}).Format(1, 8000, 8).Data(64).Get()},
+        {"padded chunk between", WaveBuilder().Format(1, 8000, 8).Chunk("junk", 7).Raw({0}).Data(64).Get()},
+        {"pad left out", WaveBuilder().Format(1, 8000, 8).Chunk("junk", 7).Data(64).Get()},
+        {"padded odd fmt", WaveBuilder().Format(1, 8000, 8, 3).Raw({0}).Data(64).Get()},
+    };
+    for (const Case& c : cases) {
+        RefPtr<WaveDecoder> decoder = Decode(c.bytes);
+        EXPECT_EQ(decoder->GetSourceDataSize(), 64u) << c.name;
+        decoder->FillOnmemoryBuffer();
+        EXPECT_EQ(decoder->GetOnmemoryPCMBuffer()[63], 63) << c.name;
+    }
+    // sox ends an odd data chunk with its pad byte.
+    RefPtr<WaveDecoder> odd = Decode(audiotest::SoxFixture_odd_8bit());
+    EXPECT_EQ(odd->GetTotalUnits(), 1601u);
+    EXPECT_NO_THROW(AudioUtils::CheckVoiceFormat(*odd->GetWaveFormat(), "sox"));
+}
+
+TEST(WaveDecoderTest, ExtensibleFormatsKeepTheirExtension)
+{
+    for (const audiotest::WaveSpec& spec : audiotest::PlayableWaveSpecs()) {
+        RefPtr<WaveDecoder> decoder = Decode(audiotest::ToneWave(spec, 440.0, 0.01));
+        const WaveFormatEx* format = decoder->GetWaveFormat();
+        EXPECT_NO_THROW(AudioUtils::CheckVoiceFormat(*format, spec.name)) << spec.name;
+        EXPECT_EQ(format->nChannels, spec.channels) << spec.name;
+        EXPECT_EQ(format->wBitsPerSample, spec.bits) << spec.name;
+        EXPECT_EQ(decoder->GetTotalUnits(), 80u) << spec.name;
+        if (!spec.extensible) {
+            EXPECT_EQ(format->wFormatTag, spec.tag) << spec.name;
+            EXPECT_EQ(format->cbSize, 0) << spec.name;
+            continue;
         }
-        EXPECT_EQ(decoder->GetOnmemoryPCMBuffer(), nullptr);
+        EXPECT_EQ(format->wFormatTag, WaveFormatTag::Extensible) << spec.name;
+        ASSERT_EQ(format->cbSize, WaveFormatExtensible::ExtensionSize) << spec.name;
+        const auto* extensible = reinterpret_cast<const WaveFormatExtensible*>(format);
+        EXPECT_EQ(extensible->wValidBitsPerSample, spec.bits) << spec.name;
+        EXPECT_EQ(extensible->dwChannelMask, spec.channelMask) << spec.name;
+        EXPECT_EQ(extensible->SubFormat[0], spec.tag) << spec.name;
+        WaveFormatExtensible copy;
+        AudioUtils::CopyWaveFormat(*format, &copy);
+        EXPECT_EQ(std::memcmp(&copy, extensible, sizeof(copy)), 0) << spec.name;
+    }
+    // An extensible tag whose chunk has no room for the extension.
+    Bytes cut = WaveBuilder().Format(2, 8000, 16).Data(64).Get();
+    cut[20] = 0xFE;
+    cut[21] = 0xFF;
+    RefPtr<WaveDecoder> decoder = Decode(cut);
+    EXPECT_EQ(decoder->GetWaveFormat()->cbSize, 0);
+    EXPECT_THROW(AudioUtils::CheckVoiceFormat(*decoder->GetWaveFormat(), "cut"), InvalidFormatException);
+}
+
+TEST(AudioVoiceFormatTest, FormatsNoVoicePlaysAreRefusedByNameAndFormat)
+{
+    for (const audiotest::RefusedWave& c : audiotest::RefusedWaveSpecs()) {
+        RefPtr<WaveDecoder> decoder = Decode(audiotest::ToneWave(c.spec, 440.0, 0.01));
+        try {
+            AudioUtils::CheckVoiceFormat(*decoder->GetWaveFormat(), "refused.wav");
+            ADD_FAILURE() << c.spec.name << ": accepted";
+        } catch (const InvalidFormatException& e) {
+            const std::string message = e.GetMessage();
+            EXPECT_NE(message.find("refused.wav"), std::string::npos) << c.spec.name << ": " << message;
+            EXPECT_NE(message.find(c.quoted), std::string::npos) << c.spec.name << ": " << message;
+        }
+    }
+}
+
+TEST(AudioVoiceFormatTest, TheLoadRefusesWhatNoVoicePlays)
+{
+    // The load names its source; a source in memory has no path.
+    const audiotest::RefusedWave refused = audiotest::RefusedWaveSpecs()[0];
+    const Bytes bytes = audiotest::ToneWave(refused.spec, 440.0, 0.01);
+    for (const char* name : {"sounds/adpcm.wav", static_cast<const char*>(nullptr)}) {
+        RefPtr<MemoryStream> stream = StreamOf(bytes);
+        RefPtr<AudioStream> audio = NewObject<AudioStream>(nullptr, stream.Get(), name);
+        try {
+            audio->Create(false);
+            ADD_FAILURE() << "loaded";
+        } catch (const InvalidFormatException& e) {
+            const std::string message = e.GetMessage();
+            EXPECT_NE(message.find(name != nullptr ? name : "in memory"), std::string::npos) << message;
+            EXPECT_NE(message.find(refused.quoted), std::string::npos) << message;
+        }
+        EXPECT_EQ(audio->GetDecoder(), nullptr);
     }
 }
 

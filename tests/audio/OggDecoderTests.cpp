@@ -180,10 +180,12 @@ TEST(OggDecoderTest, BadSourcesAreRefusedByName)
     noVorbis.resize(300, 0x11);
     Bytes damagedHeader = good;
     damagedHeader[0x30] ^= 0xFF;  // inside the identification header
-    // More than one audio page: the first one's own length is measured.
-    OggTone huge;
-    huge.samples = 88200;
-    huge.claimedSamples = 0x80000000u;  // 8 GiB of 16-bit stereo
+    OggTone other = ShortTone();
+    other.rate = 16000;
+    other.serial = 2;
+    Bytes chained = good;
+    const Bytes second = EncodeOgg(other);
+    chained.insert(chained.end(), second.begin(), second.end());
 
     struct Case
     {
@@ -195,7 +197,9 @@ TEST(OggDecoderTest, BadSourcesAreRefusedByName)
         {"not vorbis", noVorbis, "ov_open_callbacks OV_ENOTVORBIS\n"},
         {"damaged header", damagedHeader, "ov_open_callbacks "},
         {"empty", {}, "ov_open_callbacks "},
-        {"PCM beyond 32 bits", EncodeOgg(huge), "does not fit 32 bits"},
+        {"chained parts of two rates", chained, "part 2 has 1 channels at 16000 Hz, the first 1 channels at 8000 Hz"},
+        // vorbisfile opens it and then cannot set its decoder up.
+        {"setup header that cannot be set up", audiotest::DamagedSetupOgg(), "ov_read OV_EBADLINK"},
     };
     for (const Case& c : cases) {
         try {
@@ -207,6 +211,68 @@ TEST(OggDecoderTest, BadSourcesAreRefusedByName)
     }
     RefPtr<OggDecoder> decoder = NewObject<OggDecoder>();
     EXPECT_THROW(decoder->Create(nullptr), ArgumentException);
+}
+
+// The PCM bytes the decoder gives, read on from 0 as a streaming player does.
+uint32_t DecodedBytes(OggDecoder* decoder)
+{
+    std::vector<uint8_t> piece(4000);
+    uint32_t position = 0;
+    for (;;) {
+        uint32_t read = 0;
+        uint32_t written = 0;
+        decoder->Read(position, piece.data(), static_cast<uint32_t>(piece.size()), &read, &written);
+        if (written == 0) {
+            return position;
+        }
+        position += written;
+    }
+}
+
+TEST(OggDecoderTest, ALengthClaimedBeyondThePacketsIsCutToWhatTheyGive)
+{
+    // A last page claiming 50,000,000 samples, and 8 GiB of PCM.
+    for (uint64_t claimed : {50000000ull, 0x80000000ull}) {
+        OggTone tone = ShortTone();
+        tone.samples = 3000;
+        tone.claimedSamples = claimed;
+        RefPtr<OggDecoder> decoder = Decode(EncodeOgg(tone));
+        const uint32_t units = decoder->GetTotalUnits();
+        EXPECT_GE(units, tone.samples) << claimed;
+        EXPECT_EQ(decoder->GetOnmemoryPCMBufferSize(), units * 2) << claimed;
+        EXPECT_EQ(decoder->GetSourceDataSize(), units * 2) << claimed;
+        EXPECT_EQ(DecodedBytes(decoder.Get()), units * 2) << claimed;
+        decoder->FillOnmemoryBuffer();
+        ASSERT_NE(decoder->GetOnmemoryPCMBuffer(), nullptr) << claimed;
+    }
+    // A true claim stands: the packets give more than the last page keeps.
+    RefPtr<OggDecoder> decoder = Decode(EncodeOgg(ShortTone()));
+    EXPECT_EQ(decoder->GetTotalUnits(), 2000u);
+    EXPECT_EQ(DecodedBytes(decoder.Get()), 4000u);
+}
+
+TEST(OggDecoderTest, ChainedPartsOfOneFormatPlayOneAfterTheOther)
+{
+    Bytes bytes = EncodeOgg(ShortTone());
+    OggTone second = ShortTone();
+    second.samples = 1000;
+    second.serial = 2;
+    const Bytes more = EncodeOgg(second);
+    bytes.insert(bytes.end(), more.begin(), more.end());
+    RefPtr<OggDecoder> decoder = Decode(bytes);
+    EXPECT_EQ(decoder->GetTotalUnits(), 3000u);
+    EXPECT_EQ(DecodedBytes(decoder.Get()), 6000u);
+    OggTone stereo = ShortTone();
+    stereo.channels = 2;
+    stereo.serial = 3;
+    const Bytes two = EncodeOgg(stereo);
+    bytes.insert(bytes.end(), two.begin(), two.end());
+    try {
+        Decode(bytes);
+        ADD_FAILURE() << "a part of two channels after parts of one";
+    } catch (const InvalidFormatException& e) {
+        EXPECT_NE(std::string(e.GetMessage()).find("part 3 has 2 channels"), std::string::npos) << e.GetMessage();
+    }
 }
 
 TEST(OggDecoderTest, StreamFailuresInsideTheCallbacksReachTheCaller)

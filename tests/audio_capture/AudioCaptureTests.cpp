@@ -1,9 +1,5 @@
-// Plays through the build's real output and reads back what it mixed. On
-// Linux FAudio writes through SDL's disk driver (SDL_AUDIODRIVER=disk, one
-// file per test in SDL_DISKAUDIOFILE); under Wine XAudio2 writes through
-// ALSA's file device, set up by the test registration (a private HOME with
-// an .asoundrc, and the capture path in ZV_CAPTURE_FILE). Either way the
-// capture is float stereo at 48 kHz.
+// Plays through the build's real output and reads back what it mixed
+// (CaptureFile.h).
 #include "Audio/AudioManager.h"
 #include "Audio/EmitterState.h"
 #include "Audio/NullAudioDevice.h"
@@ -13,6 +9,7 @@
 #include "IO/MemoryStream.h"
 #include "Threading/MutexScopedLock.h"
 
+#include "CaptureFile.h"
 #include "DecoderTestSupport.h"
 #include "Mp3Fixtures.h"
 
@@ -31,7 +28,9 @@ using namespace zv::detail;
 
 namespace {
 
-constexpr uint32_t CaptureRate = 48000;
+using audiotest::Capture;
+using audiotest::CaptureRate;
+
 constexpr double Pi = 3.14159265358979323846;
 
 using Bytes = std::vector<uint8_t>;
@@ -85,102 +84,13 @@ Bytes ToneWave(uint32_t rate, const std::vector<Tone>& tones)
     return bytes;
 }
 
-struct Capture
-{
-    std::vector<float> left;
-    std::vector<float> right;
-
-    // First and one past the last sample louder than the threshold.
-    std::pair<size_t, size_t> Active(float threshold = 0.02f) const
-    {
-        size_t first = left.size();
-        size_t last = 0;
-        for (size_t i = 0; i < left.size(); ++i) {
-            if (std::fabs(left[i]) > threshold || std::fabs(right[i]) > threshold) {
-                first = std::min(first, i);
-                last = i + 1;
-            }
-        }
-        return {first, std::max(first, last)};
-    }
-
-    double ActiveSeconds() const
-    {
-        const auto range = Active();
-        return static_cast<double>(range.second - range.first) / CaptureRate;
-    }
-
-    float Peak(const std::vector<float>& channel) const
-    {
-        float peak = 0.0f;
-        for (float v : channel) {
-            peak = std::max(peak, std::fabs(v));
-        }
-        return peak;
-    }
-
-    // Rising zero crossings of the louder channel per second over the
-    // active range.
-    double Frequency() const
-    {
-        const auto range = Active();
-        const std::vector<float>& channel = Peak(left) >= Peak(right) ? left : right;
-        size_t crossings = 0;
-        for (size_t i = range.first + 1; i < range.second; ++i) {
-            if (channel[i - 1] < 0.0f && channel[i] >= 0.0f) {
-                ++crossings;
-            }
-        }
-        const double seconds = static_cast<double>(range.second - range.first) / CaptureRate;
-        return seconds > 0.0 ? crossings / seconds : 0.0;
-    }
-
-    // The 10 ms windows of sound, each as high (true) or low (false) by its
-    // crossing count against the split frequency; silent windows are left
-    // out, so gaps in the output do not count.
-    std::vector<bool> Windows(double splitFrequency) const
-    {
-        const size_t window = CaptureRate / 100;
-        std::vector<bool> result;
-        const std::vector<float>& channel = Peak(left) >= Peak(right) ? left : right;
-        for (size_t start = 0; start + window <= channel.size(); start += window) {
-            size_t crossings = 0;
-            float peak = 0.0f;
-            for (size_t i = start + 1; i < start + window; ++i) {
-                peak = std::max(peak, std::fabs(channel[i]));
-                if (channel[i - 1] < 0.0f && channel[i] >= 0.0f) {
-                    ++crossings;
-                }
-            }
-            if (peak > 0.05f) {
-                result.push_back(crossings * 100.0 > splitFrequency);
-            }
-        }
-        return result;
-    }
-};
-
 class AudioCaptureTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-#ifdef _WIN32
-        const char* file = std::getenv("ZV_CAPTURE_FILE");
-        ASSERT_NE(file, nullptr) << "the registration names the capture file";
-        // A Linux path, reached through Wine's drive for the root.
-        mCaptureFile = std::string("Z:") + file;
-        for (char& c : mCaptureFile) {
-            if (c == '/') {
-                c = '\\';
-            }
-        }
-#else
-        mCaptureFile = ::testing::TempDir() + "zv-capture-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
-        setenv("SDL_DISKAUDIOFILE", mCaptureFile.c_str(), 1);
-#endif
-        std::remove(mCaptureFile.c_str());
+        mCaptureFile = audiotest::PrepareCaptureFile("zv-capture-");
+        ASSERT_FALSE(mCaptureFile.empty()) << "the registration names the capture file";
         mFileManager = NewObject<FileManager>(FileManager::ConfigData());
         mManager = NewObject<AudioManager>();
         AudioManager::ConfigData data;
@@ -228,17 +138,7 @@ protected:
         Wait(0.1);
         mManager->Finalize();
         Capture capture;
-        FILE* file = std::fopen(mCaptureFile.c_str(), "rb");
-        EXPECT_NE(file, nullptr) << mCaptureFile;
-        if (file == nullptr) {
-            return capture;
-        }
-        float frame[2];
-        while (std::fread(frame, sizeof(float), 2, file) == 2) {
-            capture.left.push_back(frame[0]);
-            capture.right.push_back(frame[1]);
-        }
-        std::fclose(file);
+        audiotest::ReadCaptureFile(mCaptureFile, &capture.left, &capture.right);
         return capture;
     }
 

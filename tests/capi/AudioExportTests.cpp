@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -226,6 +231,73 @@ TEST_F(AudioExportTest, BadHandlesAndPointersWriteNothing)
     EXPECT_EQ(ZV_ERR_ARGUMENT, ZVSoundListener_SetVelocity(nullptr));
 }
 
+// Every negative result but a null argument's keeps its failure as the
+// last error, and the handle is checked before the other arguments: a
+// never-issued or released handle is an argument error whatever else is
+// wrong.
+TEST_F(AudioExportTest, EveryFailureIsKeptAsTheLastErrorAndHandlesComeFirst)
+{
+    const ZVHandle live = MemorySound();
+    const ZVHandle released = MemorySound();
+    ASSERT_EQ(ZV_OK, ZVObject_Release(released));
+    const ZVHandle neverIssued = released + 1;  // no case issues a handle
+    const std::vector<uint8_t> bytes = Wave(10);
+    const void* data = bytes.data();
+    ZVHandle created = 0;
+    struct Case
+    {
+        const char* name;
+        std::function<ZVResult()> call;
+        ZVResult expected;
+    };
+    const Case cases[] = {
+        {"negative loop begin", [&] { return ZVSound_SetLoopRange(live, -1, 10); }, ZV_ERR_OUT_OF_RANGE},
+        {"negative loop length", [&] { return ZVSound_SetLoopRange(live, 0, -1); }, ZV_ERR_OUT_OF_RANGE},
+        {"loop range of a never-issued handle", [&] { return ZVSound_SetLoopRange(neverIssued, -1, -1); },
+         ZV_ERR_ARGUMENT},
+        {"loop range of a released handle", [&] { return ZVSound_SetLoopRange(released, -5, 0); }, ZV_ERR_ARGUMENT},
+        {"loop range outside the table", [&] { return ZVSound_SetLoopRange(1 << 24, -1, 0); }, ZV_ERR_OUT_OF_RANGE},
+        {"no bytes", [&] { return ZVSound_CreateMem(data, 0, &created); }, ZV_ERR_ARGUMENT},
+        {"a negative size", [&] { return ZVSound_CreateMem(data, -5, &created); }, ZV_ERR_ARGUMENT},
+        {"music without bytes", [&] { return ZVGameAudio_PlayBGMMem(data, 0, 1, 1, 0); }, ZV_ERR_ARGUMENT},
+        {"an effect of a negative size", [&] { return ZVGameAudio_PlaySEMem(data, INT_MIN, 1, 1); }, ZV_ERR_ARGUMENT},
+        {"a texture of no width", [&] { return ZVTexture2D_Create(0, 4, ZV_FMT_R8G8B8A8, ZV_FALSE, &created); },
+         ZV_ERR_ARGUMENT},
+        {"a texture of an unknown format",
+         [&] { return ZVTexture2D_Create(4, 4, static_cast<ZVTextureFormat>(42), ZV_FALSE, &created); },
+         ZV_ERR_ARGUMENT},
+        {"a file texture of an unknown format",
+         [&] { return ZVTexture2D_CreateEx("a.png", static_cast<ZVTextureFormat>(0), ZV_FALSE, &created); },
+         ZV_ERR_ARGUMENT},
+    };
+    int marker = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A failure of another code whose message no case gives.
+        ASSERT_EQ(ZV_ERR_OUT_OF_RANGE, ZVObject_GetRefCount(-424242, &marker));
+        const ZVResult result = c.call();
+        EXPECT_EQ(c.expected, result);
+        EXPECT_EQ(result, ZVError_GetLastErrorCode());
+        const char* message = nullptr;
+        ZVError_GetLastErrorMessage(&message);
+        ASSERT_NE(nullptr, message);
+        EXPECT_EQ(nullptr, std::strstr(message, "-424242")) << "the failure left no record: " << message;
+        EXPECT_EQ(0, created);
+    }
+    EXPECT_EQ(ZV_OK, ZVObject_Release(live));
+}
+
+// Without the audio manager the listener reports it as every other family
+// does.
+TEST(AudioExportsWithoutEngine, TheListenerKeepsItsFailureAsTheLastError)
+{
+    ZVEngine_Terminate();
+    int marker = 0;
+    ASSERT_EQ(ZV_ERR_OUT_OF_RANGE, ZVObject_GetRefCount(-424242, &marker));
+    EXPECT_EQ(ZV_ERR_INVALID_OPERATION, ZVSoundListener_SetPositionXYZ(1, 2, 3));
+    EXPECT_EQ(ZV_ERR_INVALID_OPERATION, ZVError_GetLastErrorCode());
+}
+
 TEST_F(AudioExportTest, SourcesThatCannotPlayGiveTheirCodes)
 {
     struct Case
@@ -255,6 +327,42 @@ TEST_F(AudioExportTest, SourcesThatCannotPlayGiveTheirCodes)
     EXPECT_EQ(ZV_ERR_FILE_NOT_FOUND, ZVGameAudio_PlaySE3DXYZ("missing.wav", 1, 0, 0, 5, 1, 1));
     EXPECT_EQ(ZV_ERR_FILE_NOT_FOUND, ZVSound_Create("missing.wav", &h));
     EXPECT_EQ(0, h);
+}
+
+TEST_F(AudioExportTest, DataThatIsNoAudioIsAnInvalidFormatWhateverItsSize)
+{
+    // Text, and the head of a PNG, from memory and from a file: a file
+    // shorter than a trailing tag was once an I/O failure.
+    std::vector<std::string> paths;
+    for (size_t size : {1u, 3u, 4u, 64u, 127u, 128u, 129u, 1000u}) {
+        for (const char* head : {"plain text", "\x89PNG\r\n\x1A\n"}) {
+            // A file of its own each time: a path's loaded stream is cached.
+            const std::string path = ::testing::TempDir() + "zv-not-audio-" + std::to_string(paths.size()) + ".bin";
+            paths.push_back(path);
+            std::vector<uint8_t> bytes(size, 'x');
+            std::memcpy(bytes.data(), head, std::min(size, std::strlen(head)));
+            ZVHandle h = 0;
+            EXPECT_EQ(ZV_ERR_INVALID_FORMAT, ZVSound_CreateMem(bytes.data(), static_cast<int>(size), &h)) << size;
+            FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+            ASSERT_EQ(ZV_OK, ZVSound_Create(path.c_str(), &h)) << size;
+            int64_t total = 0;
+            ZVResult result = ZV_OK;
+            for (int i = 0; i < 400 && result == ZV_OK; ++i) {
+                result = ZVSound_GetTotalSamples(h, &total);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            EXPECT_EQ(ZV_ERR_INVALID_FORMAT, result) << size << " bytes from a file";
+            EXPECT_EQ(ZV_OK, ZVObject_Release(h));
+        }
+    }
+    // The engine lets its files go as it ends.
+    ZVEngine_Terminate();
+    for (const std::string& path : paths) {
+        std::remove(path.c_str());
+    }
 }
 
 TEST_F(AudioExportTest, MemorySoundsPlayAndStateFollowsAtTheNextPass)

@@ -54,18 +54,16 @@ TEST(ObjectExports, NullAndUnknownHandlesAreRefused)
     ZVError_GetLastErrorMessage(nullptr);
 }
 
-TEST(ObjectExports, AnEmptySlotHasNoObjectButKeepsUserData)
+TEST(ObjectExports, AnEmptySlotHasNoEntryAndKeepsNothing)
 {
-    // Slot 1 exists from load on; before any registration it is empty.
-    auto* entry = static_cast<void**>(ZVObject_GetInternalObject(1));
-    ASSERT_NE(nullptr, entry);
-    EXPECT_EQ(entry, ZVObject_GetInternalObject(1));
+    // Slot 1 is in the table from load on; before any registration it is
+    // empty and takes no memory, so it has no entry to hand out.
+    EXPECT_EQ(nullptr, ZVObject_GetInternalObject(1));
     ZVObject_SetUserData(1, 1234);
-    EXPECT_EQ(1234, ZVObject_GetUserData(1));
+    EXPECT_EQ(0, ZVObject_GetUserData(1));
     int count = -1;
     EXPECT_EQ(ZV_OK, ZVObject_GetRefCount(1, &count));
     EXPECT_EQ(0, count);
-    ZVObject_SetUserData(1, 0);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
  * drives the library as an application does. */
 #include <ZarvecC.h>
 
-#include "RunsUnderWine.h"
-
 #include <stdio.h>
 #include <string.h>
 
@@ -41,16 +39,12 @@ static void RunFrames(int count)
     ZVBool goesOn = ZV_FALSE, ended = ZV_TRUE;
     const char* message = NULL;
     int i;
+    /* The default start-up: Direct3D 9 on Windows (under Wine too), OpenGL
+     * on Linux. */
     ZVResult result = ZVEngine_Initialize();
-    /* The default Direct3D 9 start-up compiles the built-in effects, which
-     * Wine's D3DX refuses: the one failure accepted there. */
-    if (result != ZV_OK && RunsUnderWine()) {
-        Check(result == ZV_ERR_UNKNOWN && ZVError_GetLastErrorCode() == ZV_ERR_UNKNOWN, "the compiler's code");
+    if (result != ZV_OK) {
         ZVError_GetLastErrorMessage(&message);
-        Check(message != NULL && strlen(message) > 0, "the compiler's message");
-        printf("capi_c_test: under Wine the start-up failed as expected: %s\n", message != NULL ? message : "");
-        ZVEngine_Terminate();
-        return;
+        printf("capi_c_test: the start-up failed: %s\n", message != NULL ? message : "");
     }
     Check(result == ZV_OK, "initialise");
     for (i = 0; i < count; ++i) {

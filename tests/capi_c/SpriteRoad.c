@@ -5,7 +5,6 @@
 
 #include "PngFile.h"
 
-#include "RunsUnderWine.h"
 #include "SpriteRoad.h"
 #include "WindowGrab.h"
 
@@ -17,6 +16,10 @@
 #define TEXTURE_HEIGHT 8
 #define HALF_ROW 5
 #define PICTURE_FILE "sprite-road.png"
+#define RED_FILE "sprite-road-red.png"
+#define RED_SIDE 32
+#define RED_X 100
+#define RED_Y 60
 
 /* The window area the checks look at: both sprites and a margin. */
 #define AREA_X 96
@@ -54,6 +57,19 @@ static int WritePicture(const char* path)
         }
     }
     return WritePngFile(path, rgba, TEXTURE_WIDTH, TEXTURE_HEIGHT);
+}
+
+static int WriteRedPicture(const char* path)
+{
+    static unsigned char rgba[RED_SIDE * RED_SIDE * 4];
+    int i;
+    for (i = 0; i < RED_SIDE * RED_SIDE; ++i) {
+        rgba[i * 4] = 255;
+        rgba[i * 4 + 1] = 0;
+        rgba[i * 4 + 2] = 0;
+        rgba[i * 4 + 3] = 255;
+    }
+    return WritePngFile(path, rgba, RED_SIDE, RED_SIDE);
 }
 
 /* src over dst with the source's alpha, per channel. */
@@ -119,6 +135,33 @@ static int CountWrongPixels(const char* stage, const int* lefts, int count, int 
     return wrong;
 }
 
+/* The red square and a margin of four pixels round it: red inside, white
+ * outside; -1 when the window cannot be grabbed. */
+static int CountWrongSquarePixels(int report)
+{
+    enum { Margin = 4, Side = RED_SIDE + 2 * Margin };
+    static unsigned char grab[Side * Side * 3];
+    int x, y, wrong = 0;
+    if (!GrabMainWindow(RED_X - Margin, RED_Y - Margin, Side, Side, grab)) {
+        return -1;
+    }
+    for (y = 0; y < Side; ++y) {
+        for (x = 0; x < Side; ++x) {
+            const unsigned char* got = grab + (y * Side + x) * 3;
+            const int inside = x >= Margin && x < Margin + RED_SIDE && y >= Margin && y < Margin + RED_SIDE;
+            const int other = inside ? 0 : 255;
+            if (got[0] != 255 || got[1] != other || got[2] != other) {
+                if (report && wrong < 8) {
+                    printf("sprite_road: red square: pixel (%d, %d) is %d %d %d, expected 255 %d %d\n",
+                           RED_X - Margin + x, RED_Y - Margin + y, got[0], got[1], got[2], other, other);
+                }
+                ++wrong;
+            }
+        }
+    }
+    return wrong;
+}
+
 static void RunFrames(int count)
 {
     ZVBool goesOn = ZV_FALSE;
@@ -150,7 +193,37 @@ static void CheckScreen(const char* stage, const int* lefts, int count)
     Check(0, stage);
 }
 
-int RunSpriteRoad(int direct3DRefusalAccepted)
+/* A red 32 x 32 picture as a sprite at (100, 60). */
+static void CheckRedSquare(void)
+{
+    ZVHandle texture = 0, sprite = 0;
+    ZVVector3 position;
+    int attempt, wrong = 0;
+    Check(WriteRedPicture(RED_FILE), "write the red picture");
+    Check(ZVTexture2D_CreateFromFile(RED_FILE, &texture) == ZV_OK, "load the red picture");
+    Check(ZVSprite2D_CreateFromTexture(texture, &sprite) == ZV_OK, "the red sprite");
+    position.X = (float)RED_X;
+    position.Y = (float)RED_Y;
+    position.Z = 0.0f;
+    Check(ZVSceneNode_SetPosition(sprite, &position) == ZV_OK, "place the red sprite");
+    for (attempt = 0; attempt < 40; ++attempt) {
+        RunFrames(5);
+        wrong = CountWrongSquarePixels(0);
+        if (wrong == 0) {
+            break;
+        }
+    }
+    if (wrong < 0) {
+        Check(0, "the window can be grabbed");
+    } else if (wrong > 0) {
+        CountWrongSquarePixels(1);
+        Check(0, "the red square, red inside and white outside");
+    }
+    Check(ZVObject_Release(sprite) == ZV_OK && ZVObject_Release(texture) == ZV_OK, "release the red sprite");
+    remove(RED_FILE);
+}
+
+int RunSpriteRoad(void)
 {
     ZVHandle texture = 0, first = 0, second = 0;
     ZVSize size;
@@ -163,15 +236,6 @@ int RunSpriteRoad(int direct3DRefusalAccepted)
     Check(WritePicture(PICTURE_FILE), "write the picture");
     ZVConfig_SetEngineLogEnabled(ZV_FALSE);
     result = ZVEngine_Initialize();
-    if (result != ZV_OK && direct3DRefusalAccepted) {
-        Check(result == ZV_ERR_UNKNOWN, "the compiler's code");
-        ZVError_GetLastErrorMessage(&message);
-        Check(message != NULL && strlen(message) > 0, "the compiler's message");
-        printf("sprite_road: the Direct3D 9 start-up failed as expected: %s\n", message != NULL ? message : "");
-        ZVEngine_Terminate();
-        remove(PICTURE_FILE);
-        return failures;
-    }
     Check(result == ZV_OK, "initialise");
     if (result != ZV_OK) {
         ZVError_GetLastErrorMessage(&message);
@@ -180,6 +244,7 @@ int RunSpriteRoad(int direct3DRefusalAccepted)
         return failures;
     }
 
+    CheckRedSquare();
     Check(ZVTexture2D_CreateFromFile(PICTURE_FILE, &texture) == ZV_OK, "load the picture");
     Check(ZVTexture_GetSize(texture, &size) == ZV_OK && size.Width == 16 && size.Height == 8, "its size");
     Check(ZVSprite2D_CreateFromTexture(texture, &first) == ZV_OK, "the first sprite");
@@ -213,7 +278,7 @@ int RunSpriteRoad(int direct3DRefusalAccepted)
 #ifndef ZV_SPRITE_ROAD_LIBRARY
 int main(void)
 {
-    const int failed = RunSpriteRoad(RunsUnderWine());
+    const int failed = RunSpriteRoad();
     printf("sprite_road: %d passed, %d failed\n", failed == 0 ? 1 : 0, failed == 0 ? 0 : 1);
     return failed == 0 ? 0 : 1;
 }

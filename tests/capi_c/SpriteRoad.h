@@ -6,10 +6,8 @@ extern "C" {
 #endif
 
 /* Puts two sprites of a picture it writes on the screen and checks the
- * window's pixels; returns the number of failed checks. When
- * direct3DRefusalAccepted is non-zero, a start-up that fails with the
- * effect compiler's message (Wine's D3DX) ends the run without failure. */
-int RunSpriteRoad(int direct3DRefusalAccepted);
+ * window's pixels; returns the number of failed checks. */
+int RunSpriteRoad(void);
 
 #ifdef __cplusplus
 }

@@ -18,9 +18,6 @@ protected:
     void SetUp() override
     {
         ZVManager::GetInstance().GetSettings().engineLogEnabled = false;
-        // Direct3D 9, Windows' default, compiles no built-in effect under
-        // Wine.
-        ZVManager::GetInstance().GetSettings().graphicsAPI = zv::GraphicsAPI::OpenGL;
     }
     void TearDown() override
     {
@@ -70,7 +67,7 @@ TEST_F(CloseRequestTest, UnknownWindowSystemIsAnArgumentErrorWithoutWindow)
     ZVManager::GetInstance().GetSettings().windowSystem = 2;
     EXPECT_EQ(ZV_ERR_ARGUMENT, ZVEngine_Initialize());
     ASSERT_NE(nullptr, ZVManager::GetInstance().GetEngine());
-    EXPECT_EQ(nullptr, ZVManager::GetInstance().GetEngine()->GetPlatformManager()->GetMainWindow());
+    EXPECT_EQ(nullptr, ZVManager::GetInstance().GetEngine()->GetPlatformManager()) << "nothing is left half-made";
     EXPECT_EQ(nullptr, zv::PlatformManager::GetInstance(nullptr));
 }
 

@@ -3,6 +3,8 @@
 
 #include "Graphics/Bitmap.h"
 #include "Graphics/Color.h"
+#include "Graphics/Device/IGraphicsDevice.h"
+#include "Graphics/GraphicsManager.h"
 #include "Engine/EngineManager.h"
 #include "Scene/Basic2DSceneGraph.h"
 #include "Scene/SceneGraphManager.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,7 +37,6 @@ protected:
         std::filesystem::create_directories(mDirectory);
         zv::detail::EngineSettings& settings = ZVManager::GetInstance().GetSettings();
         settings.engineLogEnabled = false;
-        settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
         ASSERT_EQ(ZVEngine_Initialize(), ZV_OK);
     }
     void TearDown() override
@@ -114,6 +116,38 @@ TEST_F(GraphicsExportTest, BadSizesFormatsAndPointersCreateNothing)
     EXPECT_EQ(size.Width, -1);
 }
 
+// Sizes beyond what the device makes fail before the texture's pixels take
+// any memory (40000 x 20000 would take 3.2 GB first), with the sizes in
+// the message; the largest the device makes is still made.
+TEST_F(GraphicsExportTest, SizesBeyondTheDeviceLimitFailBeforeTheirPixelsAreMade)
+{
+    const zv::Size limit =
+        ZVManager::GetInstance().GetEngine()->GetGraphicsManager()->GetGraphicsDevice()->GetMaxTextureSize();
+    ASSERT_GT(limit.width, 0);
+    struct Case
+    {
+        int width;
+        int height;
+    };
+    const Case cases[] = {{40000, 20000}, {limit.width + 1, 1}, {1, limit.height + 1}, {INT_MAX, INT_MAX}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        ZVHandle out = CanaryHandle;
+        EXPECT_EQ(ZVTexture2D_Create(c.width, c.height, ZV_FMT_R8G8B8A8, ZV_FALSE, &out), ZV_ERR_ARGUMENT);
+        EXPECT_EQ(out, CanaryHandle);
+        EXPECT_EQ(ZVError_GetLastErrorCode(), ZV_ERR_ARGUMENT);
+        const char* message = nullptr;
+        ZVError_GetLastErrorMessage(&message);
+        ASSERT_NE(message, nullptr);
+        const std::string sizes = std::to_string(c.width) + " x " + std::to_string(c.height);
+        EXPECT_NE(std::string(message).find(sizes), std::string::npos) << message;
+    }
+    ZVHandle widest = 0;
+    ASSERT_EQ(ZVTexture2D_Create(limit.width, 1, ZV_FMT_R8G8B8A8, ZV_FALSE, &widest), ZV_OK);
+    EXPECT_EQ(SizeOf(widest).Width, limit.width);
+    EXPECT_EQ(ZVObject_Release(widest), ZV_OK);
+}
+
 TEST_F(GraphicsExportTest, TexturesFromFilesAndTheirFailures)
 {
     const std::string png = WritePng("sprite.png", 16, 8);
@@ -135,9 +169,14 @@ TEST_F(GraphicsExportTest, TexturesFromFilesAndTheirFailures)
         const char* path;
         ZVResult expected;
     };
+    // Direct3D 9 decodes images with D3DX, whose refusal is a COM failure;
+    // on OpenGL the engine's PNG reader refuses the format.
+    const ZVResult notAnImage = ZVManager::GetInstance().GetSettings().graphicsAPI == zv::GraphicsAPI::DirectX9
+                                    ? ZV_ERR_COM
+                                    : ZV_ERR_INVALID_FORMAT;
     const Case cases[] = {{nullptr, ZV_ERR_ARGUMENT},
                           {missing.c_str(), ZV_ERR_FILE_NOT_FOUND},
-                          {text.c_str(), ZV_ERR_INVALID_FORMAT}};
+                          {text.c_str(), notAnImage}};
     for (const Case& c : cases) {
         ZVHandle out = CanaryHandle;
         EXPECT_EQ(ZVTexture2D_CreateFromFile(c.path, &out), c.expected) << (c.path ? c.path : "null");

@@ -81,8 +81,6 @@ TEST(PhysicsExports, CreationExportsCreateNothingBeforeDuringAndAfterTheEngine)
     ExpectCreationExportsDoNothing("before initialisation");
     ZVManager::GetInstance().SetInitialized(false);
 
-    // Direct3D 9, Windows' default, compiles no built-in effect under Wine.
-    ZVManager::GetInstance().GetSettings().graphicsAPI = zv::GraphicsAPI::OpenGL;
     ASSERT_EQ(ZV_OK, ZVEngine_Initialize());
     zv::Physics::PhysicsManager* physics = zv::Physics::PhysicsManager::GetInstance(nullptr);
     ASSERT_NE(nullptr, physics);

@@ -92,8 +92,6 @@ TEST(SettingsHandOver, PackagesServeAfterTerminateAndInitialize)
     ZVConfig_SetEngineLogEnabled(ZV_TRUE);
     ZVConfig_SetFileAccessPriority(2);
     ZVConfig_RegisterArchive(dir.Path("pack.zva").c_str(), password);
-    // Direct3D 9, Windows' default, compiles no built-in effect under Wine.
-    ZVManager::GetInstance().GetSettings().graphicsAPI = zv::GraphicsAPI::OpenGL;
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE("start " + std::to_string(start + 1));
         ASSERT_EQ(ZV_OK, ZVEngine_Initialize());

@@ -1,3 +1,4 @@
+#include "ZarvecC/ZVError.h"
 #include "ZarvecC/ZVObject.h"
 #include "ExportGuard.h"
 #include "ZVManager.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -82,10 +84,10 @@ TEST_F(ZVManagerTest, HandlesAreIssuedInOrderAndNeverZeroOrReused)
 TEST_F(ZVManagerTest, ANewHandleStartsWithoutUserData)
 {
     const ZVHandle first = Register();
-    // The next slot, and one past the table's first slots, before they are
-    // issued.
-    manager.GetObjectEntry(first + 1)->UserData = 77;
-    EXPECT_EQ(77, manager.GetObjectEntry(first + 1)->UserData);
+    // The next slot, before it is issued, is empty and keeps nothing.
+    EXPECT_EQ(nullptr, manager.GetObjectEntry(first + 1));
+    ZVObject_SetUserData(first + 1, 77);
+    EXPECT_EQ(0, ZVObject_GetUserData(first + 1));
     const ZVHandle second = Register();
     ASSERT_EQ(first + 1, second);
     EXPECT_EQ(0, manager.GetObjectEntry(second)->UserData);
@@ -126,20 +128,88 @@ TEST_F(ZVManagerTest, CountReachingZeroReleasesTheObjectAndItsBindingSlot)
     manager.ReleaseObject(handle);
     EXPECT_EQ(1, manager.GetObjectEntry(handle)->RefCount);
     manager.ReleaseObject(handle);
-    ObjectEntry* entry = manager.GetObjectEntry(handle);
-    EXPECT_EQ(0, entry->RefCount);
-    EXPECT_EQ(nullptr, entry->Object);
+    EXPECT_EQ(nullptr, manager.GetObjectEntry(handle)) << "the slot is emptied";
+    EXPECT_EQ(nullptr, manager.FindObject(handle));
     EXPECT_EQ(nullptr, probe->GetBindingHandle());
     EXPECT_EQ(1, live);
+    int count = -1;
+    EXPECT_EQ(ZV_OK, ZVObject_GetRefCount(handle, &count));
+    EXPECT_EQ(0, count);
 
     manager.ReleaseObject(handle);  // no further effect
     manager.AddRefObject(handle);
-    EXPECT_EQ(0, entry->RefCount);
+    EXPECT_EQ(ZV_OK, ZVObject_GetRefCount(handle, &count));
+    EXPECT_EQ(0, count);
 
     // Handed out again, the surviving object gets a live handle.
     const ZVHandle again = manager.AddObjectEntry(probe);
     EXPECT_NE(handle, again);
     EXPECT_EQ(probe, manager.FindObject(again));
+}
+
+// A game issuing handles all the time holds a few at once: the table's
+// memory follows what is held, not every handle ever issued, while the
+// numbering goes on and never comes back.
+TEST_F(ZVManagerTest, ReleasedSlotsGiveBackTheirMemory)
+{
+    const ZVHandle kept = Register();
+    const size_t before = manager.GetLiveSlotCount();
+    ZVHandle last = kept;
+    for (int i = 0; i < 100000; ++i) {
+        const ZVHandle handle = Register();
+        ASSERT_EQ(last + 1, handle);
+        last = handle;
+        manager.ReleaseObject(handle);
+    }
+    EXPECT_EQ(before, manager.GetLiveSlotCount());
+    EXPECT_NE(nullptr, manager.FindObject(kept));
+    EXPECT_EQ(nullptr, manager.GetObjectEntry(last)) << "a released handle stays in the table, empty";
+    EXPECT_THROW(manager.GetObjectEntry(last + 1), zv::OutOfRangeException) << "one never issued is outside it";
+}
+
+// At the end of the numbering no handle is issued again rather than one
+// that a caller may still hold.
+TEST_F(ZVManagerTest, TheNumberingEndsInsteadOfWrapping)
+{
+    const ZVHandle early = Register();
+    const ZVHandle resume = manager.ExchangeNextHandleForTesting(INT_MAX - 2);
+    const ZVHandle nearEnd = Register();
+    EXPECT_EQ(INT_MAX - 2, nearEnd);
+    const ZVHandle lastIssued = Register();
+    EXPECT_EQ(INT_MAX - 1, lastIssued);
+    auto* probe = new Probe(&live);
+    EXPECT_THROW(manager.AddObjectEntry(probe), zv::OverflowException);
+    EXPECT_EQ(nullptr, probe->GetBindingHandle());
+    probe->Release();
+    EXPECT_NE(nullptr, manager.FindObject(early));
+    EXPECT_NE(nullptr, manager.FindObject(lastIssued));
+    // The rest of the program goes on with ordinary handles.
+    manager.ReleaseObject(nearEnd);
+    manager.ReleaseObject(lastIssued);
+    manager.ExchangeNextHandleForTesting(resume);
+}
+
+// The caller's count of a handle stops at INT_MAX: past it a release would
+// free an object the caller still holds.
+TEST_F(ZVManagerTest, TheCountOfAHandleStopsAtItsLimit)
+{
+    const ZVHandle handle = Register();
+    auto* entry = static_cast<ObjectEntry*>(ZVObject_GetInternalObject(handle));
+    ASSERT_NE(nullptr, entry);
+    entry->RefCount = INT_MAX - 1;
+    EXPECT_EQ(ZV_OK, ZVObject_AddRef(handle));
+    EXPECT_EQ(ZV_ERR_OUT_OF_RANGE, ZVObject_AddRef(handle));
+    EXPECT_EQ(ZV_ERR_OUT_OF_RANGE, ZVError_GetLastErrorCode());
+    const char* message = nullptr;
+    ZVError_GetLastErrorMessage(&message);
+    ASSERT_NE(nullptr, message);
+    EXPECT_NE(nullptr, std::strstr(message, "limit")) << message;
+    int count = 0;
+    EXPECT_EQ(ZV_OK, ZVObject_GetRefCount(handle, &count));
+    EXPECT_EQ(INT_MAX, count);
+    EXPECT_EQ(ZV_OK, ZVObject_Release(handle));
+    EXPECT_NE(nullptr, manager.FindObject(handle)) << "still held";
+    EXPECT_EQ(1, live);
 }
 
 TEST_F(ZVManagerTest, ReleaseBeforeInitialisationDoesNothing)

@@ -9,6 +9,7 @@
 #include <png.h>
 #include <vorbis/codec.h>
 #include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
 #include <zlib.h>
 #ifndef _WIN32
 #include <dlfcn.h>
@@ -17,8 +18,11 @@
 #include <mpg123.h>
 #endif
 
+#include "../audio/OggFixtures.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -130,6 +134,53 @@ TEST(Dependencies, VorbisEncoderWritesTheHeaders)
     vorbis_dsp_clear(&dsp);
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
+}
+
+// vorbisfile over a block of memory.
+struct MemoryFile
+{
+    const std::vector<uint8_t>* bytes;
+    size_t position;
+
+    static size_t Read(void* buffer, size_t size, size_t count, void* source)
+    {
+        auto* file = static_cast<MemoryFile*>(source);
+        const size_t n = std::min(size * count, file->bytes->size() - file->position);
+        std::memcpy(buffer, file->bytes->data() + file->position, n);
+        file->position += n;
+        return size == 0 ? 0 : n / size;
+    }
+    static int Seek(void* source, ogg_int64_t offset, int origin)
+    {
+        auto* file = static_cast<MemoryFile*>(source);
+        const auto length = static_cast<ogg_int64_t>(file->bytes->size());
+        ogg_int64_t to = origin == SEEK_CUR ? static_cast<ogg_int64_t>(file->position) + offset
+                         : origin == SEEK_END ? length + offset
+                                              : offset;
+        file->position = static_cast<size_t>(std::clamp<ogg_int64_t>(to, 0, length));
+        return 0;
+    }
+    static long Tell(void* source) { return static_cast<long>(static_cast<MemoryFile*>(source)->position); }
+};
+
+// The project's patch of libvorbis: a decoder that its setup header cannot
+// set up stays refused however often it is asked, where the released
+// library decodes the next packets against half-built codebooks and
+// divides by zero in its residue decoder.
+TEST(Dependencies, VorbisKeepsRefusingADecoderItCouldNotSetUp)
+{
+    const std::vector<uint8_t> bytes = audiotest::DamagedSetupOgg();
+    ASSERT_FALSE(bytes.empty());
+    MemoryFile file{&bytes, 0};
+    const ov_callbacks callbacks = {&MemoryFile::Read, &MemoryFile::Seek, nullptr, &MemoryFile::Tell};
+    OggVorbis_File vorbis;
+    ASSERT_EQ(0, ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks));
+    char pcm[4096];
+    int bitstream = 0;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(OV_EBADLINK, ov_read(&vorbis, pcm, sizeof(pcm), 0, 2, 1, &bitstream)) << i;
+    }
+    ov_clear(&vorbis);
 }
 
 #ifndef _WIN32

@@ -32,7 +32,6 @@ protected:
         std::filesystem::create_directories(mDirectory);
         zv::detail::EngineSettings settings;
         settings.engineLogEnabled = false;
-        settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
         settings.mainWindowSize = zv::Size(64, 64);
         settings.mainBackBufferSize = zv::Size(64, 64);
         mEngine.Attach(zv::EngineManager::Create(settings, &mClock), false);

@@ -4,6 +4,7 @@
 #include "Engine/EngineDiagCore.h"
 #include "Engine/EngineManager.h"
 #include "EngineWindowInput.h"
+#include "EngineDevices.h"
 #include "FakeFrameClock.h"
 #include "Graphics/Bitmap.h"
 #include "Graphics/BlendMode.h"
@@ -38,8 +39,6 @@ zv::detail::EngineSettings ViewerSettings()
     settings.mainWindowTitle = "Game";
     settings.mainWindowSize = zv::Size(TargetWidth, TargetHeight);
     settings.mainBackBufferSize = zv::Size(TargetWidth, TargetHeight);
-    // Direct3D 9 compiles no built-in effect under Wine.
-    settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
     return settings;
 }
 
@@ -134,17 +133,18 @@ TEST_F(EngineDiagViewerTest, BadInitialisationAndRenderingKeepNothing)
     EXPECT_EQ(0u, Caption().find("Game - MainFPS:"));
 }
 
-// The panel on OpenGL, read back from a render target in both rendering
-// modes: over the black clear the half-opaque body reads 105 / 2, the
-// caption half of that, and the text the font's cells blended white over
-// the body.
-class EngineDiagPanelPixelsTest : public ::testing::TestWithParam<zv::GraphicsRenderingType>
+// The panel on each device, read back from a render target in both
+// rendering modes: over the black clear the half-opaque body reads 105 / 2,
+// the caption half of that, and the text the font's cells blended white
+// over the body.
+class EngineDiagPanelPixelsTest : public ::testing::TestWithParam<enginetest::DeviceCase>
 {
 protected:
     void SetUp() override
     {
         zv::detail::EngineSettings settings = ViewerSettings();
-        settings.renderingType = GetParam();
+        settings.graphicsAPI = GetParam().api;
+        settings.renderingType = GetParam().mode;
         mEngine.Attach(zv::EngineManager::Create(settings, &mClock), false);
         mEngine->Initialize();
         ASSERT_NE(nullptr, mEngine->GetDiagViewer());
@@ -167,6 +167,9 @@ protected:
         zv::GraphicsContext* context = graphics->GetGraphicsContext();
         context->SetRenderTarget(0, mTarget.Get());
         context->SetDepthTestEnabled(false);
+        // The devices cull opposite windings under the default state (a
+        // y-down view mirrors them): the panel is drawn unculled.
+        context->SetCulling(zv::CullingMode::None);
         context->Clear(zv::ClearFlags::Color, zv::ColorF(0, 0, 0, 1));
         context->Set2DRenderingMode(-1.0f, 1.0f);
         // As a UI element would leave it.
@@ -177,8 +180,9 @@ protected:
         const uint8_t* data = bitmap->GetBitmapBuffer().GetData();
         std::vector<int> levels;
         // OpenGL keeps a render target's bottom row first.
+        const bool bottomUp = bitmap->IsUpFlow();
         for (int i = 0; i < TargetWidth * TargetHeight; ++i) {
-            const int row = TargetHeight - 1 - i / TargetWidth;
+            const int row = bottomUp ? TargetHeight - 1 - i / TargetWidth : i / TargetWidth;
             const uint8_t* p = data + (static_cast<size_t>(row) * TargetWidth + i % TargetWidth) * 4;
             EXPECT_TRUE(p[0] == p[1] && p[1] == p[2]) << "grey only, at " << i % TargetWidth << "," << i / TargetWidth;
             levels.push_back(p[0]);
@@ -229,11 +233,7 @@ TEST_P(EngineDiagPanelPixelsTest, BodyCaptionAndTextBlendOverTheClear)
     EXPECT_GT(inked, 40) << "the text has ink";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, EngineDiagPanelPixelsTest,
-                         ::testing::Values(zv::GraphicsRenderingType::Immediate,
-                                           zv::GraphicsRenderingType::Threaded),
-                         [](const ::testing::TestParamInfo<zv::GraphicsRenderingType>& info) {
-                             return info.param == zv::GraphicsRenderingType::Immediate ? "Immediate" : "Threaded";
-                         });
+INSTANTIATE_TEST_SUITE_P(Devices, EngineDiagPanelPixelsTest, ::testing::ValuesIn(enginetest::AllDevices()),
+                         enginetest::DeviceName);
 
 }  // namespace

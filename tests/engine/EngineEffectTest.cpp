@@ -33,7 +33,6 @@ zv::detail::EngineSettings EffectSettings(zv::GraphicsRenderingType renderingTyp
     settings.mainWindowTitle = "Engine effects";
     settings.mainWindowSize = zv::Size(160, 120);
     settings.mainBackBufferSize = zv::Size(160, 120);
-    settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
     settings.renderingType = renderingType;
     return settings;
 }

@@ -1,11 +1,11 @@
 #include "Engine/EngineManager.h"
 
 #include "Base/Exception.h"
+#include "EngineDevices.h"
 #include "FakeFrameClock.h"
 #include "Graphics/Bitmap.h"
 #include "Graphics/Brush/ColorBrush.h"
 #include "Graphics/ColorF.h"
-#include "Graphics/CompilationException.h"
 #include "Graphics/GeometryRenderer.h"
 #include "Graphics/GraphicsContext.h"
 #include "Graphics/GraphicsManager.h"
@@ -32,17 +32,18 @@ using zv::Vector3;
 constexpr int TargetWidth = 64;
 constexpr int TargetHeight = 48;
 
-struct GeometryCase
-{
-    zv::GraphicsAPI api;
-    zv::GraphicsRenderingType mode;
-};
+using GeometryCase = enginetest::DeviceCase;
 
 // The graphics context's geometry read back from a render target, on each
 // device of the system and in both rendering modes.
 class EngineGeometryTest : public ::testing::TestWithParam<GeometryCase>
 {
 protected:
+    void ATranslatedRectangleCoversExactlyItsPixels();
+    void ALongPathDrawsWhole();
+    void ALineShowsAlongItsLength();
+    void DrawTextureShowsOnlyTheSourceTexel();
+
     void SetUp() override
     {
         zv::detail::EngineSettings settings;
@@ -53,16 +54,7 @@ protected:
         settings.graphicsAPI = GetParam().api;
         settings.renderingType = GetParam().mode;
         mEngine.Attach(zv::EngineManager::Create(settings, &mClock), false);
-        try {
-            mEngine->Initialize();
-        } catch (const zv::CompilationException& e) {
-            // Wine's D3DX compiles no effect text with techniques.
-            if (GetParam().api != zv::GraphicsAPI::DirectX9) {
-                throw;
-            }
-            mEngine = nullptr;
-            GTEST_SKIP() << "the Direct3D 9 effect compiler refused a built-in effect: " << e.GetMessage();
-        }
+        mEngine->Initialize();
         ASSERT_NE(nullptr, mEngine->GetGraphicsManager());
         mTarget = zv::RenderTarget::Create(zv::Size(TargetWidth, TargetHeight));
     }
@@ -84,6 +76,9 @@ protected:
         zv::GraphicsContext* context = graphics->GetGraphicsContext();
         context->SetRenderTarget(0, mTarget.Get());
         context->SetDepthTestEnabled(false);
+        // The devices cull opposite windings under the default state (a
+        // y-down view mirrors them): the shapes are drawn unculled.
+        context->SetCulling(zv::CullingMode::None);
         context->Clear(zv::ClearFlags::Color, ColorF(0, 0, 0, 1));
         context->Set2DRenderingMode(-1.0f, 1.0f);
         draw(context);
@@ -92,13 +87,16 @@ protected:
         zv::Bitmap* bitmap = mTarget->Lock();
         std::vector<uint32_t> pixels;
         const uint8_t* data = bitmap->GetBitmapBuffer().GetData();
-        // OpenGL keeps a render target's bottom row first.
-        const bool bottomUp = GetParam().api == zv::GraphicsAPI::OpenGL;
+        // OpenGL keeps a render target's bottom row first, Direct3D 9 its
+        // channels blue first.
+        const bool bottomUp = bitmap->IsUpFlow();
+        const bool bgr = bitmap->GetPixelFormat() == zv::PixelFormat::B8G8R8A8;
         for (int i = 0; i < TargetWidth * TargetHeight; ++i) {
             const int row = bottomUp ? TargetHeight - 1 - i / TargetWidth : i / TargetWidth;
             const uint8_t* p = data + (static_cast<size_t>(row) * TargetWidth + i % TargetWidth) * 4;
-            pixels.push_back(static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-                             static_cast<uint32_t>(p[2]) << 8 | p[3]);
+            const uint32_t r = bgr ? p[2] : p[0];
+            const uint32_t b = bgr ? p[0] : p[2];
+            pixels.push_back(r << 24 | static_cast<uint32_t>(p[1]) << 16 | b << 8 | p[3]);
         }
         mTarget->Unlock();
         return pixels;
@@ -140,7 +138,7 @@ protected:
     zv::RefPtr<zv::RenderTarget> mTarget;
 };
 
-TEST_P(EngineGeometryTest, ATranslatedRectangleCoversExactlyItsPixels)
+void EngineGeometryTest::ATranslatedRectangleCoversExactlyItsPixels()
 {
     const auto pixels = Draw([](zv::GraphicsContext* context) {
         context->SetTransform(zv::Matrix::Translation(15, 15, 0));
@@ -152,7 +150,7 @@ TEST_P(EngineGeometryTest, ATranslatedRectangleCoversExactlyItsPixels)
     EXPECT_EQ(0xFFFFFFFFu, At(pixels, 15, 15));
 }
 
-TEST_P(EngineGeometryTest, ALongPathDrawsWhole)
+void EngineGeometryTest::ALongPathDrawsWhole()
 {
     // 700 segments zig-zagging down the target: 4,200 stroke vertices.
     const auto pixels = Draw([](zv::GraphicsContext* context) {
@@ -169,7 +167,7 @@ TEST_P(EngineGeometryTest, ALongPathDrawsWhole)
     EXPECT_EQ(0xFF0000FFu, At(pixels, 30, 2));
 }
 
-TEST_P(EngineGeometryTest, ALineShowsAlongItsLength)
+void EngineGeometryTest::ALineShowsAlongItsLength()
 {
     const auto pixels = Draw([](zv::GraphicsContext* context) {
         // The context has no line call: its geometry renderer draws it.
@@ -183,7 +181,7 @@ TEST_P(EngineGeometryTest, ALineShowsAlongItsLength)
     EXPECT_EQ(0x000000FFu, At(pixels, 32, 10));
 }
 
-TEST_P(EngineGeometryTest, DrawTextureShowsOnlyTheSourceTexel)
+void EngineGeometryTest::DrawTextureShowsOnlyTheSourceTexel()
 {
     zv::RefPtr<zv::Texture2D> texture = zv::Texture2D::Create(2, 1);
     const uint8_t texels[8] = {255, 0, 0, 255, 0, 0, 255, 255};
@@ -197,20 +195,16 @@ TEST_P(EngineGeometryTest, DrawTextureShowsOnlyTheSourceTexel)
     }
 }
 
-const GeometryCase Cases[] = {
-    {zv::GraphicsAPI::OpenGL, zv::GraphicsRenderingType::Immediate},
-    {zv::GraphicsAPI::OpenGL, zv::GraphicsRenderingType::Threaded},
-#if defined(_WIN32)
-    {zv::GraphicsAPI::DirectX9, zv::GraphicsRenderingType::Immediate},
-    {zv::GraphicsAPI::DirectX9, zv::GraphicsRenderingType::Threaded},
-#endif
-};
+// One engine per device and mode: under Wine each window costs seconds.
+TEST_P(EngineGeometryTest, EachShapeLandsOnItsPixels)
+{
+    ATranslatedRectangleCoversExactlyItsPixels();
+    ALongPathDrawsWhole();
+    ALineShowsAlongItsLength();
+    DrawTextureShowsOnlyTheSourceTexel();
+}
 
-INSTANTIATE_TEST_SUITE_P(Devices, EngineGeometryTest, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<GeometryCase>& info) {
-                             return std::string(info.param.api == zv::GraphicsAPI::OpenGL ? "OpenGL" : "DirectX9") +
-                                    (info.param.mode == zv::GraphicsRenderingType::Immediate ? "Immediate"
-                                                                                             : "Threaded");
-                         });
+INSTANTIATE_TEST_SUITE_P(Devices, EngineGeometryTest, ::testing::ValuesIn(enginetest::AllDevices()),
+                         enginetest::DeviceName);
 
 }  // namespace

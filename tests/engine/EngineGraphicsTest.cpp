@@ -1,19 +1,29 @@
 #include "Engine/EngineManager.h"
 
+#include "Audio/AudioManager.h"
 #include "Base/Exception.h"
 #include "ClientScreen.h"
+#include "EngineDevices.h"
 #include "FakeFrameClock.h"
+#include "Graphics/Brush/ColorBrush.h"
 #include "Graphics/ColorF.h"
-#include "Graphics/CompilationException.h"
 #include "Graphics/DepthBuffer.h"
+#include "Graphics/GraphicsContext.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/RenderTarget.h"
+#include "Graphics/RenderingContext.h"
 #include "Graphics/Text/FontManager.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/RenderingThread.h"
 #include "Graphics/SwapChain.h"
 #include "Platform/PlatformManager.h"
 #include "Platform/PlatformWindow.h"
+#include "UI/UIContext.h"
+#include "UI/UIElement.h"
+#include "UI/UILayoutRoot.h"
+#include "UI/UILayoutView.h"
+#include "UI/UIMainWindow.h"
+#include "UI/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +34,19 @@ namespace {
 constexpr int Width = 640;
 constexpr int Height = 480;
 
-zv::detail::EngineSettings GraphicsSettings(zv::GraphicsRenderingType renderingType)
+zv::detail::EngineSettings GraphicsSettings(const enginetest::DeviceCase& device)
 {
     zv::detail::EngineSettings settings;
     settings.engineLogEnabled = false;
     settings.mainWindowTitle = "Engine frames";
     settings.mainWindowSize = zv::Size(Width, Height);
     settings.mainBackBufferSize = zv::Size(Width, Height);
-    // Windows defaults to Direct3D 9; these tests read OpenGL's pixels on
-    // both systems.
-    settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
-    settings.renderingType = renderingType;
+    settings.graphicsAPI = device.api;
+    settings.renderingType = device.mode;
     return settings;
 }
 
-class EngineGraphicsTest : public ::testing::TestWithParam<zv::GraphicsRenderingType>
+class EngineGraphicsTest : public ::testing::TestWithParam<enginetest::DeviceCase>
 {
 protected:
     void SetUp() override
@@ -110,8 +118,8 @@ protected:
 
 TEST_P(EngineGraphicsTest, StartUpCreatesTheConfiguredDeviceAndFramesDraw)
 {
-    EXPECT_EQ(zv::GraphicsAPI::OpenGL, Graphics()->GetGraphicsAPI());
-    EXPECT_EQ(GetParam(), Graphics()->GetRenderingType());
+    EXPECT_EQ(GetParam().api, Graphics()->GetGraphicsAPI());
+    EXPECT_EQ(GetParam().mode, Graphics()->GetRenderingType());
     EXPECT_EQ(zv::Size(Width, Height), Graphics()->GetMainSwapChain()->GetBackBuffer()->GetSize());
     ASSERT_NE(nullptr, Graphics()->GetFontManager()) << "the fonts start with the graphics";
     EXPECT_NE(nullptr, Graphics()->GetFontManager()->GetDefaultFont());
@@ -146,9 +154,12 @@ TEST_P(EngineGraphicsTest, SizeEventResizesTheSwapChainAndStillReachesInput)
     zv::SwapChain* swapChain = Graphics()->GetMainSwapChain();
     zv::RefPtr<zv::DepthBuffer> before(swapChain->GetBackBufferDepth(), true);
     EXPECT_FALSE(mEngine->OnEvent(SizeEvent(Window(), 800, 600)));
-    EXPECT_NE(before.Get(), swapChain->GetBackBufferDepth()) << "a new depth buffer";
-    EXPECT_EQ(zv::Size(Width, Height), swapChain->GetBackBuffer()->GetSize()) << "the back buffer keeps its size";
+    // Direct3D 9 takes the new size at the reset that the next present
+    // makes; OpenGL at once.
     RunFrames(2);
+    EXPECT_NE(before.Get(), swapChain->GetBackBufferDepth()) << "a new depth buffer";
+    EXPECT_EQ(zv::Size(800, 600), swapChain->GetBackBuffer()->GetSize()) << "the back buffer takes the client size";
+    EXPECT_EQ(zv::Size(800, 600), swapChain->GetBackBufferDepth()->GetSize());
 
     zv::RefPtr<zv::DepthBuffer> kept(swapChain->GetBackBufferDepth(), true);
     EXPECT_FALSE(mEngine->OnEvent(SizeEvent(Window(), 0, 0)));
@@ -169,12 +180,54 @@ TEST_P(EngineGraphicsTest, ResizingTheWindowResizesTheSwapChainAndFramesGoOn)
     RunFrames(3);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, EngineGraphicsTest,
-                         ::testing::Values(zv::GraphicsRenderingType::Immediate,
-                                           zv::GraphicsRenderingType::Threaded),
-                         [](const ::testing::TestParamInfo<zv::GraphicsRenderingType>& info) {
-                             return info.param == zv::GraphicsRenderingType::Immediate ? "Immediate" : "Threaded";
-                         });
+// After the window grew, the frame fills it: the viewport's white from
+// corner to corner, and the user interface laid out and drawn over the new
+// size (a blue element at the bottom right). Depth buffer, back buffer and
+// both drawing contexts agree on the size.
+TEST_P(EngineGraphicsTest, GrabAfterGrowingTheWindowTheFrameFillsIt)
+{
+    if (!screentest::CanGrabScreen()) {
+        GTEST_SKIP() << "this window system shows nothing";
+    }
+    zv::RefPtr<zv::UIElement> corner(new zv::UIElement(), false);
+    corner->Initialize(mEngine->GetUIManager());
+    corner->SetSize(zv::SizeF(60, 40));
+    corner->SetMargin(zv::ThicknessF(740, 560, 0, 0));
+    corner->SetHorizontalAlignment(zv::HorizontalAlignment::Left);
+    corner->SetVerticalAlignment(zv::VerticalAlignment::Top);
+    corner->SetBackground(zv::RefPtr<zv::Brush>(zv::ColorBrush::Blue, true));
+    mEngine->GetUIManager()->GetMainWindow()->GetMainUIContext()->GetMainWindowView()->GetLayoutRoot()->SetContent(
+        corner.Get());
+    zv::SwapChain* swapChain = Graphics()->GetMainSwapChain();
+    screentest::ResizeClientArea(Window(), 800, 600);
+    // The size change arrives with the window system's next events.
+    for (int frame = 0; frame < 50 && swapChain->GetBackBuffer()->GetSize() != zv::Size(800, 600); ++frame) {
+        RunFrames(1);
+    }
+    ASSERT_EQ(zv::Size(800, 600), swapChain->GetBackBuffer()->GetSize());
+    RunFrames(3);
+    zv::DepthBuffer* depth = swapChain->GetBackBufferDepth();
+    EXPECT_EQ(zv::Size(800, 600), depth->GetSize());
+    EXPECT_EQ(depth, Graphics()->GetGraphicsContext()->GetDepthBuffer());
+    EXPECT_EQ(depth, Graphics()->GetRenderingContext()->GetDepthBuffer());
+    EXPECT_EQ(zv::Rect(0, 0, 800, 600), Graphics()->GetGraphicsContext()->GetViewport());
+    EXPECT_EQ(zv::RectF(740, 560, 60, 40), corner->GetGlobalRect());
+    for (int y : {1, 300, 598}) {
+        for (int x : {1, 400, 798}) {
+            if (x > 740 && y > 560) {
+                continue;
+            }
+            ExpectScreen(x, y, 255, 255, 255);
+        }
+    }
+    ExpectScreen(741, 561, 0, 0, 255);
+    ExpectScreen(798, 598, 0, 0, 255);
+    ExpectScreen(738, 580, 255, 255, 255);
+    ExpectScreen(770, 558, 255, 255, 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, EngineGraphicsTest, ::testing::ValuesIn(enginetest::AllDevices()),
+                         enginetest::DeviceName);
 
 TEST(EngineDefaultGraphics, DefaultSettingsStartTheSystemsDeviceAndPresent)
 {
@@ -182,16 +235,7 @@ TEST(EngineDefaultGraphics, DefaultSettingsStartTheSystemsDeviceAndPresent)
     settings.engineLogEnabled = false;
     FakeFrameClock clock;
     zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
-#if defined(_WIN32)
-    // Wine's D3DX compiles no effect text with techniques.
-    try {
-        engine->Initialize();
-    } catch (const zv::CompilationException& e) {
-        GTEST_SKIP() << "the Direct3D 9 effect compiler refused the built-in effect: " << e.GetMessage();
-    }
-#else
     engine->Initialize();
-#endif
     ASSERT_NE(nullptr, engine->GetGraphicsManager());
 #if defined(_WIN32)
     EXPECT_EQ(zv::GraphicsAPI::DirectX9, engine->GetGraphicsManager()->GetGraphicsAPI());
@@ -208,28 +252,48 @@ TEST(EngineDefaultGraphics, DefaultSettingsStartTheSystemsDeviceAndPresent)
     }
 }
 
-TEST(EngineFailedGraphics, FramesRunWithoutDrawingAfterAFailedGraphicsStart)
+// A graphics start that fails takes down what the start-up made, the
+// window included, so that a second start-up runs the failing step again
+// instead of skipping it and reporting an engine that cannot draw as
+// started.
+TEST(EngineFailedGraphics, AFailedGraphicsStartIsUndoneAndFailsAgain)
 {
-    zv::detail::EngineSettings settings = GraphicsSettings(zv::GraphicsRenderingType::Immediate);
+    zv::detail::EngineSettings settings =
+        GraphicsSettings({zv::GraphicsAPI::OpenGL, zv::GraphicsRenderingType::Immediate});
     settings.graphicsAPI = zv::GraphicsAPI(7);
     FakeFrameClock clock;
     zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
-    EXPECT_THROW(engine->Initialize(), zv::ArgumentException);
-    ASSERT_NE(nullptr, engine->GetGraphicsManager()) << "kept, to be finalised at shut-down";
-    EXPECT_NO_THROW(engine->Initialize()) << "the failed manager is not started again";
-    for (int frame = 0; frame < 2; ++frame) {
-        clock.Advance(16);
-        EXPECT_TRUE(engine->UpdateFrame());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_THROW(engine->Initialize(), zv::ArgumentException);
+        EXPECT_EQ(nullptr, engine->GetGraphicsManager());
+        EXPECT_EQ(nullptr, engine->GetPlatformManager());
+        EXPECT_EQ(nullptr, engine->GetAudioManager());
+        EXPECT_EQ(nullptr, engine->GetFileManager());
+        EXPECT_EQ(nullptr, zv::GraphicsManager::GetInstance(nullptr));
     }
+    clock.Advance(16);
+    EXPECT_TRUE(engine->UpdateFrame());
     EXPECT_FALSE(engine->BeginRendering());
     engine->EndRendering();
-    zv::PlatformWindow* window = engine->GetPlatformManager()->GetMainWindow();
-    zv::PlatformEventArgs e{};
-    e.type = zv::PlatformEventType::WindowSizeChanged;
-    e.sender = window;
-    e.size.width = 800;
-    e.size.height = 600;
-    EXPECT_FALSE(engine->OnEvent(e));
+}
+
+// What an earlier start-up made stays when a later one fails.
+TEST(EngineFailedGraphics, AFailedFullStartKeepsTheAudioStartedBefore)
+{
+    zv::detail::EngineSettings settings =
+        GraphicsSettings({zv::GraphicsAPI::OpenGL, zv::GraphicsRenderingType::Immediate});
+    settings.graphicsAPI = zv::GraphicsAPI(7);
+    FakeFrameClock clock;
+    zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
+    engine->InitializeAudioManager();
+    zv::detail::AudioManager* audio = engine->GetAudioManager();
+    ASSERT_NE(nullptr, audio);
+    EXPECT_THROW(engine->Initialize(), zv::ArgumentException);
+    EXPECT_EQ(audio, engine->GetAudioManager());
+    EXPECT_NE(nullptr, engine->GetFileManager());
+    EXPECT_EQ(nullptr, engine->GetPlatformManager());
+    EXPECT_EQ(nullptr, engine->GetGraphicsManager());
 }
 
 }  // namespace

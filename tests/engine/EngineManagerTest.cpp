@@ -39,9 +39,6 @@ zv::detail::EngineSettings QuietSettings()
 {
     zv::detail::EngineSettings settings;
     settings.engineLogEnabled = false;
-    // Windows defaults to Direct3D 9, whose effect compiler refuses the
-    // built-in effects under Wine; OpenGL starts on both systems.
-    settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
     // COM stays on, as by default: DirectInput and XAudio2 are COM objects,
     // and without it they would work only while another thread happened to
     // hold the process in the multithreaded apartment.
@@ -187,7 +184,7 @@ TEST_F(EngineManagerTest, AnimationStartsWithGraphicsNotWithAudioOrPlatform)
 TEST_F(EngineManagerTest, AudioStartUpHandsTheSettingsOnAndShutDownEndsIt)
 {
     zv::detail::EngineSettings settings = QuietSettings();
-    settings.soundCacheCapacity = {-3, -1};
+    settings.soundCacheCapacity = {0, 0};
     Create(settings);
     mEngine->InitializeAudioManager();
     zv::detail::AudioManager* audio = mEngine->GetAudioManager();

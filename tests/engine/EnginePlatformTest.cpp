@@ -22,8 +22,6 @@ zv::detail::EngineSettings WindowSettings()
     settings.autoCoInitialize = false;
     settings.mainWindowTitle = "Engine window";
     settings.mainWindowSize = zv::Size(320, 240);
-    // Direct3D 9, Windows' default, compiles no built-in effect under Wine.
-    settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
     return settings;
 }
 
@@ -56,8 +54,9 @@ TEST(EnginePlatform, AFailedWindowStartIsTriedAgainNotSkipped)
     FakeFrameClock clock;
     zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
     EXPECT_THROW(engine->Initialize(), zv::ArgumentException);
+    EXPECT_EQ(nullptr, engine->GetPlatformManager()) << "the failed start leaves no manager behind";
     EXPECT_THROW(engine->Initialize(), zv::ArgumentException);
-    EXPECT_EQ(nullptr, engine->GetPlatformManager()->GetMainWindow());
+    EXPECT_EQ(nullptr, zv::PlatformManager::GetInstance(nullptr));
     EXPECT_TRUE(engine->UpdateFrame()) << "frames still run without a window";
 }
 

@@ -70,9 +70,6 @@ protected:
         settings.mainWindowTitle = "Engine scene";
         settings.mainWindowSize = zv::Size(640, 480);
         settings.mainBackBufferSize = zv::Size(640, 480);
-        // Direct3D 9 cannot compile effects under Wine; the scene is the
-        // same on either device.
-        settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
         mEngine.Attach(zv::EngineManager::Create(settings, &mClock), false);
         mEngine->Initialize();
         ASSERT_NE(Scene(), nullptr);

@@ -42,11 +42,17 @@ TEST_P(EngineTextStartTest, ARefusedTextShaderFailsTheEngineStart)
     settings.renderingType = GetParam();
     FakeFrameClock clock;
     zv::RefPtr<zv::EngineManager> engine(zv::EngineManager::Create(settings, &clock), false);
-    try {
-        engine->Initialize();
-        ADD_FAILURE() << "the engine started without its text shader";
-    } catch (const zv::CompilationException& e) {
-        EXPECT_STREQ("line 7: unknown semantic", e.GetMessage());
+    // A second start-up compiles again and fails again: the failed one left
+    // no graphics manager to skip.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        try {
+            engine->Initialize();
+            ADD_FAILURE() << "the engine started without its text shader";
+        } catch (const zv::CompilationException& e) {
+            EXPECT_STREQ("line 7: unknown semantic", e.GetMessage());
+        }
+        EXPECT_EQ(nullptr, engine->GetGraphicsManager());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Base/Delegate.h"
 #include "ClientScreen.h"
+#include "EngineDevices.h"
 #include "FakeFrameClock.h"
 #include "Graphics/Brush/ColorBrush.h"
 #include "Graphics/GraphicsManager.h"
@@ -36,16 +37,20 @@ struct MoveTaker
     }
 };
 
+// The engine on the system's default device, or on the one a test names.
 class EngineUITest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { Start(zv::detail::EngineSettings().graphicsAPI, zv::GraphicsRenderingType::Threaded); }
+
+    void Start(zv::GraphicsAPI api, zv::GraphicsRenderingType mode)
     {
         zv::detail::EngineSettings settings;
         settings.engineLogEnabled = false;
         settings.mainWindowSize = zv::Size(640, 480);
         settings.mainBackBufferSize = zv::Size(640, 480);
-        settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
+        settings.graphicsAPI = api;
+        settings.renderingType = mode;
         mEngine.Attach(zv::EngineManager::Create(settings, &mClock), false);
         mEngine->Initialize();
         ASSERT_NE(mEngine->GetUIManager(), nullptr);
@@ -119,7 +124,14 @@ TEST_F(EngineUITest, AContentClearedBeforeTheNextFrameLeavesFramesRunning)
     EXPECT_EQ(View()->GetLayoutRoot()->GetContentHost()->GetVisualChildrenCount(), 0);
 }
 
-TEST_F(EngineUITest, GrabShowsAContentBackgroundOverTheScene)
+// The UI's backgrounds over the scene, on each device and in each mode.
+class EngineUIGrabTest : public EngineUITest, public ::testing::WithParamInterface<enginetest::DeviceCase>
+{
+protected:
+    void SetUp() override { Start(GetParam().api, GetParam().mode); }
+};
+
+TEST_P(EngineUIGrabTest, GrabShowsAContentBackgroundOverTheScene)
 {
     if (!screentest::CanGrabScreen()) {
         GTEST_SKIP() << "this window system shows nothing";
@@ -155,5 +167,8 @@ TEST_F(EngineUITest, GrabShowsAContentBackgroundOverTheScene)
         EXPECT_NEAR(rgb.b, p.b, 1) << p.x << "," << p.y;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, EngineUIGrabTest, ::testing::ValuesIn(enginetest::AllDevices()),
+                         enginetest::DeviceName);
 
 }  // namespace

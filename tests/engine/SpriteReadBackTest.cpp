@@ -1,15 +1,15 @@
 // Sprites drawn by the engine's device into a render target and read back:
-// OpenGL on both systems, in both rendering modes; Direct3D 9 on Windows
-// where its effect compiler takes the sprite effect.
+// OpenGL on both systems and Direct3D 9 on Windows, in both rendering
+// modes.
 #include "Base/Exception.h"
 #include "Base/RefPtr.h"
 #include "Engine/EngineManager.h"
 #include "Engine/EngineSettings.h"
+#include "EngineDevices.h"
 #include "FakeFrameClock.h"
 #include "Graphics/Bitmap.h"
 #include "Graphics/BitmapPainter.h"
 #include "Graphics/ColorF.h"
-#include "Graphics/CompilationException.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/RenderState.h"
 #include "Graphics/RenderTarget.h"
@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -38,7 +37,6 @@ struct Rgba
     int r, g, b, a;
 };
 
-using Param = std::tuple<zv::GraphicsAPI, zv::GraphicsRenderingType>;
 
 zv::RenderState NoCulling()
 {
@@ -47,27 +45,22 @@ zv::RenderState NoCulling()
     return state;
 }
 
-class SpriteReadBackTest : public ::testing::TestWithParam<Param>
+class SpriteReadBackTest : public ::testing::TestWithParam<enginetest::DeviceCase>
 {
 protected:
+    void ATexturedSpriteIsPixelExact();
+    void HalfTransparentWhiteOverBlackIsHalfGrey();
+    void AnUntexturedSpriteShowsItsCornerColours();
+
     void SetUp() override
     {
         zv::detail::EngineSettings settings;
         settings.engineLogEnabled = false;
         settings.mainWindowTitle = "Sprite read-back";
-        settings.graphicsAPI = std::get<0>(GetParam());
-        settings.renderingType = std::get<1>(GetParam());
+        settings.graphicsAPI = GetParam().api;
+        settings.renderingType = GetParam().mode;
         mEngine.Attach(zv::EngineManager::Create(settings, &mClock), false);
-        try {
-            mEngine->InitializeGraphicsManager();
-        } catch (const zv::CompilationException& e) {
-            // The graphics start compiles the built-in text effect, which
-            // Wine's D3DX refuses; OpenGL must compile it.
-            if (std::get<0>(GetParam()) == zv::GraphicsAPI::OpenGL) {
-                throw;
-            }
-            GTEST_SKIP() << "the effect compiler refused the built-in text effect: " << e.GetMessage();
-        }
+        mEngine->InitializeGraphicsManager();
         mGraphics = mEngine->GetGraphicsManager();
         ASSERT_NE(mGraphics, nullptr);
         mTarget = zv::RenderTarget::Create(zv::Size(Side, Side));
@@ -84,10 +77,9 @@ protected:
         mEngine = nullptr;
     }
 
-    // Draws what draw requests on a black target and reads it back. False
-    // when the device cannot compile the sprite effect (the test skips).
+    // Draws what draw requests on a black target and reads it back.
     template<typename Draw>
-    bool Render(const Draw& draw)
+    void Render(const Draw& draw)
     {
         zv::Details::Renderer* renderer = mGraphics->GetRenderer();
         renderer->Begin();
@@ -97,28 +89,15 @@ protected:
         renderer->Clear(zv::ClearFlags::Color, zv::ColorF(0.0f, 0.0f, 0.0f, 1.0f));
         mSprites->SetRenderState(mState);
         draw();
-        try {
-            mSprites->Flush();
-            renderer->End();
-            zv::Bitmap* pixels = Lock();
-            const uint8_t* bytes = pixels->GetBitmapBuffer().GetConstData();
-            mBytes.assign(bytes, bytes + pixels->GetByteCount());
-            mBgr = pixels->GetPixelFormat() == zv::PixelFormat::B8G8R8A8 ||
-                   pixels->GetPixelFormat() == zv::PixelFormat::B8G8R8X8;
-            mTarget->Unlock();
-        } catch (const zv::CompilationException& e) {
-            // Wine's D3DX compiles no effect text; OpenGL must.
-            if (std::get<0>(GetParam()) == zv::GraphicsAPI::OpenGL) {
-                throw;
-            }
-            mSkip = e.GetMessage();
-            return false;
-        } catch (const zv::NotImplementedException& e) {
-            // A build whose device has no effect compiler yet.
-            mSkip = e.GetMessage();
-            return false;
-        }
-        return true;
+        mSprites->Flush();
+        renderer->End();
+        zv::Bitmap* pixels = Lock();
+        const uint8_t* bytes = pixels->GetBitmapBuffer().GetConstData();
+        mBytes.assign(bytes, bytes + pixels->GetByteCount());
+        mBgr = pixels->GetPixelFormat() == zv::PixelFormat::B8G8R8A8 ||
+               pixels->GetPixelFormat() == zv::PixelFormat::B8G8R8X8;
+        mUpFlow = pixels->IsUpFlow();
+        mTarget->Unlock();
     }
 
     // The rendering thread's failure as its own class, if it failed.
@@ -138,7 +117,7 @@ protected:
     // row first.
     Rgba At(int x, int y)
     {
-        const int row = std::get<0>(GetParam()) == zv::GraphicsAPI::OpenGL ? Side - 1 - y : y;
+        const int row = mUpFlow ? Side - 1 - y : y;
         const uint8_t* p = mBytes.data() + (static_cast<size_t>(row) * Side + static_cast<size_t>(x)) * 4;
         if (mBgr) {
             return {p[2], p[1], p[0], p[3]};
@@ -165,17 +144,12 @@ protected:
     zv::RenderState mState = NoCulling();
     std::vector<uint8_t> mBytes;
     bool mBgr = false;
-    std::string mSkip;
+    bool mUpFlow = false;
 };
 
-#define ZV_RENDER_OR_SKIP(draw)      \
-    if (!Render(draw)) {             \
-        GTEST_SKIP() << mSkip;       \
-    }                                \
-    static_cast<void>(0)
-
-TEST_P(SpriteReadBackTest, ATexturedSpriteIsPixelExact)
+void SpriteReadBackTest::ATexturedSpriteIsPixelExact()
 {
+    mState = NoCulling();
     // 8 x 8 texels of distinct colours, drawn one texel per pixel.
     zv::RefPtr<zv::Texture2D> texture = zv::Texture2D::Create(8, 8);
     {
@@ -187,7 +161,7 @@ TEST_P(SpriteReadBackTest, ATexturedSpriteIsPixelExact)
         }
         texture->Unlock();
     }
-    ZV_RENDER_OR_SKIP([&] {
+    Render([&] {
         mSprites->DrawRequest2D(zv::Vector3(16, 8, 0), zv::Vector3(), zv::Vector2(8, 8), texture.Get(),
                                 zv::RectF(0, 0, 8, 8), nullptr);
     });
@@ -201,12 +175,13 @@ TEST_P(SpriteReadBackTest, ATexturedSpriteIsPixelExact)
     ExpectNear(16, 16, {0, 0, 0, 255}, 0);
 }
 
-TEST_P(SpriteReadBackTest, HalfTransparentWhiteOverBlackIsHalfGrey)
+void SpriteReadBackTest::HalfTransparentWhiteOverBlackIsHalfGrey()
 {
+    mState = NoCulling();
     mState.AlphaBlendEnabled = true;
     mState.SourceBlend = zv::BlendFactor::SourceAlpha;
     mState.DestinationBlend = zv::BlendFactor::InverseSourceAlpha;
-    ZV_RENDER_OR_SKIP([&] {
+    Render([&] {
         mSprites->DrawRequest2D(zv::Vector3(4, 4, 0), zv::Vector3(), zv::Vector2(16, 16), nullptr, zv::RectF(),
                                 zv::ColorF(zv::Color(255, 255, 255, 128)));
     });
@@ -214,10 +189,11 @@ TEST_P(SpriteReadBackTest, HalfTransparentWhiteOverBlackIsHalfGrey)
     ExpectNear(2, 2, {0, 0, 0, 255}, 0);
 }
 
-TEST_P(SpriteReadBackTest, AnUntexturedSpriteShowsItsCornerColours)
+void SpriteReadBackTest::AnUntexturedSpriteShowsItsCornerColours()
 {
+    mState = NoCulling();
     const zv::ColorF corners[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
-    ZV_RENDER_OR_SKIP([&] {
+    Render([&] {
         mSprites->DrawRequest2D(zv::Vector3(8, 8, 0), zv::Vector3(), zv::Vector2(32, 32), nullptr, zv::RectF(),
                                 corners);
     });
@@ -230,23 +206,15 @@ TEST_P(SpriteReadBackTest, AnUntexturedSpriteShowsItsCornerColours)
     ExpectNear(40, 40, {0, 0, 0, 255}, 0);
 }
 
-std::string ParamName(const ::testing::TestParamInfo<Param>& info)
+// One engine per device and mode: under Wine each window costs seconds.
+TEST_P(SpriteReadBackTest, EachSpriteLandsOnItsPixels)
 {
-    const std::string api = std::get<0>(info.param) == zv::GraphicsAPI::OpenGL ? "OpenGL" : "Direct3D9";
-    return api + (std::get<1>(info.param) == zv::GraphicsRenderingType::Threaded ? "Threaded" : "Immediate");
+    ATexturedSpriteIsPixelExact();
+    HalfTransparentWhiteOverBlackIsHalfGrey();
+    AnUntexturedSpriteShowsItsCornerColours();
 }
 
-INSTANTIATE_TEST_SUITE_P(OpenGL, SpriteReadBackTest,
-                         ::testing::Combine(::testing::Values(zv::GraphicsAPI(zv::GraphicsAPI::OpenGL)),
-                                            ::testing::Values(zv::GraphicsRenderingType(zv::GraphicsRenderingType::Immediate),
-                                                              zv::GraphicsRenderingType(zv::GraphicsRenderingType::Threaded))),
-                         ParamName);
-#if defined(_WIN32)
-INSTANTIATE_TEST_SUITE_P(Direct3D9, SpriteReadBackTest,
-                         ::testing::Combine(::testing::Values(zv::GraphicsAPI(zv::GraphicsAPI::DirectX9)),
-                                            ::testing::Values(zv::GraphicsRenderingType(zv::GraphicsRenderingType::Immediate),
-                                                              zv::GraphicsRenderingType(zv::GraphicsRenderingType::Threaded))),
-                         ParamName);
-#endif
+INSTANTIATE_TEST_SUITE_P(Devices, SpriteReadBackTest, ::testing::ValuesIn(enginetest::AllDevices()),
+                         enginetest::DeviceName);
 
 }  // namespace

@@ -14,10 +14,19 @@
 
 // The entry points of the WAVE, Ogg Vorbis and MP3 readers, shared by the
 // libFuzzer targets and the replay tests of the audio program. The bytes are recognised, their header
-// read, the data read in pieces from odd positions and then whole; the
-// pieces must agree with the whole. Engine exceptions are the reader's
-// answer to bad input; anything else escapes and counts as a finding.
+// read and their format put to the check that guards voice creation, the
+// data read in pieces from odd positions and then whole; the pieces must
+// agree with the whole. Each reader hands back its filled decoder, which
+// the capture program's replay plays through the real voice layer. Engine
+// exceptions are the reader's answer to bad input; anything else escapes
+// and counts as a finding.
 namespace zv::fuzz {
+
+// What a load does before any player: a format no voice plays is refused.
+inline void CheckPlayable(const detail::AudioDecoder& decoder)
+{
+    detail::AudioUtils::CheckVoiceFormat(*decoder.GetWaveFormat(), "the fuzz input");
+}
 
 inline void CheckWave(bool condition)
 {
@@ -26,19 +35,21 @@ inline void CheckWave(bool condition)
     }
 }
 
-inline void ReadWave(const uint8_t* data, size_t size)
+inline RefPtr<detail::AudioDecoder> ReadWave(const uint8_t* data, size_t size)
 {
     RefPtr<MemoryStream> stream = MemoryStream::Create(data, size, false);
     const detail::SourceFormat format = detail::AudioUtils::CheckFormat(stream.Get());
     CheckWave(stream->GetPosition() == 0);
     if (format != detail::SourceFormat::Wave) {
-        return;
+        return nullptr;
     }
     RefPtr<detail::WaveDecoder> decoder = NewObject<detail::WaveDecoder>();
     decoder->Create(stream.Get());
     const uint32_t dataSize = decoder->GetSourceDataSize();
     const detail::WaveFormatEx* waveFormat = decoder->GetWaveFormat();
     CheckWave(waveFormat->nChannels != 0 && waveFormat->wBitsPerSample != 0);
+    CheckWave(decoder->GetDataOffset() + dataSize <= static_cast<int64_t>(size));
+    CheckPlayable(*decoder);
 
     std::vector<uint8_t> pieces;
     uint8_t piece[37];
@@ -60,6 +71,7 @@ inline void ReadWave(const uint8_t* data, size_t size)
     for (size_t i = 0; i < pieces.size(); ++i) {
         CheckWave(pieces[i] == whole[3 + i]);
     }
+    return decoder;
 }
 
 inline void FuzzWave(const uint8_t* data, size_t size)
@@ -72,14 +84,15 @@ inline void FuzzWave(const uint8_t* data, size_t size)
 
 // Ogg Vorbis: the header, reads from odd positions, then the whole decode.
 // Damaged audio may end a read early, never past the buffer.
-inline void ReadOgg(const uint8_t* data, size_t size)
+inline RefPtr<detail::AudioDecoder> ReadOgg(const uint8_t* data, size_t size)
 {
     RefPtr<MemoryStream> stream = MemoryStream::Create(data, size, false);
     if (detail::AudioUtils::CheckFormat(stream.Get()) != detail::SourceFormat::Ogg) {
-        return;
+        return nullptr;
     }
     RefPtr<detail::OggDecoder> decoder = NewObject<detail::OggDecoder>();
     decoder->Create(stream.Get());
+    CheckPlayable(*decoder);
     const detail::WaveFormatEx* waveFormat = decoder->GetWaveFormat();
     CheckWave(waveFormat->nChannels != 0 && waveFormat->nBlockAlign == 2 * waveFormat->nChannels);
     const uint32_t dataSize = decoder->GetSourceDataSize();
@@ -98,37 +111,66 @@ inline void ReadOgg(const uint8_t* data, size_t size)
     }
     decoder->FillOnmemoryBuffer();
     CheckWave(decoder->GetOnmemoryPCMBuffer() != nullptr || dataSize == 0);
+    return decoder;
 }
 
-// MP3: the tags and first frame, a streaming pass as the player makes it,
-// then the whole conversion, which must fit its estimate.
-inline void ReadMp3(const uint8_t* data, size_t size)
+// MP3: the tags and first frame, the walk over the frames, a streaming
+// pass as the player makes it, then the whole conversion. The frames lie
+// in the data one after the other, the length fits what they hold, and
+// the pieces agree with the whole once the pass has reached the end.
+inline RefPtr<detail::AudioDecoder> ReadMp3(const uint8_t* data, size_t size)
 {
     RefPtr<MemoryStream> stream = MemoryStream::Create(data, size, false);
     if (detail::AudioUtils::CheckFormat(stream.Get()) != detail::SourceFormat::Mp3) {
-        return;
+        return nullptr;
     }
     RefPtr<detail::Mp3Decoder> decoder = NewObject<detail::Mp3Decoder>();
     decoder->Create(stream.Get());
+    CheckPlayable(*decoder);
     const uint32_t dataSize = decoder->GetSourceDataSize();
     CheckWave(decoder->GetDataOffset() + dataSize <= static_cast<int64_t>(size));
     const uint32_t pieceSize = decoder->GetBytesPerSec();
     CheckWave(pieceSize != 0);
+    const detail::Mp3FrameIndex& index = decoder->GetFrameIndex();
+    uint64_t frameEnd = 0;
+    for (size_t i = 0; i < index.GetFrameCount(); ++i) {
+        const detail::Mp3FrameIndex::Frame& frame = index.GetFrame(i);
+        CheckWave(frame.offset >= frameEnd && frame.length != 0);
+        frameEnd = static_cast<uint64_t>(frame.offset) + frame.length;
+    }
+    CheckWave(frameEnd <= dataSize && index.GetFirstAudioFrame() <= index.GetFrameCount());
+    const uint64_t decoded =
+        static_cast<uint64_t>(index.GetFrameCount() - index.GetFirstAudioFrame()) * index.GetSamplesPerFrame();
+    CheckWave(index.GetSkippedSamples() + index.GetTotalSamples() <= decoded);
+    const uint32_t blockAlign = decoder->GetWaveFormat()->nBlockAlign;
+    CheckWave(decoder->GetOnmemoryPCMBufferSize() == decoder->GetTotalUnits() * blockAlign);
 
     std::vector<uint8_t> piece(pieceSize);
-    for (uint32_t position = 0, rounds = 0; position < dataSize && rounds < 16; ++rounds) {
+    std::vector<uint8_t> pieces;
+    uint32_t position = 0;
+    for (uint32_t rounds = 0; rounds < 4096; ++rounds) {
         uint32_t read = 0;
         uint32_t written = 0;
         decoder->Read(position, piece.data(), pieceSize, &read, &written);
-        CheckWave(written <= pieceSize && read <= dataSize - position);
+        CheckWave(written <= pieceSize && written % blockAlign == 0 && read <= dataSize - position);
+        pieces.insert(pieces.end(), piece.begin(), piece.begin() + written);
+        CheckWave(pieces.size() <= decoder->GetOnmemoryPCMBufferSize());
+        position += read;
         if (read == 0 && written == 0) {
             break;
         }
-        position += read;
     }
     const uint32_t estimate = decoder->GetOnmemoryPCMBufferSize();
     decoder->FillOnmemoryBuffer();
-    CheckWave(decoder->GetOnmemoryPCMBufferSize() <= estimate);
+    const uint32_t filled = decoder->GetOnmemoryPCMBufferSize();
+    CheckWave(filled <= estimate && decoder->GetTotalUnits() == filled / blockAlign);
+    if (position == dataSize) {
+        CheckWave(pieces.size() == filled);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            CheckWave(pieces[i] == decoder->GetOnmemoryPCMBuffer()[i]);
+        }
+    }
+    return decoder;
 }
 
 inline void FuzzOgg(const uint8_t* data, size_t size)

@@ -4,6 +4,8 @@
 #include "FrontEndFixture.h"
 #include "Graphics/GraphicsContext.h"
 #include "Graphics/IDeviceResetListener.h"
+#include "Graphics/RenderTarget.h"
+#include "Graphics/RenderingCommand.h"
 #include "Graphics/RenderingContext.h"
 #include "Graphics/SwapChain.h"
 #include "Graphics/Viewport.h"
@@ -96,6 +98,50 @@ TEST_P(GraphicsManagerTest, FinalizeReleasesTheContextsAndUnregistersEverything)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GraphicsManagerTest, ::testing::Bool(), zvtest::ModeName);
+
+// Holds an object until its list is reset; on the rendering thread that
+// reset may drop the last reference.
+class HoldCommand : public zv::RenderingCommand
+{
+public:
+    void Create(zv::RefObject* object) { MarshalObject(object); }
+    void Execute() override {}
+};
+
+class ThreadedManagerTest : public zvtest::FrontEndTest
+{
+protected:
+    void SetUp() override { Start(true); }
+};
+
+// Render targets whose last reference a pushed list holds unregister on the
+// rendering thread, while the main thread registers and unregisters others.
+TEST_F(ThreadedManagerTest, ResourcesDroppedOnTheRenderingThreadUnregisterAlongsideTheMainThread)
+{
+    constexpr int Count = 300;
+    const int registered = mManager->GetResourceObjectCount();
+    zv::RenderingThread* thread = mManager->GetRenderingThread();
+    for (int round = 0; round < 30; ++round) {
+        RefPtr<zv::RenderingCommandList> list = zv::NewObject<zv::RenderingCommandList>();
+        for (int i = 0; i < Count; ++i) {
+            const RefPtr<zv::RenderTarget> target = zv::RenderTarget::Create(zv::Size(2, 2));
+            list->AddCreatedCommand<HoldCommand>(target.Get());
+        }
+        ASSERT_EQ(mManager->GetResourceObjectCount(), registered + Count);
+        thread->PushRender(list.Get());
+        std::vector<RefPtr<zv::RenderTarget>> made;
+        for (int i = 0; i < Count; ++i) {
+            made.push_back(zv::RenderTarget::Create(zv::Size(2, 2)));
+            if (i % 3 == 0) {
+                made.erase(made.begin());
+            }
+        }
+        thread->WaitForReset(list.Get());
+        EXPECT_EQ(mManager->GetResourceObjectCount(), registered + static_cast<int>(made.size()));
+        made.clear();
+        EXPECT_EQ(mManager->GetResourceObjectCount(), registered);
+    }
+}
 
 // Initialisation that must be refused, with no device or resource left.
 class RefusedInitializeTest : public ::testing::TestWithParam<bool>

@@ -1,7 +1,11 @@
 #include "Base/Exception.h"
 #include "FrontEndFixture.h"
+#include "Graphics/Bitmap.h"
+#include "Graphics/BitmapPainter.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/DepthBuffer.h"
+#include "Graphics/Device/ITexture.h"
+#include "Graphics/Device/ScopedTextureLock.h"
 #include "Graphics/GraphicsContext.h"
 #include "Graphics/IDeviceResetListener.h"
 #include "Graphics/RenderTarget.h"
@@ -9,7 +13,9 @@
 #include "Graphics/RenderingCommand.h"
 #include "Graphics/RenderingContext.h"
 #include "Graphics/SwapChain.h"
+#include "Graphics/Texture2D.h"
 #include "Graphics/Viewport.h"
+#include "GraphicsTestSupport.h"
 #include "Threading/Thread.h"
 
 #include <set>
@@ -184,9 +190,11 @@ TEST_P(PresentationTest, ResetsRunInOrderAndAFailedResetIsRetried)
         Chain()->Present();
         expected = {"Device.ResetDevice", "Device.OnResetDevice", "Listener.OnPostDeviceReset"};
     } else {
+        // The renderer rebinds its targets once the device objects are back:
+        // before OnResetDevice the back buffer has no surface to bind.
         expected = {"Listener.OnPreDeviceReset", "Device.OnLostDevice", "Renderer.LeaveRenderState",
-                    "Device.ResetDevice",        "Renderer.EnterRenderState", "Device.OnResetDevice",
-                    "Listener.OnPostDeviceReset"};
+                    "Device.ResetDevice",        "Device.OnResetDevice", "Listener.OnPostDeviceReset",
+                    "Renderer.EnterRenderState"};
     }
     EXPECT_EQ(Names(wanted), expected);
     EXPECT_EQ(Device()->GetDeviceState(), DeviceState::Enabled);
@@ -203,8 +211,8 @@ TEST_P(PresentationTest, ResetsRunInOrderAndAFailedResetIsRetried)
     EXPECT_EQ(Device()->GetDeviceState(), DeviceState::Enabled);
     expected = Threaded() ? std::vector<std::string>{"Device.ResetDevice", "Device.OnResetDevice",
                                                      "Listener.OnPostDeviceReset"}
-                          : std::vector<std::string>{"Device.ResetDevice", "Renderer.EnterRenderState",
-                                                     "Device.OnResetDevice", "Listener.OnPostDeviceReset"};
+                          : std::vector<std::string>{"Device.ResetDevice", "Device.OnResetDevice",
+                                                     "Listener.OnPostDeviceReset", "Renderer.EnterRenderState"};
     EXPECT_EQ(Names(wanted), expected);
     mManager->RemoveDeviceResetListener(&listener);
 }
@@ -249,7 +257,206 @@ TEST_P(PresentationTest, ResizeMakesANewDepthBufferOnTheSameBackBuffer)
     EXPECT_EQ(Chain()->GetBackBufferDepth()->GetSize(), Size(80, 60));
 }
 
+// What reaches the device in every driver state push: each depth buffer
+// named with the size of the render target 0 named before it.
+struct TargetAndDepth
+{
+    std::string target;
+    std::string depth;
+};
+
+std::vector<TargetAndDepth> DepthPushes(zvtest::RecordingGraphicsDevice* device)
+{
+    std::vector<TargetAndDepth> pushes;
+    std::string target;
+    for (const zvtest::DriverCall& call : device->GetCalls()) {
+        if (call.name == "Renderer.SetRenderTarget" && call.arguments.rfind("0, ", 0) == 0) {
+            target = call.arguments.substr(3);
+        } else if (call.name == "Renderer.SetDepthBuffer") {
+            pushes.push_back({target, call.arguments});
+        }
+    }
+    return pushes;
+}
+
+TEST_P(PresentationTest, AfterAResizeTheContextsAndEveryFrameTakeTheNewDepthBuffer)
+{
+    RunFrame();
+    Chain()->Resize(Size(80, 60));
+    zv::DepthBuffer* depth = Chain()->GetBackBufferDepth();
+    ASSERT_EQ(depth->GetSize(), Chain()->GetBackBuffer()->GetSize());
+    zv::GraphicsContext* graphics = mManager->GetGraphicsContext();
+    zv::RenderingContext* rendering = mManager->GetRenderingContext();
+    EXPECT_EQ(graphics->GetDepthBuffer(), depth);
+    EXPECT_EQ(rendering->GetDepthBuffer(), depth);
+    EXPECT_EQ(graphics->GetViewport(), zv::Rect(0, 0, 80, 60)) << "the 2D context draws over the whole back buffer";
+
+    Device()->ClearCalls();
+    RunFrame();
+    const std::string newDepth = Hex(depth->GetDeviceObject());
+    const std::vector<TargetAndDepth> pushes = DepthPushes(Device());
+    ASSERT_FALSE(pushes.empty());
+    for (const TargetAndDepth& push : pushes) {
+        EXPECT_EQ(push.depth, newDepth) << "drawing into " << push.target;
+    }
+    EXPECT_EQ(Device()->GetCalls("Renderer.SetViewport").back().arguments, "0, 0, 80, 60");
+    EXPECT_EQ(mManager->GetMainViewport()->GetPrimaryLayerTarget()->GetSize(), Size(80, 60));
+}
+
+// A recording made right after a threaded present goes into the list that
+// present took back. Here the rendering thread stalls right after that
+// list's present command set the presented flag, while it still walks the
+// list: the recording must wait for the list's reset, not land in it and
+// be thrown away (or grow its buffers under the walking thread).
+TEST_P(PresentationTest, ARecordingRightAfterAPresentReachesTheDevice)
+{
+    RefPtr<zv::Texture2D> texture = zv::Texture2D::Create(Size(256, 256));
+    zv::Bitmap image(Size(256, 256), zv::PixelFormat::R8G8B8A8);
+    zv::BitmapPainter(&image).Clear(zv::Color(10, 20, 30, 255));
+    Chain()->SetPresentedHook([] { zv::Thread::Sleep(20); });
+    Chain()->Present();
+    Chain()->Present();
+    // 256 KiB of pixels: the list's buffers grow while it takes them.
+    texture->Blt(0, 0, &image);
+    Chain()->Present();
+    WaitForRenderingThread();
+    Chain()->SetPresentedHook(nullptr);
+    zv::Driver::ScopedTextureLock device(texture->GetDeviceObject());
+    EXPECT_EQ(zvtest::PixelBytes(*device.GetBitmap(), 255, 255), (std::vector<uint8_t>{10, 20, 30, 255}));
+    EXPECT_EQ(Device()->GetCalls("SwapChain.Present").size(), 3u);
+}
+
+// 64 blits of a 512 x 512 bitmap take 64 MiB of a list's extra data at
+// once; the frames after give it back, while frames of one size keep what
+// they need and allocate nothing again.
+TEST_P(PresentationTest, ABurstOfBlitsGivesItsScratchMemoryBack)
+{
+    constexpr size_t MiB = size_t(1) << 20;
+    RefPtr<zv::Texture2D> texture = zv::Texture2D::Create(Size(512, 512));
+    zv::Bitmap image(Size(512, 512), zv::PixelFormat::R8G8B8A8);
+    const auto blit = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            texture->Blt(0, 0, &image);
+        }
+    };
+    const auto lists = [&] {
+        return std::vector<zv::RenderingCommandList*>{mManager->GetPrimaryRenderingCommandList(),
+                                                      Chain()->GetSpareCommandList()};
+    };
+    blit(64);
+    EXPECT_GE(mManager->GetPrimaryRenderingCommandList()->GetExtDataBufferSize(), 64 * MiB);
+    for (int frame = 0; frame < 3; ++frame) {
+        Chain()->Present();
+        WaitForRenderingThread();
+    }
+    for (zv::RenderingCommandList* list : lists()) {
+        EXPECT_LE(list->GetExtDataBufferSize(), zv::RenderingCommandList::SteadyBufferSize);
+    }
+
+    // Three blits a frame, 3 MiB: once grown, each list keeps its size.
+    std::vector<size_t> sizes;
+    for (int frame = 0; frame < 6; ++frame) {
+        blit(3);
+        Chain()->Present();
+        WaitForRenderingThread();
+        if (frame == 1) {
+            for (zv::RenderingCommandList* list : lists()) {
+                sizes.push_back(list->GetExtDataBufferSize());
+            }
+        }
+    }
+    std::vector<size_t> after;
+    for (zv::RenderingCommandList* list : lists()) {
+        after.push_back(list->GetExtDataBufferSize());
+    }
+    EXPECT_EQ(after, sizes);
+    EXPECT_GE(after[0], 3 * MiB);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, PresentationTest, ::testing::Bool(), zvtest::ModeName);
+
+// Direct3D 9 resizes at its next reset: the swap chain gets its new depth
+// buffer only after that reset, at the new size, and the contexts follow.
+class ResizeAtResetTest : public PresentationTest
+{
+protected:
+    void SetUp() override
+    {
+        mPrepareDevice = [](zvtest::RecordingGraphicsDevice* device) { device->SetResizeAtReset(true); };
+        PresentationTest::SetUp();
+    }
+};
+
+TEST_P(ResizeAtResetTest, TheDepthBufferIsMadeAfterTheResetAtTheNewSize)
+{
+    RunFrame();
+    zv::DepthBuffer* before = Chain()->GetBackBufferDepth();
+    Device()->ClearCalls();
+    Chain()->Resize(Size(80, 60));
+    EXPECT_EQ(Device()->GetDeviceState(), DeviceState::Lost);
+    EXPECT_EQ(Chain()->GetBackBufferDepth(), before) << "no depth buffer of the old size is made";
+    EXPECT_TRUE(Device()->GetCalls("Device.CreateDepthBuffer").empty());
+
+    if (Threaded()) {
+        Chain()->Present();
+        WaitForRenderingThread();
+    } else {
+        EXPECT_TRUE(Chain()->TryResetDevice()) << "the next frame resets first";
+    }
+    EXPECT_EQ(Device()->GetDeviceState(), DeviceState::Enabled);
+    zv::DepthBuffer* depth = Chain()->GetBackBufferDepth();
+    EXPECT_NE(depth, before);
+    EXPECT_EQ(depth->GetSize(), Size(80, 60));
+    EXPECT_EQ(Chain()->GetBackBuffer()->GetSize(), Size(80, 60));
+    const std::vector<std::string> order = Names({"Device.ResetDevice", "Device.CreateDepthBuffer"});
+    EXPECT_EQ(order, (std::vector<std::string>{"Device.ResetDevice", "Device.CreateDepthBuffer"}));
+    EXPECT_EQ(Device()->GetCalls("Device.CreateDepthBuffer").back().arguments, "80, 60, 9");
+    EXPECT_EQ(mManager->GetGraphicsContext()->GetDepthBuffer(), depth);
+    EXPECT_EQ(mManager->GetRenderingContext()->GetDepthBuffer(), depth);
+    EXPECT_EQ(mManager->GetGraphicsContext()->GetViewport(), zv::Rect(0, 0, 80, 60));
+
+    Device()->ClearCalls();
+    RunFrame();
+    for (const TargetAndDepth& push : DepthPushes(Device())) {
+        EXPECT_EQ(push.depth, Hex(depth->GetDeviceObject())) << "drawing into " << push.target;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ResizeAtResetTest, ::testing::Bool(), zvtest::ModeName);
+
+// A rendering thread that cannot bind the device ends at once: whatever
+// waits on it raises instead of hanging. Immediate mode binds the calling
+// thread at the start, which raises there.
+class UnboundRenderingThreadTest : public PresentationTest
+{
+protected:
+    void SetUp() override
+    {
+        mPrepareDevice = [](zvtest::RecordingGraphicsDevice* device) { device->SetFailAttach(true); };
+    }
+};
+
+TEST_P(UnboundRenderingThreadTest, ReadsAndPresentsRaiseInsteadOfHanging)
+{
+    if (!GetParam()) {
+        EXPECT_THROW(Start(false), zv::InvalidOperationException);
+        return;
+    }
+    Start(true);
+    RefPtr<zv::RenderTarget> target = zv::RenderTarget::Create(Size(4, 4));
+    // Whether the thread has failed yet or not when the read is pushed.
+    EXPECT_THROW(target->Lock(), zv::InvalidOperationException);
+    EXPECT_THROW(target->Lock(), zv::InvalidOperationException);
+    EXPECT_TRUE(mManager->GetPrimaryRenderingCommandList()->GetIdleFlag().IsTrue());
+    EXPECT_THROW(Chain()->Present(), zv::Exception);
+    EXPECT_THROW(Chain()->Present(), zv::Exception);
+    EXPECT_TRUE(mManager->GetPrimaryRenderingCommandList()->GetIdleFlag().IsTrue());
+    EXPECT_TRUE(Chain()->GetSpareCommandList()->GetIdleFlag().IsTrue());
+    Chain()->Resize(Size(80, 60));
+    EXPECT_EQ(Chain()->GetBackBufferDepth()->GetSize(), Size(80, 60));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UnboundRenderingThreadTest, ::testing::Bool(), zvtest::ModeName);
 
 class ThreadedPresentTest : public PresentationTest
 {

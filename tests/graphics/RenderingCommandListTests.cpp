@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -133,6 +134,49 @@ TEST(RenderingCommandListTest, NewListAndBufferGrowth)
     list.PostExecute();
     EXPECT_EQ(list.AllocCommand(8, nullptr), 0u);
     EXPECT_EQ(list.GetCommandBufferSize(), 40u) << "a reset keeps the buffer";
+}
+
+// A reset keeps a buffer up to the steady size, and above it one that the
+// frame used more than half of; otherwise the buffer shrinks to what the
+// frame used, or to the steady size.
+TEST(RenderingCommandListTest, AResetGivesBackWhatABurstTook)
+{
+    constexpr size_t MiB = size_t(1) << 20;
+    constexpr size_t Steady = RenderingCommandList::SteadyBufferSize;
+    ASSERT_EQ(Steady, MiB);
+    struct Case
+    {
+        const char* name;
+        size_t grownTo;    // reserved in the first frame
+        size_t nextFrame;  // and in the second
+        bool shrinks;      // at the second reset
+    };
+    const Case cases[] = {
+        {"up to the steady size all stays", 700 * 1024, 16, false},
+        {"a burst goes back to the steady size", 64 * MiB, 16, true},
+        {"a frame using more than half keeps it", 8 * MiB, 5 * MiB, false},
+        {"a frame using less than half keeps what it used", 8 * MiB, 3 * MiB, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool commands : {false, true}) {
+            RenderingCommandList list;
+            // Extra data starts at 16, past the offset that means none.
+            const size_t first = commands ? 0u : 16u;
+            const auto reserve = [&](size_t bytes) {
+                return commands ? list.AllocCommand(bytes, nullptr) : list.AllocExtData(bytes, nullptr);
+            };
+            const auto size = [&] { return commands ? list.GetCommandBufferSize() : list.GetExtDataBufferSize(); };
+            reserve(c.grownTo);
+            list.PostExecute();
+            const size_t grown = size();
+            EXPECT_GE(grown, c.grownTo) << "the frame that grew it keeps it";
+            reserve(c.nextFrame);
+            list.PostExecute();
+            EXPECT_EQ(size(), c.shrinks ? std::max(Steady, first + c.nextFrame) : grown);
+            EXPECT_EQ(reserve(8), first) << "the list is empty after either reset";
+        }
+    }
 }
 
 TEST(RenderingCommandListTest, CommandsAndExtraDataAreAligned)

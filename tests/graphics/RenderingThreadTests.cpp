@@ -181,6 +181,40 @@ TEST_F(RenderingThreadTest, AFailureIsRaisedByTheNextPush)
     }
 }
 
+// The thread cannot bind the device: it ends at once, resets what was
+// queued without running it, and resets what is pushed later right away,
+// so that no wait for a list hangs.
+TEST_F(RenderingThreadTest, AThreadThatCannotBindTheDeviceResetsEveryListItIsHanded)
+{
+    RefPtr<RecordingGraphicsDevice> device = zv::NewObject<RecordingGraphicsDevice>();
+    device->Initialize(zv::Size(16, 16));
+    device->SetFailAttach(true);
+    RenderingThread thread;
+    thread.Initialize(device.Get());
+    RefPtr<RenderingCommandList> queued = ListThatLogs("never");
+    thread.PushRender(queued.Get());
+    thread.Start();
+    EXPECT_THROW(thread.WaitForReset(queued.Get()), zv::InvalidOperationException) << "the binding's failure";
+    EXPECT_EQ(queued->GetCommandCount(), 0);
+    EXPECT_EQ(queued->GetReferenceCount(), 1);
+
+    RefPtr<RenderingCommandList> later = ListThatLogs("never");
+    EXPECT_THROW(thread.PushRender(later.Get()), zv::InvalidOperationException);
+    EXPECT_TRUE(later->GetIdleFlag().IsTrue());
+    EXPECT_TRUE(later->GetQueuedFlag().IsFalse());
+    EXPECT_EQ(later->GetCommandCount(), 0);
+    EXPECT_EQ(later->GetReferenceCount(), 1);
+    EXPECT_THROW(thread.WaitForReset(later.Get()), zv::InvalidOperationException);
+    zv::ConditionFlag presented(false);
+    EXPECT_FALSE(thread.WaitForFlagOrFailure(presented));
+    thread.WaitIdle();
+    EXPECT_FALSE(thread.IsRunning());
+    thread.Dispose();
+    EXPECT_TRUE(mLog.Get().empty());
+    EXPECT_EQ(device->GetRenderingThreadId(), 0u);
+    device->Finalize();
+}
+
 TEST_F(RenderingThreadTest, WaitForAFlagReturnsOnceItIsSet)
 {
     zv::ConditionFlag presented(false);

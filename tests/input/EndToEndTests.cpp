@@ -14,8 +14,6 @@ TEST(InputEndToEndTest, KeyOnTheMainWindowTriggersOk)
 {
     detail::EngineSettings settings;
     settings.engineLogEnabled = false;
-    // Direct3D 9, Windows' default, compiles no built-in effect under Wine.
-    settings.graphicsAPI = GraphicsAPI::OpenGL;
     RefPtr<EngineManager> engine;
     engine.Attach(EngineManager::Create(settings), false);
     engine->Initialize();

@@ -239,7 +239,8 @@ TEST(ArchivePackage, PackagesThatCannotOpenAreNotRegistered)
 
 // Names that would reach outside the package's directory, that name the
 // directory itself or that the system code page cannot hold are left out;
-// the other entries serve, and of two entries with one path the first.
+// the other entries serve, and of two entries with one path the first. (A
+// name that is no UTF-16 or holds a NUL is damage, refused below.)
 TEST(ArchivePackage, UnusableNamesAreLeftOutAndTheRestServes)
 {
     std::vector<PackageEntry> entries = {
@@ -250,14 +251,13 @@ TEST(ArchivePackage, UnusableNamesAreLeftOutAndTheRestServes)
         {W("C:\\drive2.txt"), iotest::MakeBytes("drive")},
         {W("a/.."), iotest::MakeBytes("the directory")},
         {W(""), iotest::MakeBytes("no name")},
-        {Name{'n', 'u', 0, 'l', '.', 't', 'x', 't'}, iotest::MakeBytes("nul")},
         {W("good.txt"), iotest::MakeBytes("good")},
         {W("GOOD.TXT"), iotest::MakeBytes("second")},
         {W("sub/ok.txt"), iotest::MakeBytes("ok")},
     };
-    // A character the system code page lacks: Thai in 1252 and 932, a lone
-    // surrogate in UTF-8.
-    for (const Name& candidate : {Name{0x0E01, '.', 't'}, Name{0xD800, '.', 't'}}) {
+    // A character the system code page lacks: Thai in 1252 and 932 (UTF-8
+    // holds every character).
+    for (const Name& candidate : {Name{0x0E01, '.', 't'}}) {
         const zv::StringW wide(candidate.c_str());
         bool used = false;
         zv::String narrow;
@@ -296,8 +296,14 @@ TEST(ArchivePackage, DamagedTablesAreRefused)
     const Bytes good = writer.BuildPlain();
     const size_t countAt = good.size() - 16;
     const size_t firstHeader = 32;
+    // "first.bin" is 9 units: a full name block, then 2 units and padding.
+    const size_t firstName = firstHeader + 16;
     auto put = [](Bytes& image, size_t at, uint32_t value) {
         zv::ArchiveFormat::WriteUInt32(image.data() + at, value);
+    };
+    auto putUnit = [&](Bytes& image, size_t unit, uint16_t value) {
+        image[firstName + 2 * unit] = static_cast<uint8_t>(value);
+        image[firstName + 2 * unit + 1] = static_cast<uint8_t>(value >> 8);
     };
     struct Case
     {
@@ -325,8 +331,16 @@ TEST(ArchivePackage, DamagedTablesAreRefused)
          "second.bin"},
         {"cut inside the key block", [](Bytes& b) { b.resize(20); }, nullptr},
         {"cut to the two first blocks", [](Bytes& b) { b.resize(32); }, "count"},
+        {"one entry fewer than written", [&](Bytes& b) { put(b, countAt, 1); }, "before the entry count"},
+        {"a reserved byte of the count block", [&](Bytes& b) { b[countAt + 9] = 0x40; }, "count block"},
+        {"a reserved byte of an entry header", [&](Bytes& b) { b[firstHeader + 12] = 1; }, "header of entry 0"},
+        {"a name longer than its length", [&](Bytes& b) { b[firstName + 18] = 'x'; }, "entry 0 runs past its length"},
+        {"a NUL inside a name", [&](Bytes& b) { putUnit(b, 3, 0); }, "NUL"},
+        {"a high surrogate alone", [&](Bytes& b) { putUnit(b, 1, 0xD800); }, "not UTF-16"},
+        {"a low surrogate alone", [&](Bytes& b) { putUnit(b, 8, 0xDC00); }, "not UTF-16"},
+        {"a high surrogate at the end", [&](Bytes& b) { putUnit(b, 8, 0xDBFF); }, "not UTF-16"},
     };
-    for (const char* password : {"", "pw"}) {
+    for (const char* password : {"", "s3cretPassw0rd"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.label) + (*password ? " (enciphered)" : " (plain)"));
             Bytes image = good;
@@ -340,10 +354,54 @@ TEST(ArchivePackage, DamagedTablesAreRefused)
                 ADD_FAILURE() << "opened";
             } catch (const zv::InvalidFormatException& e) {
                 ASSERT_NE(nullptr, c.expectedText) << e.GetMessage();
-                EXPECT_NE(std::string::npos, std::string(e.GetMessage()).find(c.expectedText)) << e.GetMessage();
+                const std::string message = e.GetMessage();
+                EXPECT_NE(std::string::npos, message.find(c.expectedText)) << message;
+                EXPECT_NE(std::string::npos, message.find("bad.dat")) << "names the package: " << message;
+                EXPECT_EQ(std::string::npos, message.find("s3cret")) << message;
             } catch (const zv::IOException& e) {
                 EXPECT_EQ(nullptr, c.expectedText) << e.GetMessage();
             }
+        }
+    }
+}
+
+// One flipped byte in an enciphered block deciphers the whole block to
+// noise: in a header, the count block or a name block with padding the
+// package is refused at once, naming it, instead of opening with its files
+// missing.
+TEST(ArchivePackage, AFlippedByteOfAnEncipheredTableIsRefused)
+{
+    zvpack::ArchiveWriter writer;
+    writer.AddEntry(W("img/a.png"), iotest::Pattern(40));
+    writer.AddEntry(W("b.txt"), iotest::Pattern(3));
+    const Bytes plain = writer.BuildPlain();
+    Bytes good = plain;
+    zvpack::ArchiveWriter::Encipher(good, "key");
+    struct Case
+    {
+        const char* label;
+        size_t at;
+    };
+    // "img/a.png" is 9 units: its second name block holds 2 units and
+    // padding.
+    const Case cases[] = {
+        {"the first header", 32 + 3},
+        {"the name block with padding", 32 + 16 + 16 + 5},
+        {"the second header", 32 + 16 + 32 + 48 + 1},
+        {"the count block", good.size() - 16 + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Bytes image = good;
+        image[c.at] ^= 0x10;
+        TempDirectory dir;
+        dir.WriteBytes("flipped.dat", image);
+        zv::RefPtr<zv::Archive> archive = zv::NewObject<zv::Archive>();
+        try {
+            archive->Open(zv::PathName(dir.Path("flipped.dat").c_str()), zv::String("key"));
+            ADD_FAILURE() << "opened with " << archive->GetEntries().size() << " entries";
+        } catch (const zv::InvalidFormatException& e) {
+            EXPECT_NE(std::string::npos, std::string(e.GetMessage()).find("flipped.dat")) << e.GetMessage();
         }
     }
 }

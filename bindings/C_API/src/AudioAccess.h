@@ -37,7 +37,7 @@ inline detail::GameAudioImpl& RequireGameAudio()
 inline Sound& SoundOf(ZVHandle handle)
 {
     RequireAudioManager();
-    tr::ReflectionObject* object = ZVManager::GetInstance().GetObjectEntry(handle)->Object;
+    tr::ReflectionObject* object = ZVManager::GetInstance().GetObject(handle);
     Sound* sound = dynamic_cast<Sound*>(object);
     if (sound == nullptr) {
         ZV_THROW(ArgumentException("the handle names no sound"));
@@ -45,9 +45,17 @@ inline Sound& SoundOf(ZVHandle handle)
     return *sound;
 }
 
+// True for null data, the plain argument error. A size that is not
+// positive raises zv::ArgumentException, which is kept as the last error.
 inline bool IsBadMemory(const void* data, int dataSize)
 {
-    return data == nullptr || dataSize <= 0;
+    if (data == nullptr) {
+        return true;
+    }
+    if (dataSize <= 0) {
+        ZV_THROW(ArgumentException("Sound data of %d bytes.", dataSize));
+    }
+    return false;
 }
 
 // A sound over the caller's bytes, loaded at once. copy: the stream owns a

@@ -14,7 +14,7 @@ namespace zv::capi {
 template <typename T>
 T& ObjectOf(ZVHandle handle, const char* kind)
 {
-    tr::ReflectionObject* object = ZVManager::GetInstance().GetObjectEntry(handle)->Object;
+    tr::ReflectionObject* object = ZVManager::GetInstance().GetObject(handle);
     T* typed = dynamic_cast<T*>(object);
     if (typed == nullptr) {
         ZV_THROW(ArgumentException("The handle names no %s.", kind));

@@ -4,10 +4,13 @@
 #include "Reflection/ReflectionObject.h"
 #include "Threading/TaskScheduler.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 namespace zv::capi {
 
@@ -56,17 +59,7 @@ ZVManager& ZVManager::GetInstance()
     return *instance;
 }
 
-ZVManager::ZVManager()
-{
-    // Set up once for the life of the library: 512 empty slots and the free
-    // indices 511 ... 1 with 1 on top. Index 0 is never free, so handle 0 is
-    // never issued, whatever happens to initialisation.
-    mEntries.resize(InitialSlotCount);
-    mFreeIndices.reserve(InitialSlotCount - 1);
-    for (int i = InitialSlotCount - 1; i > 0; --i) {
-        mFreeIndices.push_back(i);
-    }
-}
+ZVManager::ZVManager() = default;
 
 ZVManager::~ZVManager() = default;
 
@@ -101,11 +94,17 @@ void ZVManager::PostInitialize()
 void ZVManager::Terminate()
 {
     ReleaseAllObjects();
+    mStartUpFailure.reset();
     mEngine.SafeRelease();
     tr::TaskScheduler::ShutdownDefault();
     mLastException.reset();
     mUTF8Converter.reset();
     mInitialized = false;
+}
+
+int64_t ZVManager::GetTableSize() const
+{
+    return std::max<int64_t>(InitialSlotCount, mNextHandle);
 }
 
 ZVHandle ZVManager::AddObjectEntry(tr::ReflectionObject* object)
@@ -116,23 +115,21 @@ ZVHandle ZVManager::AddObjectEntry(tr::ReflectionObject* object)
     if (object->GetBindingHandle() != nullptr) {
         return *object->GetBindingHandle();
     }
-    int index = 0;
-    if (mFreeIndices.empty()) {
-        index = static_cast<int>(mEntries.size());
-        mEntries.emplace_back();
-    } else {
-        index = mFreeIndices.back();
-        mFreeIndices.pop_back();
+    // Handles are never used twice, so the numbering ends rather than wraps
+    // onto a handle a caller may still hold.
+    if (mNextHandle == INT_MAX) {
+        ZV_THROW(OverflowException("Every handle has been issued; no new object can be registered."));
     }
-    ObjectEntry& entry = mEntries[index];
+    const ZVHandle handle = mNextHandle;
+    ObjectEntry& entry = mEntries.emplace_hint(mEntries.end(), handle, ObjectEntry())->second;
+    ++mNextHandle;
     entry.Object = object;
-    // A value set through the slot before it was issued is no one's.
     entry.UserData = 0;
-    entry.Index = index;
+    entry.Index = handle;
     entry.RefCount = 1;
-    // The slot's own index is the handle; the deque keeps its address.
+    // The slot's own index is the handle; the map keeps its address.
     object->SetBindingHandle(&entry.Index);
-    return index;
+    return handle;
 }
 
 void ZVManager::ReleaseObject(ZVHandle handle)
@@ -141,15 +138,16 @@ void ZVManager::ReleaseObject(ZVHandle handle)
         return;
     }
     ObjectEntry* entry = GetObjectEntry(handle);
-    if (entry->Object == nullptr) {
+    if (entry == nullptr || entry->Object == nullptr) {
         return;
     }
     if (--entry->RefCount < 1) {
         // The object may live on inside the engine; it must not come back
-        // under this dead handle, so its binding slot goes with it.
+        // under this dead handle, so its binding slot goes with it, and so
+        // does the slot's memory.
         tr::ReflectionObject* object = entry->Object;
-        entry->Object = nullptr;
         object->SetBindingHandle(nullptr);
+        mEntries.erase(handle);
         object->Release();
     }
 }
@@ -157,30 +155,45 @@ void ZVManager::ReleaseObject(ZVHandle handle)
 void ZVManager::AddRefObject(ZVHandle handle)
 {
     ObjectEntry* entry = GetObjectEntry(handle);
-    if (entry->Object != nullptr) {
-        ++entry->RefCount;
+    if (entry == nullptr || entry->Object == nullptr) {
+        return;
     }
+    // A count that wrapped would let a later release free an object the
+    // caller still holds.
+    if (entry->RefCount == INT_MAX) {
+        ZV_THROW(OutOfRangeException("The reference count of handle %d is at its limit.", static_cast<int>(handle)));
+    }
+    ++entry->RefCount;
 }
 
 ObjectEntry* ZVManager::GetObjectEntry(ZVHandle handle)
 {
-    if (handle < 0 || static_cast<size_t>(handle) >= mEntries.size()) {
+    if (handle < 0 || handle >= GetTableSize()) {
         ZV_THROW(OutOfRangeException("handle %d", static_cast<int>(handle)));
     }
-    return &mEntries[handle];
+    const auto found = mEntries.find(handle);
+    return found != mEntries.end() ? &found->second : nullptr;
+}
+
+tr::ReflectionObject* ZVManager::GetObject(ZVHandle handle)
+{
+    const ObjectEntry* entry = GetObjectEntry(handle);
+    return entry != nullptr ? entry->Object : nullptr;
 }
 
 tr::ReflectionObject* ZVManager::FindObject(ZVHandle handle)
 {
-    if (handle <= 0 || static_cast<size_t>(handle) >= mEntries.size()) {
-        return nullptr;
-    }
-    return mEntries[handle].Object;
+    const auto found = mEntries.find(handle);
+    return found != mEntries.end() ? found->second.Object : nullptr;
 }
 
 void ZVManager::ReleaseAllObjects()
 {
-    for (ObjectEntry& entry : mEntries) {
+    // In handle order, as the objects were handed out; the releases may
+    // run engine destructors, which never call back into this table.
+    std::map<ZVHandle, ObjectEntry> entries;
+    entries.swap(mEntries);
+    for (auto& [handle, entry] : entries) {
         if (entry.Object != nullptr) {
             tr::ReflectionObject* object = entry.Object;
             entry.Object = nullptr;
@@ -188,6 +201,11 @@ void ZVManager::ReleaseAllObjects()
             object->Release();
         }
     }
+}
+
+ZVHandle ZVManager::ExchangeNextHandleForTesting(ZVHandle next)
+{
+    return std::exchange(mNextHandle, next);
 }
 
 ZVResult ZVManager::ProcException(const Exception* exception)

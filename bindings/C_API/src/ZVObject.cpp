@@ -37,13 +37,17 @@ ZV_API ZVResult ZV_CALL ZVObject_GetRefCount(ZVHandle handle, int* outCount)
         return ZV_ERR_ARGUMENT;
     }
     return Guarded([&] {
-        *outCount = ZVManager::GetInstance().GetObjectEntry(handle)->RefCount;
+        // A released handle's slot is gone: it counts no reference.
+        const ObjectEntry* entry = ZVManager::GetInstance().GetObjectEntry(handle);
+        *outCount = entry != nullptr ? entry->RefCount : 0;
         return ZV_OK;
     });
 }
 
-// The functions below have no result code: a handle that names no slot
-// gives the neutral value, and the failure is kept as the last error.
+// The functions below have no result code: a handle outside the table gives
+// the neutral value, and the failure is kept as the last error. An empty
+// slot (never issued, or released) has no entry to hand out, and keeps no
+// user data.
 
 ZV_API void* ZV_CALL ZVObject_GetBindingTypeData(ZVHandle handle)
 {
@@ -63,15 +67,18 @@ ZV_API void* ZV_CALL ZVObject_GetInternalObject(ZVHandle handle)
 ZV_API void ZV_CALL ZVObject_SetUserData(ZVHandle handle, intptr_t userData)
 {
     GuardedValue(0, [&] {
-        ZVManager::GetInstance().GetObjectEntry(handle)->UserData = userData;
+        if (ObjectEntry* entry = ZVManager::GetInstance().GetObjectEntry(handle)) {
+            entry->UserData = userData;
+        }
         return 0;
     });
 }
 
 ZV_API intptr_t ZV_CALL ZVObject_GetUserData(ZVHandle handle)
 {
-    return GuardedValue<intptr_t>(0, [&] {
-        return ZVManager::GetInstance().GetObjectEntry(handle)->UserData;
+    return GuardedValue<intptr_t>(0, [&]() -> intptr_t {
+        const ObjectEntry* entry = ZVManager::GetInstance().GetObjectEntry(handle);
+        return entry != nullptr ? entry->UserData : 0;
     });
 }
 

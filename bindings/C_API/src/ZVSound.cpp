@@ -108,12 +108,13 @@ ZV_API ZVResult ZV_CALL ZVSound_IsLoopEnabled(ZVHandle handle, ZVBool* outEnable
     return ReadSound(handle, outEnabled, [](Sound& sound) { return AsBool(sound.IsLoopEnabled()); });
 }
 
+// The handle is checked first; a negative range is then out of range.
 ZV_API ZVResult ZV_CALL ZVSound_SetLoopRange(ZVHandle handle, int begin, int length)
 {
-    if (begin < 0 || length < 0) {
-        return handle == 0 ? ZV_ERR_ARGUMENT : ZV_ERR_OUT_OF_RANGE;
-    }
     return WithSound(handle, [&](Sound& sound) {
+        if (begin < 0 || length < 0) {
+            ZV_THROW(OutOfRangeException("A loop range of %d samples from %d.", length, begin));
+        }
         sound.SetLoopRange(static_cast<uint32_t>(begin), static_cast<uint32_t>(length));
     });
 }

@@ -1,6 +1,7 @@
 #include "ZarvecC/ZVSoundListener.h"
 
 #include "AudioAccess.h"
+#include "ExportGuard.h"
 #include "MathInterop.h"
 
 #include "Threading/MutexScopedLock.h"
@@ -10,21 +11,23 @@ using namespace zv::capi;
 
 namespace {
 
-// No handler here: nothing on this path throws. Without an audio manager
-// the call fails with the invalid-operation code.
+// Without an audio manager the call fails with the invalid-operation code,
+// kept as the last error like every other failure.
 ZVResult StoreListener(Vector3 detail::SoundListenerData::*field, const ZVVector3* value)
 {
     if (value == nullptr) {
         return ZV_ERR_ARGUMENT;
     }
-    detail::AudioManager* manager = FindAudioManager();
-    detail::AudioDevice* device = manager != nullptr ? manager->GetAudioDevice() : nullptr;
-    if (device == nullptr) {
-        return ZV_ERR_INVALID_OPERATION;
-    }
-    MutexScopedLock lock(device->GetSoundListenerLock());
-    device->GetSoundListenerData().*field = Load(value);
-    return ZV_OK;
+    return Guarded([&] {
+        detail::AudioManager* manager = FindAudioManager();
+        detail::AudioDevice* device = manager != nullptr ? manager->GetAudioDevice() : nullptr;
+        if (device == nullptr) {
+            ZV_THROW(InvalidOperationException("The audio manager is not initialized."));
+        }
+        MutexScopedLock lock(device->GetSoundListenerLock());
+        device->GetSoundListenerData().*field = Load(value);
+        return ZV_OK;
+    });
 }
 
 ZVResult StoreListener(Vector3 detail::SoundListenerData::*field, float x, float y, float z)

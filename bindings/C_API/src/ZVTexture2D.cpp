@@ -11,9 +11,13 @@ using namespace zv::capi;
 
 namespace {
 
-bool IsTextureFormat(ZVTextureFormat format)
+// A format the engine cannot make a texture of is an argument error, kept
+// as the last error.
+void CheckTextureFormat(ZVTextureFormat format)
 {
-    return format >= ZV_FMT_R8G8B8A8 && format <= ZV_FMT_D24S8;
+    if (format < ZV_FMT_R8G8B8A8 || format > ZV_FMT_D24S8) {
+        ZV_THROW(ArgumentException("Unknown texture format %d.", static_cast<int>(format)));
+    }
 }
 
 int MipLevels(ZVBool mipmap)
@@ -41,10 +45,14 @@ extern "C" {
 ZV_API ZVResult ZV_CALL ZVTexture2D_Create(int width, int height, ZVTextureFormat format, ZVBool mipmap,
                                            ZVHandle* outTexture2D)
 {
-    if (width <= 0 || height <= 0 || !IsTextureFormat(format) || outTexture2D == nullptr) {
+    if (outTexture2D == nullptr) {
         return ZV_ERR_ARGUMENT;
     }
     return Guarded([&] {
+        if (width <= 0 || height <= 0) {
+            ZV_THROW(ArgumentException("A texture of %d x %d pixels.", width, height));
+        }
+        CheckTextureFormat(format);
         GraphicsManager& graphics = RequireGraphicsManager();
         RefPtr<ZVWITexture2D> texture = NewObject<ZVWITexture2D>();
         texture->Initialize(&graphics, Size(width, height), static_cast<TextureFormat>(format), MipLevels(mipmap));
@@ -60,8 +68,15 @@ ZV_API ZVResult ZV_CALL ZVTexture2D_CreateFromFile(const char* filePath, ZVHandl
 ZV_API ZVResult ZV_CALL ZVTexture2D_CreateEx(const char* filePath, ZVTextureFormat format, ZVBool mipmap,
                                              ZVHandle* outTexture2D)
 {
-    if (!IsTextureFormat(format)) {
+    if (filePath == nullptr || outTexture2D == nullptr) {
         return ZV_ERR_ARGUMENT;
+    }
+    const ZVResult check = Guarded([&] {
+        CheckTextureFormat(format);
+        return ZV_OK;
+    });
+    if (check != ZV_OK) {
+        return check;
     }
     return CreateFromFile(filePath, static_cast<TextureFormat>(format), MipLevels(mipmap), outTexture2D);
 }

@@ -1,5 +1,8 @@
 #include "Base/CacheManager.h"
 
+#include <climits>
+#include <new>
+
 namespace zv {
 
 CacheObjectInfo::CacheObjectInfo() = default;
@@ -45,11 +48,16 @@ ICacheObject* CacheManager::FindObjectAddRef(const CacheKey& key)
         live->second->AddRef();
         return live->second;
     }
+    // The live map's node is made before the object leaves the unused list:
+    // running out of memory then leaves it parked, not lost between them.
+    const auto slot = mLiveMap.emplace(key, nullptr).first;
     ICacheObject* revived = mUnusedList->FindObject(key);
-    if (revived != nullptr) {
-        mLiveMap.emplace(revived->GetCacheObjectInfo().key, revived);
-        revived->AddRef();
+    if (revived == nullptr) {
+        mLiveMap.erase(slot);
+        return nullptr;
     }
+    slot->second = revived;
+    revived->AddRef();
     return revived;
 }
 
@@ -145,22 +153,49 @@ CacheManager::CacheUnusedList::~CacheUnusedList()
 void CacheManager::CacheUnusedList::Initialize(int count, uint64_t memoryCapacity)
 {
     Clear();
+    // Disabled until the sentinel exists, so that a failed allocation
+    // leaves a list that parks nothing.
+    mCountLimit = 0;
     mNodes.clear();
     mNodes.shrink_to_fit();
-    mCapacity = 0;
-    mFreeIndices.Clear();
+    mFreeNodes = NoNode;
     if (count <= 0) {
         return;
     }
     mMemoryLimit = memoryCapacity == 0 ? UINT64_MAX : memoryCapacity;
-    mCapacity = count + 1;
-    mNodes.resize(static_cast<size_t>(mCapacity) + 1);
-    Clear();
+    mNodes.resize(1);
+    mNodes[Sentinel].prev = Sentinel;
+    mNodes[Sentinel].next = Sentinel;
+    mCountLimit = count;
+}
+
+int CacheManager::CacheUnusedList::AcquireNode()
+{
+    if (mFreeNodes != NoNode) {
+        const int index = mFreeNodes;
+        mFreeNodes = mNodes[static_cast<size_t>(index)].next;
+        return index;
+    }
+    // The ring never holds more than the count bound and one newcomer.
+    if (mNodes.size() >= static_cast<size_t>(INT_MAX)) {
+        throw std::bad_alloc();
+    }
+    mNodes.emplace_back();
+    return static_cast<int>(mNodes.size() - 1);
+}
+
+void CacheManager::CacheUnusedList::ReleaseNode(int index)
+{
+    Node& node = mNodes[static_cast<size_t>(index)];
+    node.object = nullptr;
+    node.prev = NoNode;
+    node.next = mFreeNodes;
+    mFreeNodes = index;
 }
 
 bool CacheManager::CacheUnusedList::AddObject(ICacheObject* obj)
 {
-    if (obj == nullptr || mCapacity == 0) {
+    if (obj == nullptr || mCountLimit == 0) {
         return false;
     }
     CacheObjectInfo& info = obj->GetCacheObjectInfo();
@@ -175,16 +210,25 @@ bool CacheManager::CacheUnusedList::AddObject(ICacheObject* obj)
         Unlink(index);
         mManager->DeleteCacheObject(stale);
     }
-    int index = 0;
-    mFreeIndices.Pop(&index);
+    // This runs inside a Release: without memory for its node the object is
+    // deleted instead of parked.
+    int index = NoNode;
+    try {
+        index = AcquireNode();
+        mNodeMap.emplace(info.key, index);
+    } catch (const std::bad_alloc&) {
+        if (index != NoNode) {
+            ReleaseNode(index);
+        }
+        return false;
+    }
     Node& node = mNodes[static_cast<size_t>(index)];
-    Node& sentinel = mNodes[static_cast<size_t>(Sentinel())];
+    Node& sentinel = mNodes[Sentinel];
     node.object = obj;
-    node.prev = Sentinel();
+    node.prev = Sentinel;
     node.next = sentinel.next;
     mNodes[static_cast<size_t>(sentinel.next)].prev = index;
     sentinel.next = index;
-    mNodeMap.emplace(info.key, index);
     info.inUnusedList = true;
     mUsedMemory += info.memorySize;
     ++mCount;
@@ -202,14 +246,13 @@ void CacheManager::CacheUnusedList::Unlink(int index)
     info.inUnusedList = false;
     mUsedMemory -= info.memorySize;
     --mCount;
-    node.object = nullptr;
-    mFreeIndices.Push(index);
+    ReleaseNode(index);
 }
 
 void CacheManager::CacheUnusedList::CheckCapacity()
 {
-    while (mCount > 0 && (mCount >= mCapacity || mUsedMemory > mMemoryLimit)) {
-        const int oldest = mNodes[static_cast<size_t>(Sentinel())].prev;
+    while (mCount > 0 && (mCount > mCountLimit || mUsedMemory > mMemoryLimit)) {
+        const int oldest = mNodes[Sentinel].prev;
         ICacheObject* object = mNodes[static_cast<size_t>(oldest)].object;
         Unlink(oldest);
         mManager->DeleteCacheObject(object);
@@ -218,7 +261,7 @@ void CacheManager::CacheUnusedList::CheckCapacity()
 
 ICacheObject* CacheManager::CacheUnusedList::FindObject(const CacheKey& key)
 {
-    if (mCapacity == 0) {
+    if (mCountLimit == 0) {
         return nullptr;
     }
     const auto found = mNodeMap.find(key);
@@ -232,26 +275,23 @@ ICacheObject* CacheManager::CacheUnusedList::FindObject(const CacheKey& key)
 
 void CacheManager::CacheUnusedList::Clear()
 {
-    if (mCapacity == 0) {
+    if (mNodes.empty()) {
         return;
     }
     // Oldest first. Unlinking before deleting keeps the ring whole even if
     // a destructor releases other objects of this cache.
     while (mCount > 0) {
-        const int oldest = mNodes[static_cast<size_t>(Sentinel())].prev;
+        const int oldest = mNodes[Sentinel].prev;
         ICacheObject* object = mNodes[static_cast<size_t>(oldest)].object;
         Unlink(oldest);
         mManager->DeleteCacheObject(object);
     }
     mNodeMap.clear();
-    mFreeIndices.Clear();
-    mFreeIndices.Reserve(mCapacity);
-    for (int i = 0; i < mCapacity; ++i) {
-        mFreeIndices.Push(i);
-    }
-    Node& sentinel = mNodes[static_cast<size_t>(Sentinel())];
-    sentinel.prev = Sentinel();
-    sentinel.next = Sentinel();
+    // Every node is free now; only the sentinel is kept.
+    mNodes.resize(1);
+    mNodes[Sentinel].prev = Sentinel;
+    mNodes[Sentinel].next = Sentinel;
+    mFreeNodes = NoNode;
     mUsedMemory = 0;
 }
 

@@ -53,6 +53,9 @@ public:
     // present.
     void GCDeviceResource();
 
+    // A back end that reads no limit of its own keeps DefaultMaxTextureSide.
+    Size GetMaxTextureSize() const override { return mMaxTextureSize; }
+
     uint32_t GetRenderingThreadId() const { return mRenderingThreadId.load(); }
     int GetDeviceObjectCount();
 
@@ -82,6 +85,8 @@ protected:
     // The back ends' lost and reset walks run on the main thread while the
     // rendering thread is idle, without the list lock.
     Array<IDeviceObject*>& GetDeviceObjects() { return mDeviceObjects; }
+    // The back ends set what their device reports while it starts.
+    void SetMaxTextureSize(const Size& size) { mMaxTextureSize = size; }
     Mutex& GetContextLock() { return mContextLock; }
 
 private:
@@ -90,6 +95,9 @@ private:
     template<typename T>
     T* Register(RefPtr<T> object);
 
+    static constexpr int DefaultMaxTextureSide = 16384;
+
+    Size mMaxTextureSize{DefaultMaxTextureSide, DefaultMaxTextureSide};
     // Written only by the rendering thread on itself, read anywhere.
     std::atomic<uint32_t> mRenderingThreadId;
     Array<IDeviceObject*> mDeviceObjects;  // guarded by mListLock

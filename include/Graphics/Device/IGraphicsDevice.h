@@ -53,6 +53,8 @@ public:
     // May return null with an Error result.
     virtual IShader* CreateShader(const void* textData, size_t byteCount, ShaderCompileResult* result) = 0;
     virtual ISwapChain* CreateSwapChain(PlatformWindow* window) = 0;
+    // The largest texture the device makes, each side on its own.
+    virtual Size GetMaxTextureSize() const = 0;
     virtual DeviceState GetDeviceState() const = 0;
     // Only in state Paused; zv::InvalidOperationException otherwise.
     virtual void ResetDevice() = 0;

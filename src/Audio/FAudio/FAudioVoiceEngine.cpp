@@ -1,5 +1,6 @@
 #include "FAudio/FAudioVoiceEngine.h"
 
+#include "Audio/AudioUtils.h"
 #include "Base/Exception.h"
 #include "PlatformAudioVoiceEngine.h"
 
@@ -114,16 +115,25 @@ bool FAudioVoiceEngine::GetDeviceDetails(AudioDeviceDetails* details)
 std::unique_ptr<IAudioSourceVoice> FAudioVoiceEngine::CreateSourceVoice(const WaveFormatEx& format,
                                                                         float maxFrequencyRatio)
 {
-    FAudioWaveFormatEx native{};
-    native.wFormatTag = format.wFormatTag;
-    native.nChannels = format.nChannels;
-    native.nSamplesPerSec = format.nSamplesPerSec;
-    native.nAvgBytesPerSec = format.nAvgBytesPerSec;
-    native.nBlockAlign = format.nBlockAlign;
-    native.wBitsPerSample = format.wBitsPerSample;
-    native.cbSize = 0;
+    // FAudio reads past a plain record's end for the formats it does not
+    // know, and decodes nothing for some it accepts.
+    AudioUtils::CheckVoiceFormat(format, "the source voice");
+    WaveFormatExtensible whole;
+    AudioUtils::CopyWaveFormat(format, &whole);
+    FAudioWaveFormatExtensible native{};
+    native.Format.wFormatTag = whole.Format.wFormatTag;
+    native.Format.nChannels = whole.Format.nChannels;
+    native.Format.nSamplesPerSec = whole.Format.nSamplesPerSec;
+    native.Format.nAvgBytesPerSec = whole.Format.nAvgBytesPerSec;
+    native.Format.nBlockAlign = whole.Format.nBlockAlign;
+    native.Format.wBitsPerSample = whole.Format.wBitsPerSample;
+    native.Format.cbSize = whole.Format.cbSize;
+    native.Samples.wValidBitsPerSample = whole.wValidBitsPerSample;
+    native.dwChannelMask = whole.dwChannelMask;
+    static_assert(sizeof(native.SubFormat) == sizeof(whole.SubFormat), "the sub-format is a GUID");
+    std::memcpy(&native.SubFormat, whole.SubFormat, sizeof(whole.SubFormat));
     FAudioSourceVoice* voice = nullptr;
-    Check(FAudio_CreateSourceVoice(mAudio, &voice, &native, 0, maxFrequencyRatio, nullptr, nullptr, nullptr));
+    Check(FAudio_CreateSourceVoice(mAudio, &voice, &native.Format, 0, maxFrequencyRatio, nullptr, nullptr, nullptr));
     return std::make_unique<FAudioSourceVoiceAdapter>(voice, mMaster);
 }
 

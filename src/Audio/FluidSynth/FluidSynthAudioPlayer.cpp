@@ -55,6 +55,8 @@ void FluidSynthAudioPlayer::Initialize(AudioStream* stream, bool enable3D)
     AudioPlayer::Initialize(stream, enable3D);
     mMidiDecoder = decoder;
     mMidiDecoder->FillOnmemoryBuffer();
+    // A file the synthesiser refuses would play nothing for ever.
+    FluidSynthSynth::CheckAccepted(mMidiDecoder->GetSourceData(), mMidiDecoder->GetSourceDataSize());
     mSynth = std::make_unique<FluidSynthSynth>(mSoundFontPath, mSampleRate, mReverbLevel);
     mVoice = mEngine->CreateSourceVoice(MakeVoiceFormat(mSampleRate), MaxFrequencyRatio);
     // The voice takes the volume and pitch set before it existed.

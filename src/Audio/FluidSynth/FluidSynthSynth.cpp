@@ -29,6 +29,44 @@ FluidSynthSynth::FluidSynthSynth(const std::string& soundFontPath, uint32_t samp
     }
 }
 
+void FluidSynthSynth::CheckAccepted(const uint8_t* data, uint32_t size)
+{
+    // The file player reads its file at its first tick, in the first render,
+    // and is done at once with a file it refuses.
+    fluid_settings_t* settings = new_fluid_settings();
+    if (settings == nullptr) {
+        ZV_THROW(InvalidOperationException("FluidSynth settings could not be made"));
+    }
+    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid_settings_setint(settings, "synth.reverb.active", 0);
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_player_t* player = synth != nullptr ? new_fluid_player(synth) : nullptr;
+    int status = FLUID_PLAYER_DONE;
+    bool started = false;
+    if (player != nullptr && fluid_player_add_mem(player, data, size) == FLUID_OK &&
+        fluid_player_play(player) == FLUID_OK) {
+        started = true;
+        int16_t frames[64 * 2];
+        fluid_synth_write_s16(synth, 64, frames, 0, 2, frames, 1, 2);
+        status = fluid_player_get_status(player);
+        fluid_player_stop(player);
+    }
+    if (player != nullptr) {
+        delete_fluid_player(player);
+    }
+    if (synth != nullptr) {
+        delete_fluid_synth(synth);
+    }
+    delete_fluid_settings(settings);
+    if (!started) {
+        ZV_THROW(InvalidOperationException("the FluidSynth player could not be made"));
+    }
+    if (status == FLUID_PLAYER_DONE) {
+        ZV_THROW(InvalidFormatException("FluidSynth refused the MIDI file"));
+    }
+}
+
 FluidSynthSynth::~FluidSynthSynth()
 {
     DeletePlayer();

@@ -24,6 +24,11 @@ public:
     FluidSynthSynth(const FluidSynthSynth&) = delete;
     FluidSynthSynth& operator=(const FluidSynthSynth&) = delete;
 
+    // zv::InvalidFormatException when FluidSynth's file player refuses the
+    // file, which it tells only by playing nothing: the file is loaded on a
+    // synthesiser without a sound font and a first block is rendered.
+    static void CheckAccepted(const uint8_t* data, uint32_t size);
+
     // Starts the file from tick 0, every sounding note cut; with looping,
     // the end seeks to loopTick (file ticks). The bytes must outlive the
     // start: FluidSynth reads them as it plays.

@@ -2,6 +2,7 @@
 
 #include "Base/Exception.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <mpg123.h>
@@ -41,6 +42,20 @@ void Mpg123Mp3Converter::ThrowError(int result) const
 
 void Mpg123Mp3Converter::Open(const MpegLayer3WaveFormat& source, WaveFormatEx* pcmFormat)
 {
+    mSource = source;
+    OpenHandle();
+    mPCMFormat.wFormatTag = 1;
+    mPCMFormat.nChannels = source.wfx.nChannels;
+    mPCMFormat.nSamplesPerSec = source.wfx.nSamplesPerSec;
+    mPCMFormat.nBlockAlign = static_cast<uint16_t>(2 * source.wfx.nChannels);
+    mPCMFormat.nAvgBytesPerSec = source.wfx.nSamplesPerSec * mPCMFormat.nBlockAlign;
+    mPCMFormat.wBitsPerSample = 16;
+    mPCMFormat.cbSize = 0;
+    *pcmFormat = mPCMFormat;
+}
+
+void Mpg123Mp3Converter::OpenHandle()
+{
     if (mHandle != nullptr) {
         mpg123_delete(mHandle);
         mHandle = nullptr;
@@ -50,7 +65,7 @@ void Mpg123Mp3Converter::Open(const MpegLayer3WaveFormat& source, WaveFormatEx* 
     if (mHandle == nullptr) {
         ThrowError(error);
     }
-    const int channels = source.wfx.nChannels == 1 ? MPG123_MONO : MPG123_STEREO;
+    const int channels = mSource.wfx.nChannels == 1 ? MPG123_MONO : MPG123_STEREO;
     // Quiet: the library would print to standard error. No gapless
     // trimming: every frame gives its samples, like the other target.
     int result = mpg123_param(mHandle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
@@ -61,7 +76,7 @@ void Mpg123Mp3Converter::Open(const MpegLayer3WaveFormat& source, WaveFormatEx* 
         result = mpg123_format_none(mHandle);
     }
     if (result == MPG123_OK) {
-        result = mpg123_format(mHandle, static_cast<long>(source.wfx.nSamplesPerSec), channels, MPG123_ENC_SIGNED_16);
+        result = mpg123_format(mHandle, static_cast<long>(mSource.wfx.nSamplesPerSec), channels, MPG123_ENC_SIGNED_16);
     }
     if (result == MPG123_OK) {
         result = mpg123_open_feed(mHandle);
@@ -69,15 +84,6 @@ void Mpg123Mp3Converter::Open(const MpegLayer3WaveFormat& source, WaveFormatEx* 
     if (result != MPG123_OK) {
         ThrowError(result);
     }
-    mSource = source;
-    mPCMFormat.wFormatTag = 1;
-    mPCMFormat.nChannels = source.wfx.nChannels;
-    mPCMFormat.nSamplesPerSec = source.wfx.nSamplesPerSec;
-    mPCMFormat.nBlockAlign = static_cast<uint16_t>(2 * source.wfx.nChannels);
-    mPCMFormat.nAvgBytesPerSec = source.wfx.nSamplesPerSec * mPCMFormat.nBlockAlign;
-    mPCMFormat.wBitsPerSample = 16;
-    mPCMFormat.cbSize = 0;
-    *pcmFormat = mPCMFormat;
 }
 
 uint32_t Mpg123Mp3Converter::GetOutputSize(uint32_t sourceSize)
@@ -96,13 +102,26 @@ uint32_t Mpg123Mp3Converter::GetOutputSize(uint32_t sourceSize)
     return static_cast<uint32_t>(bytes);
 }
 
-void Mpg123Mp3Converter::Restart()
+uint32_t Mpg123Mp3Converter::Decode(const uint8_t* input, uint32_t inputSize, uint8_t* output, uint32_t outputSize)
 {
-    mpg123_close(mHandle);
-    const int result = mpg123_open_feed(mHandle);
-    if (result != MPG123_OK) {
-        ThrowError(result);
+    uint32_t written = 0;
+    while (written < outputSize) {
+        size_t done = 0;
+        const int result = mpg123_decode(mHandle, input, inputSize, output + written, outputSize - written, &done);
+        input = nullptr;
+        inputSize = 0;
+        written += static_cast<uint32_t>(done);
+        if (result == MPG123_NEED_MORE) {
+            break;
+        }
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
+            ThrowError(result);
+        }
+        if (result == MPG123_OK && done == 0) {
+            break;
+        }
     }
+    return written;
 }
 
 void Mpg123Mp3Converter::Convert(Mode mode, const uint8_t* source, uint32_t sourceSize, uint8_t* output,
@@ -113,29 +132,24 @@ void Mpg123Mp3Converter::Convert(Mode mode, const uint8_t* source, uint32_t sour
     if (mHandle == nullptr) {
         ZV_THROW(InvalidOperationException("the conversion is not open"));
     }
-    if (mode != Mode::Continue) {
-        Restart();
+    // A new decoder each time: a reopened feed can keep state of the last
+    // decode (seen after damaged frames), and the same frames must always
+    // give the same PCM, however the last pass ended.
+    if (mode == Mode::Start) {
+        OpenHandle();
     }
-    uint32_t written = 0;
-    const unsigned char* input = sourceSize != 0 ? source : nullptr;
-    size_t inputSize = sourceSize;
-    for (;;) {
-        size_t done = 0;
-        const int result = mpg123_decode(mHandle, input, inputSize, output + written, outputSize - written, &done);
-        input = nullptr;
-        inputSize = 0;
-        written += static_cast<uint32_t>(done);
-        if (result == MPG123_NEED_MORE || written == outputSize) {
-            break;
-        }
-        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
-            ThrowError(result);
-        }
-        if (result == MPG123_OK && done == 0) {
-            break;
-        }
+    // The decoder takes whatever it is fed: the source goes in a frame's
+    // length at a time, and no more once the output is full, so that what
+    // is reported taken is what the decoder has.
+    const uint32_t piece = mSource.nBlockSize != 0 ? mSource.nBlockSize : 1;
+    uint32_t written = Decode(nullptr, 0, output, outputSize);
+    uint32_t taken = 0;
+    while (written < outputSize && taken < sourceSize) {
+        const uint32_t size = std::min(piece, sourceSize - taken);
+        written += Decode(source + taken, size, output + written, outputSize - written);
+        taken += size;
     }
-    *sourceUsed = sourceSize;
+    *sourceUsed = taken;
     *outputUsed = written;
 }
 

@@ -7,9 +7,9 @@ struct mpg123_handle_struct;
 namespace zv::detail {
 
 // MP3 to 16-bit PCM through libmpg123's feed decoder, at the stream's own
-// rate and channel count. Every piece fed is consumed whole: what does not
-// yet make a frame, and decoded PCM beyond the output buffer, wait inside
-// the decoder for the next piece.
+// rate and channel count. The decoder keeps what it is fed: bytes that do
+// not yet make a frame, and PCM beyond the output buffer, which comes out
+// first at the next conversion.
 class Mpg123Mp3Converter : public Mp3Converter
 {
 public:
@@ -23,7 +23,11 @@ public:
 
 private:
     [[noreturn]] void ThrowError(int result) const;
-    void Restart();
+    // A new decoder handle for the source, fed from nothing.
+    void OpenHandle();
+    // Feeds the input and decodes until the output is full or the decoder
+    // needs more; returns the bytes written.
+    uint32_t Decode(const uint8_t* input, uint32_t inputSize, uint8_t* output, uint32_t outputSize);
 
     mpg123_handle_struct* mHandle = nullptr;
     MpegLayer3WaveFormat mSource{};

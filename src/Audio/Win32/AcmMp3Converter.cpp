@@ -56,7 +56,6 @@ struct ConversionFlag
 };
 
 constexpr ConversionFlag ConversionFlags[] = {
-    {Mp3Converter::Mode::Whole, 0},
     {Mp3Converter::Mode::Start, ACM_STREAMCONVERTF_START},
     {Mp3Converter::Mode::Continue, ACM_STREAMCONVERTF_BLOCKALIGN},
 };
@@ -90,9 +89,7 @@ void AcmMp3Converter::Open(const MpegLayer3WaveFormat& source, WaveFormatEx* pcm
     WAVEFORMATEX pcm{};
     pcm.wFormatTag = WAVE_FORMAT_PCM;
     Check(acmFormatSuggest(nullptr, &mpeg.wfx, &pcm, sizeof(pcm), ACM_FORMATSUGGESTF_WFORMATTAG));
-    HACMSTREAM stream = nullptr;
-    Check(acmStreamOpen(&stream, nullptr, &mpeg.wfx, &pcm, nullptr, 0, 0, 0));
-    mStream = stream;
+    mSource = source;
     pcmFormat->wFormatTag = pcm.wFormatTag;
     pcmFormat->nChannels = pcm.nChannels;
     pcmFormat->nSamplesPerSec = pcm.nSamplesPerSec;
@@ -100,6 +97,19 @@ void AcmMp3Converter::Open(const MpegLayer3WaveFormat& source, WaveFormatEx* pcm
     pcmFormat->nBlockAlign = pcm.nBlockAlign;
     pcmFormat->wBitsPerSample = pcm.wBitsPerSample;
     pcmFormat->cbSize = 0;
+    mPCMFormat = *pcmFormat;
+    OpenStream();
+}
+
+void AcmMp3Converter::OpenStream()
+{
+    Close();
+    MPEGLAYER3WAVEFORMAT mpeg = ToPlatform(mSource);
+    WAVEFORMATEX pcm{};
+    ToPlatform(mPCMFormat, &pcm);
+    HACMSTREAM stream = nullptr;
+    Check(acmStreamOpen(&stream, nullptr, &mpeg.wfx, &pcm, nullptr, 0, 0, 0));
+    mStream = stream;
 }
 
 uint32_t AcmMp3Converter::GetOutputSize(uint32_t sourceSize)
@@ -123,9 +133,14 @@ void AcmMp3Converter::Convert(Mode mode, const uint8_t* source, uint32_t sourceS
     if (mStream == nullptr) {
         ZV_THROW(InvalidOperationException("the conversion is not open"));
     }
-    // Nothing to convert: the manager refuses an empty source.
-    if (sourceSize == 0 || outputSize == 0) {
+    if (outputSize == 0) {
         return;
+    }
+    // A fresh decode on a fresh stream: Wine's codec only reopens the feed
+    // of its decoder on the start flag, which can keep state of the last
+    // decode, and the same frames must always give the same PCM.
+    if (mode == Mode::Start) {
+        OpenStream();
     }
     DWORD flags = 0;
     for (const ConversionFlag& entry : ConversionFlags) {
@@ -133,14 +148,21 @@ void AcmMp3Converter::Convert(Mode mode, const uint8_t* source, uint32_t sourceS
             flags = entry.flags;
         }
     }
+    // An empty source asks only for what the codec holds (Wine's codec keeps
+    // PCM that did not fit); the header still points at a byte.
+    BYTE noSource = 0;
     ACMSTREAMHEADER header{};
     header.cbStruct = sizeof(header);
-    header.pbSrc = const_cast<LPBYTE>(source);
+    header.pbSrc = sourceSize != 0 ? const_cast<LPBYTE>(source) : &noSource;
     header.cbSrcLength = sourceSize;
     header.pbDst = output;
     header.cbDstLength = outputSize;
     const HACMSTREAM stream = ToHandle(mStream);
-    Check(acmStreamPrepareHeader(stream, &header, 0));
+    const MMRESULT prepared = acmStreamPrepareHeader(stream, &header, 0);
+    if (prepared != MMSYSERR_NOERROR && sourceSize == 0) {
+        return;  // a manager that refuses an empty source holds nothing back
+    }
+    Check(prepared);
     const MMRESULT converted = acmStreamConvert(stream, &header, flags);
     const MMRESULT unprepared = acmStreamUnprepareHeader(stream, &header, 0);
     Check(converted);

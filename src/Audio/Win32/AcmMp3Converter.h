@@ -19,7 +19,10 @@ public:
 
 private:
     void Close();
+    void OpenStream();
 
+    MpegLayer3WaveFormat mSource{};
+    WaveFormatEx mPCMFormat{};
     void* mStream = nullptr;  // HACMSTREAM
 };
 

@@ -1,9 +1,12 @@
 #include "XAudio2/XAudio2VoiceEngine.h"
 
+#include "Audio/AudioUtils.h"
 #include "Base/Exception.h"
 #include "PlatformAudioVoiceEngine.h"
 
 #include <objbase.h>
+
+#include <cstring>
 
 namespace zv::detail {
 
@@ -136,16 +139,25 @@ bool XAudio2VoiceEngine::GetDeviceDetails(AudioDeviceDetails* details)
 std::unique_ptr<IAudioSourceVoice> XAudio2VoiceEngine::CreateSourceVoice(const WaveFormatEx& format,
                                                                          float maxFrequencyRatio)
 {
-    WAVEFORMATEX native{};
-    native.wFormatTag = format.wFormatTag;
-    native.nChannels = format.nChannels;
-    native.nSamplesPerSec = format.nSamplesPerSec;
-    native.nAvgBytesPerSec = format.nAvgBytesPerSec;
-    native.nBlockAlign = format.nBlockAlign;
-    native.wBitsPerSample = format.wBitsPerSample;
-    native.cbSize = 0;
+    // XAudio2 reads past a plain record's end for the formats it does not
+    // know, and decodes nothing for some it accepts.
+    AudioUtils::CheckVoiceFormat(format, "the source voice");
+    WaveFormatExtensible whole;
+    AudioUtils::CopyWaveFormat(format, &whole);
+    WAVEFORMATEXTENSIBLE native{};
+    native.Format.wFormatTag = whole.Format.wFormatTag;
+    native.Format.nChannels = whole.Format.nChannels;
+    native.Format.nSamplesPerSec = whole.Format.nSamplesPerSec;
+    native.Format.nAvgBytesPerSec = whole.Format.nAvgBytesPerSec;
+    native.Format.nBlockAlign = whole.Format.nBlockAlign;
+    native.Format.wBitsPerSample = whole.Format.wBitsPerSample;
+    native.Format.cbSize = whole.Format.cbSize;
+    native.Samples.wValidBitsPerSample = whole.wValidBitsPerSample;
+    native.dwChannelMask = whole.dwChannelMask;
+    static_assert(sizeof(native.SubFormat) == sizeof(whole.SubFormat), "the sub-format is a GUID");
+    std::memcpy(&native.SubFormat, whole.SubFormat, sizeof(whole.SubFormat));
     IXAudio2SourceVoice* voice = nullptr;
-    Check(mEngine->CreateSourceVoice(&voice, &native, 0, maxFrequencyRatio, nullptr, nullptr, nullptr));
+    Check(mEngine->CreateSourceVoice(&voice, &native.Format, 0, maxFrequencyRatio, nullptr, nullptr, nullptr));
     return std::make_unique<XAudio2SourceVoiceAdapter>(reinterpret_cast<IXAudio27SourceVoice*>(voice), mMaster);
 }
 

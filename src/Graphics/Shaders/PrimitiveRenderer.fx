@@ -1,13 +1,14 @@
 // GeometryRenderer (HLSL:DX9)
 // Lines and squares of the rendering context, and its full-target blits.
-// Direct3D 9 reads the HLSL block; OpenGL reads the two GLSL blocks.
+// Direct3D 9 reads the effect block; OpenGL reads the two GLSL blocks.
 
 #ifdef ZV_HLSL_DX9
 
-float4x4 g_worldMatrix;
-float4x4 g_viewProjMatrix;
-float2   g_pixelStep;
-
+// The shaders are assembly, which every D3DX assembles; the build compiles
+// this part into PrimitiveRenderer.fxo, which the Direct3D 9 device loads.
+row_major float4x4 g_worldMatrix;
+row_major float4x4 g_viewProjMatrix;
+float2 g_pixelStep;
 texture g_texture;
 sampler2D g_texSampler = sampler_state
 {
@@ -16,44 +17,54 @@ sampler2D g_texSampler = sampler_state
     MAGFILTER = NONE;
 };
 
-struct VS_OUTPUT
-{
-    float4 Pos   : POSITION;
-    float4 Color : COLOR0;
-    float2 TexUV : TEXCOORD0;
-};
-
-VS_OUTPUT vsBasic(
-    float3 inPos   : POSITION,
-    float4 inColor : COLOR0,
-    float2 inUV    : TEXCOORD0)
-{
-    VS_OUTPUT o;
-    o.Pos = mul(float4(inPos, 1.0), g_worldMatrix);
-    o.Pos = mul(o.Pos, g_viewProjMatrix);
-    o.Pos.x -= g_pixelStep.x;
-    o.Pos.y += g_pixelStep.y;
-    o.Color = inColor;
-    o.TexUV = inUV;
-    return o;
-}
-
-float4 psBasic(
-    float4 inColor : COLOR0,
-    float2 inUV    : TEXCOORD0) : COLOR0
-{
-    return tex2D(g_texSampler, inUV) * inColor;
-}
-
 technique MainDraw
 {
     pass P0
     {
-        VertexShader = compile vs_2_0 vsBasic();
-        PixelShader  = compile ps_2_0 psBasic();
+        VertexShaderConstant4[0] = <g_worldMatrix>;
+        VertexShaderConstant4[4] = <g_viewProjMatrix>;
+        VertexShaderConstantF[8] = <g_pixelStep>;
+        Sampler[0] = (g_texSampler);
+        VertexShader = asm
+        {
+            vs_2_0
+            dcl_position v0
+            dcl_color v1
+            dcl_texcoord v2
+            def c9, 2, 2, 0, 0
+            // (position, 1) x world x view-projection; the matrices' rows are
+            // c0-c3 and c4-c7.
+            mul r0, v0.x, c0
+            mad r0, v0.y, c1, r0
+            mad r0, v0.z, c2, r0
+            add r0, r0, c3
+            mul r1, r0.x, c4
+            mad r1, r0.y, c5, r1
+            mad r1, r0.z, c6, r1
+            mad r1, r0.w, c7, r1
+            // Direct3D 9's pixel centres lie half a pixel left of and above
+            // OpenGL's: the position moves by that, twice the pixel step
+            // (half a pixel's width in clip units), times w.
+            mul r2.xy, c8, c9
+            mul r2.xy, r2, r1.w
+            add r1.x, r1.x, -r2.x
+            add r1.y, r1.y, r2.y
+            mov oPos, r1
+            mov oD0, v1
+            mov oT0.xy, v2
+        };
+        PixelShader = asm
+        {
+            ps_2_0
+            dcl v0
+            dcl t0.xy
+            dcl_2d s0
+            texld r0, t0, s0
+            mul r0, r0, v0
+            mov oC0, r0
+        };
     }
 }
-
 #endif
 
 // The matrices arrive with the engine's rows as rows, so the vertex goes

@@ -2,12 +2,10 @@
 // GLSL program for OpenGL, in one text.
 
 #ifdef ZV_HLSL_DX9
-float4x4 gViewProjMatrix;
+// The shaders are assembly, which every D3DX assembles; the build compiles
+// this part into SpriteRenderer.fxo, which the Direct3D 9 device loads.
+row_major float4x4 gViewProjMatrix;
 float2 gViewportSize;
-
-// Direct3D 9 samples texel centres half a pixel off.
-static float2 gViewportOffset = float2(0.5, 0.5) / gViewportSize;
-
 texture2D gMaterialTexture;
 sampler2D gTexSampler = sampler_state
 {
@@ -16,35 +14,46 @@ sampler2D gTexSampler = sampler_state
     MAGFILTER = NONE;
 };
 
-struct VS_OUTPUT
-{
-    float4 Pos : POSITION;
-    float4 Color : COLOR0;
-    float2 TexUV : TEXCOORD0;
-};
-
-VS_OUTPUT vsBasic(float3 inPos : POSITION, float4 inColor : COLOR0, float2 inUV : TEXCOORD0)
-{
-    VS_OUTPUT o;
-    o.Pos = mul(float4(inPos, 1.0), gViewProjMatrix);
-    o.Pos.x -= gViewportOffset.x;
-    o.Pos.y += gViewportOffset.y;
-    o.Color = inColor;
-    o.TexUV = inUV;
-    return o;
-}
-
-float4 psBasic(float4 inColor : COLOR0, float2 inUV : TEXCOORD0) : COLOR0
-{
-    return tex2D(gTexSampler, inUV) * inColor;
-}
-
 technique MainDraw
 {
     pass P0
     {
-        VertexShader = compile vs_2_0 vsBasic();
-        PixelShader = compile ps_2_0 psBasic();
+        VertexShaderConstant4[0] = <gViewProjMatrix>;
+        VertexShaderConstantF[4] = <gViewportSize>;
+        Sampler[0] = (gTexSampler);
+        VertexShader = asm
+        {
+            vs_2_0
+            dcl_position v0
+            dcl_color v1
+            dcl_texcoord v2
+            // (position, 1) x view-projection; the matrix's rows are c0-c3.
+            mul r0, v0.x, c0
+            mad r0, v0.y, c1, r0
+            mad r0, v0.z, c2, r0
+            add r0, r0, c3
+            // Direct3D 9's pixel centres lie half a pixel left of and above
+            // OpenGL's: the position moves by that, 1 / viewport size in
+            // clip units, times w.
+            rcp r1.x, c4.x
+            rcp r1.y, c4.y
+            mul r1.xy, r1, r0.w
+            add r0.x, r0.x, -r1.x
+            add r0.y, r0.y, r1.y
+            mov oPos, r0
+            mov oD0, v1
+            mov oT0.xy, v2
+        };
+        PixelShader = asm
+        {
+            ps_2_0
+            dcl v0
+            dcl t0.xy
+            dcl_2d s0
+            texld r0, t0, s0
+            mul r0, r0, v0
+            mov oC0, r0
+        };
     }
 }
 #endif

@@ -19,6 +19,8 @@
 #include "Graphics/Text/FontGlyphTextureCache.h"
 #include "Graphics/Texture2D.h"
 #include "Graphics/VertexBuffer.h"
+#include "Graphics/BuiltInEffect.h"
+#include "TextRendererEffectBinary.h"
 #include "TextRendererShaderText.h"
 
 namespace zv::detail {
@@ -58,7 +60,10 @@ void TextRendererCore::Initialize(GraphicsManager* manager)
     mVertexCache.Reserve(MaxVertices);
     mIndexCache.Reserve(MaxIndices);
     auto shader = NewObject<Shader>();
-    shader->Initialize(manager, TextRendererShaderText, static_cast<int>(TextRendererShaderTextSize));
+    const BuiltInEffect effect = {TextRendererShaderText, TextRendererShaderTextSize, TextRendererEffectBinary,
+                                  TextRendererEffectBinarySize};
+    shader->Initialize(manager, effect.GetCode(manager->GetGraphicsAPI()),
+                       static_cast<int>(effect.GetCodeSize(manager->GetGraphicsAPI())));
     mShader = shader;
     const Array<RefPtr<ShaderTechnique>>& techniques = shader->GetTechniques();
     if (techniques.GetCount() == 0 || techniques[0]->GetPasses().GetCount() == 0) {

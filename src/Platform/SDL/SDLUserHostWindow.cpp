@@ -9,6 +9,20 @@
 
 namespace zv {
 
+// The engine draws into the caller's window as into its own, so SDL takes
+// it as an OpenGL window. Where SDL cannot load OpenGL the window is still
+// adopted, for what needs no drawing (audio, window messages).
+SDL_Window* SDLUserHostWindow::AdoptWindow(void* userWindow)
+{
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+    SDL_Window* window = SDL_CreateWindowFrom(userWindow);
+    SDL_ResetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL);
+    if (window == nullptr) {
+        window = SDL_CreateWindowFrom(userWindow);
+    }
+    return window;
+}
+
 SDLUserHostWindow::SDLUserHostWindow(SDLWindowManager* windowManager, void* userWindow)
     : SDLPlatformWindow(windowManager)
 {
@@ -19,7 +33,7 @@ SDLUserHostWindow::SDLUserHostWindow(SDLWindowManager* windowManager, void* user
          !detail::X11WindowCheck::IsWindow(reinterpret_cast<uintptr_t>(userWindow)))) {
         ZV_THROW(ArgumentException("The user window handle is no window."));
     }
-    mWindow = SDL_CreateWindowFrom(userWindow);
+    mWindow = AdoptWindow(userWindow);
     if (mWindow == nullptr) {
         ZV_THROW(InvalidOperationException("%s", SDL_GetError()));
     }

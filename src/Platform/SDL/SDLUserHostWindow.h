@@ -23,6 +23,9 @@ public:
     SDL_Window* GetSDLWindow() const override { return mWindow; }
 
 private:
+    // SDL's window over the caller's, made for OpenGL where SDL can.
+    static SDL_Window* AdoptWindow(void* userWindow);
+
     SDL_Window* mWindow = nullptr;
     String mTitle;  // read when wrapped
 };

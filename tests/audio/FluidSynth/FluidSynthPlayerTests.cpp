@@ -264,6 +264,27 @@ TEST_F(FluidSynthPlayerTest, ModeZeroRefusesMidiPlayersAndOtherStreamsAreRefused
     EXPECT_THROW(player->Initialize(wave.Get(), false), zv::ArgumentException);
 }
 
+TEST_F(FluidSynthPlayerTest, AFileTheSynthesiserRefusesFailsTheLoad)
+{
+    // FluidSynth's file player knows no escaped system exclusive (0xF7):
+    // it reads nothing and plays nothing, for ever, unless refused.
+    audiotest::MidiBuilder builder(480);
+    builder.Track().Tempo(0).Program(0, 0, 0).NoteOn(0, 0, 60);
+    builder.Event(0, {0xF7, 0x02, 0x43, 0x12}).NoteOff(480, 0, 60).EndOfTrack(0);
+    Start(1);
+    try {
+        SoundOf(builder.Get());
+        ADD_FAILURE() << "loaded";
+    } catch (const zv::InvalidFormatException& e) {
+        EXPECT_NE(std::string(e.GetMessage()).find("FluidSynth refused the MIDI file"), std::string::npos);
+    }
+    // An empty song is no refusal.
+    audiotest::MidiBuilder empty(480);
+    empty.Track().EndOfTrack(0);
+    EXPECT_NO_THROW(SoundOf(empty.Get()));
+    EXPECT_NO_THROW(SoundOf(audiotest::MakeMelody(false)));
+}
+
 TEST_F(FluidSynthPlayerTest, WithoutASoundFontPlayersAreSilentAndOneLineIsLogged)
 {
     const std::string logPath =

@@ -1,8 +1,6 @@
 /* An application of the installed library, in C: configure, initialise, run
  * a few frames, call the math functions, terminate. Prints each step and
- * exits non-zero at the first one that fails. With --effects-may-be-refused
- * (Wine, whose D3DX compiles no effect text) a start refused with -1 and the
- * compiler's text is accepted and the frames are left out. */
+ * exits non-zero at the first one that fails. */
 #include <ZarvecC.h>
 
 #include <math.h>
@@ -18,7 +16,7 @@ static int Fail(const char* step, ZVResult result)
     return 1;
 }
 
-int main(int argc, char** argv)
+int main(void)
 {
     const char* version = NULL;
     const char* message = NULL;
@@ -30,7 +28,6 @@ int main(int argc, char** argv)
     int count = 0;
     int frame;
     ZVResult result;
-    int effectsMayBeRefused = argc > 1 && strcmp(argv[1], "--effects-may-be-refused") == 0;
 
     /* The library that runs is the one the package described. */
     ZVVersion_GetString(&version);
@@ -43,14 +40,7 @@ int main(int argc, char** argv)
 
     ZVConfig_SetEngineLogEnabled(ZV_FALSE);
     result = ZVEngine_Initialize();
-    if (result == ZV_ERR_UNKNOWN && effectsMayBeRefused) {
-        ZVError_GetLastErrorMessage(&message);
-        if (message == NULL || message[0] == '\0') {
-            return Fail("ZVEngine_Initialize (refused without the compiler's text)", result);
-        }
-        printf("engine start refused by the effect compiler: %.60s...\n", message);
-        goesOn = ZV_FALSE;
-    } else if (result != ZV_OK) {
+    if (result != ZV_OK) {
         return Fail("ZVEngine_Initialize", result);
     }
     for (frame = 0; frame < 5 && goesOn == ZV_TRUE; ++frame) {

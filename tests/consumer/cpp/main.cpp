@@ -1,15 +1,11 @@
 // An application of the installed library, in C++: the engine's lifetime
 // in an object, failures as exceptions of the application's own. Configure,
-// initialise, run a few frames, call the math functions, terminate. With
-// --effects-may-be-refused (Wine, whose D3DX compiles no effect text) a start
-// refused with -1 and the compiler's text is accepted and the frames are
-// left out.
+// initialise, run a few frames, call the math functions, terminate.
 #include <ZarvecC.h>
 
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -26,21 +22,10 @@ void Check(ZVResult result, const std::string& step)
 class EngineSession
 {
 public:
-    explicit EngineSession(bool effectsMayBeRefused)
+    EngineSession()
     {
         ZVConfig_SetEngineLogEnabled(ZV_FALSE);
-        const ZVResult result = ZVEngine_Initialize();
-        if (result == ZV_ERR_UNKNOWN && effectsMayBeRefused) {
-            const char* message = nullptr;
-            ZVError_GetLastErrorMessage(&message);
-            if (message == nullptr || message[0] == '\0') {
-                throw std::runtime_error("ZVEngine_Initialize was refused without the compiler's text");
-            }
-            std::printf("engine start refused by the effect compiler: %.60s...\n", message);
-            mRefused = true;
-            return;
-        }
-        Check(result, "ZVEngine_Initialize");
+        Check(ZVEngine_Initialize(), "ZVEngine_Initialize");
     }
     ~EngineSession() { ZVEngine_Terminate(); }
     EngineSession(const EngineSession&) = delete;
@@ -49,19 +34,13 @@ public:
     // False once the engine asks to end.
     bool Frame()
     {
-        if (mRefused) {
-            return false;
-        }
         ZVBool goesOn = ZV_TRUE;
         Check(ZVEngine_UpdateFrame(&goesOn), "ZVEngine_UpdateFrame");
         return goesOn == ZV_TRUE;
     }
-
-private:
-    bool mRefused = false;
 };
 
-void Run(bool effectsMayBeRefused)
+void Run()
 {
     const char* version = nullptr;
     ZVVersion_GetString(&version);
@@ -71,7 +50,7 @@ void Run(bool effectsMayBeRefused)
     }
     std::printf("ZarvecC %s\n", version);
     {
-        EngineSession engine(effectsMayBeRefused);
+        EngineSession engine;
         int frames = 0;
         while (frames < 5 && engine.Frame()) {
             ++frames;
@@ -102,10 +81,10 @@ void Run(bool effectsMayBeRefused)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main()
 {
     try {
-        Run(argc > 1 && std::strcmp(argv[1], "--effects-may-be-refused") == 0);
+        Run();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "consumer_cpp: %s\n", e.what());
         return 1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -95,6 +96,32 @@ TEST_F(CacheManagerTest, EvictsTheOldestBeyondTheCount)
     revived->Release();
 }
 
+
+// Counts a caller may configure, up to the int edge: the list takes memory
+// only for what it parks, parks and revives as with any count, and clears
+// and goes without touching nodes it never made.
+TEST_F(CacheManagerTest, AnyCountUpToTheIntEdgeParksWhatItHolds)
+{
+    for (const int count : {1000, 50000000, INT_MAX - 1, INT_MAX}) {
+        SCOPED_TRACE(count);
+        Make(count, 0);
+        for (int id = 1; id <= 3; ++id) {
+            Register(id)->Release();
+        }
+        EXPECT_EQ(3, mLive.load());
+        EXPECT_EQ(3, mManager->GetUnusedCount());
+        Probe* revived = Find(2);
+        ASSERT_NE(nullptr, revived);
+        revived->Release();
+        mManager->ClearCache();
+        EXPECT_EQ(0, mLive.load());
+        Register(4)->Release();
+        EXPECT_EQ(1, mManager->GetUnusedCount()) << "parks again after a clear";
+        mManager->Finalize();
+        mManager = nullptr;
+        EXPECT_EQ(0, mLive.load());
+    }
+}
 TEST_F(CacheManagerTest, AReleasedRevivalIsParkedAsTheNewest)
 {
     Make(2, 0);

@@ -25,8 +25,6 @@ zv::detail::EngineSettings ComSettings(bool autoCoInitialize)
     zv::detail::EngineSettings settings;
     settings.engineLogEnabled = false;
     settings.autoCoInitialize = autoCoInitialize;
-    // Wine's D3DX compiles no built-in effect; OpenGL starts.
-    settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
     return settings;
 }
 

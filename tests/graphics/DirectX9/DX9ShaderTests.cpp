@@ -1,4 +1,6 @@
-#include "DX9EffectBinary.h"
+#include "DX9ShaderCode.h"
+#include "ConstantTable.h"
+#include "EffectBinary.h"
 #include "DX9TestSupport.h"
 
 #include "Base/Exception.h"
@@ -31,7 +33,7 @@
 namespace {
 
 using dx9test::DX9DeviceTest;
-using dx9test::EffectBinary;
+using zvfx::EffectBinary;
 using zv::ShaderVariableType;
 using zv::Driver::IRenderer;
 using zv::Driver::IShader;
@@ -76,6 +78,15 @@ const char* const SolidPixelShader = "float4 Color;\nfloat4 main() : COLOR0 { re
 // the compiler would add is written by the test.
 const char* const TexturedPixelShader = "ps_2_0\ndcl t0.xy\ndcl_2d s0\ntexld r0, t0, s0\nmov oC0, r0\n";
 
+// The constant table the HLSL compiler would write for one 2D sampler.
+zvfx::ConstantTable SamplerTable(const char* name, int samplerRegister)
+{
+    zvfx::ConstantTable table;
+    table.Add({name, zvfx::ConstantTable::Sampler, static_cast<uint16_t>(samplerRegister), 1,
+               zvfx::ParameterClass::Object, zvfx::ParameterType::Sampler2D, 1, 1, 1});
+    return table;
+}
+
 class DX9ShaderTest : public DX9DeviceTest
 {
 protected:
@@ -117,10 +128,11 @@ protected:
         EffectBinary::Pass solid;
         solid.name = "Solid";
         solid.annotations = {EffectBinary::Bool("Opaque", true)};
-        solid.pixelShader = dx9test::CompileShader(SolidPixelShader, "ps_2_0");
+        solid.states = {EffectBinary::PixelShader(dx9test::CompileShader(SolidPixelShader, "ps_2_0"))};
         EffectBinary::Pass textured;
         textured.name = "Textured";
-        textured.pixelShader = dx9test::WithSamplerTable(dx9test::AssembleShader(TexturedPixelShader), "Tex", 0);
+        textured.states = {
+            EffectBinary::PixelShader(SamplerTable("Tex", 0).InsertInto(dx9test::AssembleShader(TexturedPixelShader)))};
         technique.passes = {solid, textured};
         effect.techniques = {technique};
         return effect;

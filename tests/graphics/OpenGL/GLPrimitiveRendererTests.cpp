@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -37,12 +38,20 @@ struct Rgba
     int r, g, b, a;
 };
 
-// The rendering context of a graphics manager over the OpenGL device, in
-// the mode of the parameter (true: threaded), drawing into a render target
-// with a projection of one unit per pixel, y down.
-class GLPrimitiveRendererTest : public ::testing::TestWithParam<bool>
+// The device and whether rendering is threaded.
+using Param = std::tuple<zv::GraphicsAPI, bool>;
+
+// The rendering context of a graphics manager over the device of the
+// parameter (OpenGL; Direct3D 9 on Windows), in its rendering mode, drawing
+// into a render target with a projection of one unit per pixel, y down.
+class GLPrimitiveRendererTest : public ::testing::TestWithParam<Param>
 {
 protected:
+    void SquareInEitherCornerOrderCoversExactlyItsPixels();
+    void TexturedSquareShowsTexelTimesColourAndTheDummyTheColour();
+    void BltCopiesOneTargetOntoAnother();
+    void LineUnderATranslatedViewLandsWhereTheMatrixPutsIt();
+
     void SetUp() override
     {
         zv::PlatformManager::ConfigData platform;
@@ -51,8 +60,9 @@ protected:
         mPlatform->Initialize(platform);
         mFiles = zv::NewObject<zv::FileManager>(zv::FileManager::ConfigData());
         zv::GraphicsManager::ConfigData config;
-        config.graphicsAPI = zv::GraphicsAPI::OpenGL;
-        config.renderingType = GetParam() ? zv::GraphicsRenderingType::Threaded : zv::GraphicsRenderingType::Immediate;
+        config.graphicsAPI = std::get<0>(GetParam());
+        config.renderingType =
+            std::get<1>(GetParam()) ? zv::GraphicsRenderingType::Threaded : zv::GraphicsRenderingType::Immediate;
         config.mainWindow = mPlatform->GetMainWindow();
         config.backBufferSize = Size(Side, Side);
         config.fileManager = mFiles.Get();
@@ -64,10 +74,17 @@ protected:
                    << e.GetMessage();
         }
         mTarget = NewTarget();
+        mManager->GetRenderer()->Begin();
+    }
+
+    // Each case starts on a black target with the view of one unit per
+    // pixel and no texture.
+    void Reset()
+    {
         Context()->SetRenderTarget(0, mTarget.Get());
         Context()->SetCulling(zv::CullingMode::None);
         Context()->SetViewProjection(zv::Matrix::Identity, zv::Matrix::Ortho2DLH(Side, Side, 0.0f, 1.0f));
-        mManager->GetRenderer()->Begin();
+        Context()->GetPrimitiveRenderer()->SetTexture(nullptr);
         Context()->Clear(zv::ClearFlags::All, ColorF(0.0f, 0.0f, 0.0f, 1.0f));
     }
 
@@ -103,20 +120,22 @@ protected:
     }
 
     // Draws what is pending and reads the target back; row 0 is the top
-    // (an OpenGL target's bitmap holds its rows bottom-up).
+    // (an OpenGL target's bitmap holds its rows bottom-up, a Direct3D 9 one
+    // its channels blue first).
     void ReadBack(zv::RenderTarget* target)
     {
         Context()->Flush();
         mManager->GetRenderer()->End();
         zv::ScopedTextureLock lock(target);
         zv::Bitmap* bitmap = lock.GetBitmap();
-        ASSERT_EQ(bitmap->GetPixelFormat(), zv::PixelFormat::R8G8B8A8);
+        const bool bgr = bitmap->GetPixelFormat() == zv::PixelFormat::B8G8R8A8;
+        ASSERT_TRUE(bgr || bitmap->GetPixelFormat() == zv::PixelFormat::R8G8B8A8);
         const uint8_t* bytes = bitmap->GetBitmapBuffer().GetData();
         for (int y = 0; y < Side; ++y) {
             const int row = bitmap->IsUpFlow() ? Side - 1 - y : y;
             for (int x = 0; x < Side; ++x) {
                 const uint8_t* p = bytes + (static_cast<size_t>(row) * Side + x) * 4;
-                mPixels[y][x] = Rgba{p[0], p[1], p[2], p[3]};
+                mPixels[y][x] = bgr ? Rgba{p[2], p[1], p[0], p[3]} : Rgba{p[0], p[1], p[2], p[3]};
             }
         }
         mManager->GetRenderer()->Begin();
@@ -164,8 +183,9 @@ protected:
     Rgba mPixels[Side][Side] = {};
 };
 
-TEST_P(GLPrimitiveRendererTest, SquareInEitherCornerOrderCoversExactlyItsPixels)
+void GLPrimitiveRendererTest::SquareInEitherCornerOrderCoversExactlyItsPixels()
 {
+    Reset();
     for (bool clockwise : {true, false}) {
         Context()->Clear(zv::ClearFlags::All, ColorF(0.0f, 0.0f, 0.0f, 1.0f));
         Square(8.0f, 12.0f, 24.0f, 40.0f, ColorF(1.0f, 0.0f, 0.0f, 1.0f), clockwise);
@@ -175,8 +195,9 @@ TEST_P(GLPrimitiveRendererTest, SquareInEitherCornerOrderCoversExactlyItsPixels)
     }
 }
 
-TEST_P(GLPrimitiveRendererTest, TexturedSquareShowsTexelTimesColourAndTheDummyTheColour)
+void GLPrimitiveRendererTest::TexturedSquareShowsTexelTimesColourAndTheDummyTheColour()
 {
+    Reset();
     RefPtr<zv::Texture2D> texture = zv::Texture2D::Create(4, 4);
     {
         zv::ScopedTextureLock lock(texture.Get());
@@ -197,8 +218,9 @@ TEST_P(GLPrimitiveRendererTest, TexturedSquareShowsTexelTimesColourAndTheDummyTh
     EXPECT_TRUE(Near(mPixels[48][16], 0, 0, 0)) << "outside both squares";
 }
 
-TEST_P(GLPrimitiveRendererTest, BltCopiesOneTargetOntoAnother)
+void GLPrimitiveRendererTest::BltCopiesOneTargetOntoAnother()
 {
+    Reset();
     Context()->Clear(zv::ClearFlags::All, ColorF(0.0f, 0.0f, 1.0f, 1.0f));
     Square(4.0f, 8.0f, 20.0f, 28.0f, ColorF(0.0f, 1.0f, 0.0f, 1.0f));
     RefPtr<zv::RenderTarget> copy = NewTarget();
@@ -209,8 +231,9 @@ TEST_P(GLPrimitiveRendererTest, BltCopiesOneTargetOntoAnother)
     EXPECT_EQ(Context()->GetRenderTarget(0), mTarget.Get());
 }
 
-TEST_P(GLPrimitiveRendererTest, LineUnderATranslatedViewLandsWhereTheMatrixPutsIt)
+void GLPrimitiveRendererTest::LineUnderATranslatedViewLandsWhereTheMatrixPutsIt()
 {
+    Reset();
     Context()->SetViewProjection(zv::Matrix::Translation(20.0f, 0.0f, 0.0f),
                                  zv::Matrix::Ortho2DLH(Side, Side, 0.0f, 1.0f));
     const ColorF white(1.0f, 1.0f, 1.0f, 1.0f);
@@ -222,9 +245,30 @@ TEST_P(GLPrimitiveRendererTest, LineUnderATranslatedViewLandsWhereTheMatrixPutsI
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, GLPrimitiveRendererTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Threaded" : "Immediate";
-                         });
+std::string ParamName(const ::testing::TestParamInfo<Param>& info)
+{
+    return std::string(std::get<0>(info.param) == zv::GraphicsAPI::OpenGL ? "OpenGL" : "Direct3D9") +
+           (std::get<1>(info.param) ? "Threaded" : "Immediate");
+}
+
+// One device per API and mode: under Wine each window costs seconds.
+TEST_P(GLPrimitiveRendererTest, EachDrawLandsOnItsPixels)
+{
+    SquareInEitherCornerOrderCoversExactlyItsPixels();
+    TexturedSquareShowsTexelTimesColourAndTheDummyTheColour();
+    BltCopiesOneTargetOntoAnother();
+    LineUnderATranslatedViewLandsWhereTheMatrixPutsIt();
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenGL, GLPrimitiveRendererTest,
+                         ::testing::Combine(::testing::Values(zv::GraphicsAPI(zv::GraphicsAPI::OpenGL)),
+                                            ::testing::Bool()),
+                         ParamName);
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(Direct3D9, GLPrimitiveRendererTest,
+                         ::testing::Combine(::testing::Values(zv::GraphicsAPI(zv::GraphicsAPI::DirectX9)),
+                                            ::testing::Bool()),
+                         ParamName);
+#endif
 
 }  // namespace

@@ -5,13 +5,18 @@
 #include "Base/Exception.h"
 #include "Graphics/ClearFlags.h"
 #include "Graphics/ColorF.h"
+#include "Device/OpenGL/GLTextureBase.h"
+#include "Graphics/Bitmap.h"
 #include "Graphics/Device/ISwapChain.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 using zv::Driver::ISwapChain;
+using zv::Driver::ITexture;
 
 class GLSwapChainTest : public GLDeviceTest
 {
@@ -64,18 +69,27 @@ TEST_F(GLSwapChainTest, PresentLeavesTheRenderingContextCurrentAlsoWhenItFails)
     EXPECT_EQ(gltest::GetCurrentNativeContext(), RenderingContext());
 }
 
-TEST_F(GLSwapChainTest, ResizingKeepsTheBackBufferAndFramesGoOn)
+TEST_F(GLSwapChainTest, ResizingTakesTheClientSizeAndFramesGoOn)
 {
+    ITexture* back = SwapChain()->GetBackBuffer();
+    const GLuint name = static_cast<zv::Driver::GLTextureBase*>(back)->GetGLTexture();
     screentest::ResizeClientArea(mWindow, 800, 600);
     Pump();
     SwapChain()->Resize(zv::Size(800, 600));
-    EXPECT_EQ(SwapChain()->GetBackBuffer()->GetSize(), zv::Size(Width, Height));
+    EXPECT_EQ(SwapChain()->GetBackBuffer(), back) << "the same texture object";
+    EXPECT_EQ(static_cast<zv::Driver::GLTextureBase*>(back)->GetGLTexture(), name) << "under the same name";
+    EXPECT_EQ(back->GetSize(), zv::Size(800, 600));
     for (int frame = 0; frame < 3; ++frame) {
         ClearBackBuffer(zv::ColorF(0, 1, 0, 1));
-        SwapChain()->Present(SwapChain()->GetBackBuffer());
+        SwapChain()->Present(back);
     }
+    zv::Bitmap* pixels = back->Lock();
+    ASSERT_EQ(pixels->GetSize(), zv::Size(800, 600));
+    const uint8_t* last = pixels->GetBitmapBuffer().GetConstData() + pixels->GetByteCount() - 4;
+    EXPECT_EQ(std::vector<uint8_t>(last, last + 4), (std::vector<uint8_t>{0, 255, 0, 255})) << "cleared all over";
+    back->Unlock();
     SwapChain()->Resize(zv::Size(0, 0));
-    EXPECT_EQ(SwapChain()->GetBackBuffer()->GetSize(), zv::Size(Width, Height)) << "a minimised window";
+    EXPECT_EQ(back->GetSize(), zv::Size(800, 600)) << "a minimised window";
 }
 
 TEST_F(GLSwapChainTest, GrabAFrameClearedToOneColour)
@@ -93,7 +107,7 @@ TEST_F(GLSwapChainTest, GrabAFrameClearedToOneColour)
     ExpectScreen(Width - 3, Height - 3, 255, 128, 64);
 }
 
-TEST_F(GLSwapChainTest, GrabAfterResizeShowsTheBackBufferAtItsCreatedSize)
+TEST_F(GLSwapChainTest, GrabAfterGrowingTheWindowTheFrameFillsIt)
 {
     if (!screentest::CanGrabScreen()) {
         GTEST_SKIP() << "this window system shows nothing";
@@ -106,9 +120,11 @@ TEST_F(GLSwapChainTest, GrabAfterResizeShowsTheBackBufferAtItsCreatedSize)
         SwapChain()->Present(SwapChain()->GetBackBuffer());
         Pump();
     }
-    // The window keeps the viewport it had: the frame fills the bottom-left
-    // 640 x 480 of the 800 x 600 client area.
-    ExpectScreen(320, 600 - 240, 255, 128, 64);
+    for (int y : {1, 300, 598}) {
+        for (int x : {1, 400, 798}) {
+            ExpectScreen(x, y, 255, 128, 64);
+        }
+    }
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include "FontTestSupport.h"
 #include "Graphics/Bitmap.h"
 #include "Graphics/ColorF.h"
-#include "Graphics/CompilationException.h"
 #include "Graphics/Device/DriverTable.h"
 #include "Graphics/Device/IGraphicsDevice.h"
 #include "Graphics/GraphicsContext.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/ITextSystem.h"
 #include "Graphics/RenderTarget.h"
+#include "Graphics/SwapChain.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/Text/BitmapTextRenderer.h"
 #include "Graphics/Text/FontManager.h"
@@ -28,9 +28,8 @@
 namespace {
 
 // Text drawn on a device through the graphics context, against the bitmap
-// text renderer's drawing of the same run, for each graphics API and
-// rendering mode (true: threaded). Direct3D 9 only on Windows, where a
-// refused text effect skips with the compiler's message.
+// text renderer's drawing of the same run, for each graphics API (Direct3D
+// 9 only on Windows) and rendering mode (true: threaded).
 class GLTextTest : public ::testing::TestWithParam<std::tuple<int32_t, bool>>
 {
 protected:
@@ -40,11 +39,6 @@ protected:
     void SetUp() override
     {
         const zv::GraphicsAPI api(std::get<0>(GetParam()));
-#ifndef _WIN32
-        if (std::get<0>(GetParam()) == zv::GraphicsAPI::DirectX9) {
-            GTEST_SKIP() << "Direct3D 9 is Windows only";
-        }
-#endif
         zv::PlatformManager::ConfigData platform;
         platform.mainWindowSettings.title = "OpenGL text";
         platform.mainWindowSettings.clientSize = zv::Size(64, 48);
@@ -67,19 +61,7 @@ protected:
         config.fileManager = mFiles.Get();
         config.textSystem = mText.get();
         mManager = zv::NewObject<zv::GraphicsManager>();
-        try {
-            mManager->Initialize(config);
-        } catch (const zv::CompilationException& e) {
-            mManager = nullptr;
-            GTEST_SKIP() << "the text effect was refused: " << e.GetMessage();
-        } catch (const zv::NotImplementedException& e) {
-            // Direct3D 9 effects may not be in the build at all.
-            if (std::get<0>(GetParam()) != zv::GraphicsAPI::DirectX9) {
-                throw;
-            }
-            mManager = nullptr;
-            GTEST_SKIP() << "no Direct3D 9 effects: " << e.GetMessage();
-        }
+        mManager->Initialize(config);
         mFont = mText->MakeFont();
         mFont->SetName("DejaVu Sans");
         mFont->SetSize(16);
@@ -126,7 +108,8 @@ protected:
             new zv::Bitmap(locked->GetSize(), locked->GetPixelFormat(), locked->IsUpFlow()), false);
         copy->CopyRawData(locked->GetBitmapBuffer().GetConstData(), copy->GetByteCount());
         target->Unlock();
-        renderer->SetRenderTarget(0, nullptr);
+        // Direct3D 9 has no frame without target 0: the back buffer again.
+        renderer->SetRenderTarget(0, mManager->GetMainSwapChain()->GetBackBuffer());
         return copy;
     }
 
@@ -205,12 +188,18 @@ TEST_P(GLTextTest, HelloIsTheSameAfterADeviceChange)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, GLTextTest,
-    ::testing::Combine(::testing::Values(zv::GraphicsAPI::OpenGL, zv::GraphicsAPI::DirectX9), ::testing::Bool()),
-    [](const ::testing::TestParamInfo<std::tuple<int32_t, bool>>& info) {
-        return std::string(std::get<0>(info.param) == zv::GraphicsAPI::OpenGL ? "OpenGL" : "DirectX9") +
-               (std::get<1>(info.param) ? "Threaded" : "Immediate");
-    });
+std::string ParamName(const ::testing::TestParamInfo<std::tuple<int32_t, bool>>& info)
+{
+    return std::string(std::get<0>(info.param) == zv::GraphicsAPI::OpenGL ? "OpenGL" : "DirectX9") +
+           (std::get<1>(info.param) ? "Threaded" : "Immediate");
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenGL, GLTextTest,
+                         ::testing::Combine(::testing::Values(zv::GraphicsAPI::OpenGL), ::testing::Bool()), ParamName);
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(Direct3D9, GLTextTest,
+                         ::testing::Combine(::testing::Values(zv::GraphicsAPI::DirectX9), ::testing::Bool()),
+                         ParamName);
+#endif
 
 }  // namespace

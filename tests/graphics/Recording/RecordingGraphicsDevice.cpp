@@ -7,6 +7,7 @@
 #include "Threading/MutexScopedLock.h"
 #include "Threading/Thread.h"
 
+#include <string>
 #include <vector>
 
 namespace zvtest {
@@ -41,7 +42,75 @@ int NextPowerOfTwo(int value)
     return result;
 }
 
+// The null swap chain, but a resize waits for the device's next reset.
+class ResizeAtResetSwapChain : public zv::Driver::ISwapChain
+{
+public:
+    ResizeAtResetSwapChain(RecordingGraphicsDevice* device, zv::Driver::ISwapChain* inner)
+        : mDevice(device), mInner(inner, true)
+    {
+    }
+    void OnLostDevice() override { mInner->OnLostDevice(); }
+    void OnResetDevice() override { mInner->OnResetDevice(); }
+    zv::Driver::ITexture* GetBackBuffer() override { return mInner->GetBackBuffer(); }
+    void Resize(const zv::Size& size) override
+    {
+        mDevice->OnDriverCall("SwapChain.Resize", std::to_string(size.width) + ", " + std::to_string(size.height));
+        mPending = size;
+        mDevice->SetDeviceLost();
+    }
+    void Present(zv::Driver::ITexture* colorBuffer) override { mInner->Present(colorBuffer); }
+    void ApplyPendingSize()
+    {
+        if (mPending.width > 0 && mPending.height > 0) {
+            mInner->Resize(mPending);
+            mPending = zv::Size();
+        }
+    }
+
+private:
+    RecordingGraphicsDevice* mDevice;  // outlives its swap chain
+    zv::RefPtr<zv::Driver::ISwapChain> mInner;
+    zv::Size mPending;
+};
+
 }  // namespace
+
+zv::Driver::ISwapChain* RecordingGraphicsDevice::GetDefaultSwapChain()
+{
+    if (mWithoutDefaultSwapChain) {
+        return nullptr;
+    }
+    if (mResizeAtResetSwapChain) {
+        return mResizeAtResetSwapChain.Get();
+    }
+    return NullGraphicsDevice::GetDefaultSwapChain();
+}
+
+void RecordingGraphicsDevice::SetResizeAtReset(bool atReset)
+{
+    mResizeAtResetSwapChain = nullptr;
+    if (atReset) {
+        mResizeAtResetSwapChain =
+            zv::NewObject<ResizeAtResetSwapChain>(this, NullGraphicsDevice::GetDefaultSwapChain());
+    }
+}
+
+void RecordingGraphicsDevice::ResetDevice()
+{
+    NullGraphicsDevice::ResetDevice();
+    if (mResizeAtResetSwapChain) {
+        static_cast<ResizeAtResetSwapChain*>(mResizeAtResetSwapChain.Get())->ApplyPendingSize();
+    }
+}
+
+void RecordingGraphicsDevice::AttachRenderingThread()
+{
+    if (mFailAttach) {
+        ZV_THROW(zv::InvalidOperationException("Recorded failure to bind the rendering thread"));
+    }
+    NullGraphicsDevice::AttachRenderingThread();
+}
 
 zv::Size RecordingGraphicsDevice::GetTextureRealSize(const zv::Size& size) const
 {

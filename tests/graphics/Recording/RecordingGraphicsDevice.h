@@ -4,6 +4,7 @@
 #include "Graphics/Device/Null/NullGraphicsDevice.h"
 #include "Threading/Mutex.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -40,10 +41,16 @@ public:
     void SetDeviceLost() { SetDeviceState(zv::Driver::DeviceState::Lost); }
     // As an adopted host device, which presents through its owner.
     void SetWithoutDefaultSwapChain(bool without) { mWithoutDefaultSwapChain = without; }
-    zv::Driver::ISwapChain* GetDefaultSwapChain() override
-    {
-        return mWithoutDefaultSwapChain ? nullptr : NullGraphicsDevice::GetDefaultSwapChain();
-    }
+    zv::Driver::ISwapChain* GetDefaultSwapChain() override;
+    // As Direct3D 9 resizes: the swap chain only keeps the size and makes
+    // the device lost; the back buffer takes the size at the next reset.
+    // Set before the graphics manager takes the swap chain.
+    void SetResizeAtReset(bool atReset);
+    void ResetDevice() override;
+    // Binding a thread then raises, as a context that cannot be made
+    // current there.
+    void SetFailAttach(bool fail) { mFailAttach = fail; }
+    void AttachRenderingThread() override;
     void SetRefuseIndexLocks(bool refuse) { mRefuseIndexLocks = refuse; }
     // Normal textures are then stored at the next powers of two, as devices
     // without non-power-of-two support do.
@@ -74,6 +81,8 @@ private:
     bool mRefuseIndexLocks = true;
     bool mPowerOfTwoTextures = false;
     bool mWithoutDefaultSwapChain = false;
+    std::atomic<bool> mFailAttach{false};
+    zv::RefPtr<zv::Driver::ISwapChain> mResizeAtResetSwapChain;
 };
 
 }  // namespace zvtest

@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <cstring>
+#include <vector>
 
 namespace screentest {
 
@@ -41,22 +42,35 @@ bool CanGrabScreen()
 
 Rgb GrabClientPixel(zv::PlatformWindow* window, int x, int y)
 {
+    const std::vector<Rgb> pixels = GrabClientArea(window, x, y, 1, 1);
+    return pixels.empty() ? Rgb{-1, -1, -1} : pixels[0];
+}
+
+std::vector<Rgb> GrabClientArea(zv::PlatformWindow* window, int x, int y, int width, int height)
+{
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(SDLWindowOf(window), &info) || info.subsystem != SDL_SYSWM_X11) {
-        return Rgb{-1, -1, -1};
+        return {};
     }
     Display* display = info.info.x11.display;
     XSync(display, False);
-    XImage* image = XGetImage(display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, info.info.x11.window, x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) {
-        return Rgb{-1, -1, -1};
+        return {};
     }
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    const Rgb rgb{Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
-                  Channel(pixel, image->blue_mask)};
+    std::vector<Rgb> pixels;
+    pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const unsigned long pixel = XGetPixel(image, column, row);
+            pixels.push_back(Rgb{Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
+                                 Channel(pixel, image->blue_mask)});
+        }
+    }
     XDestroyImage(image);
-    return rgb;
+    return pixels;
 }
 
 void ResizeClientArea(zv::PlatformWindow* window, int width, int height)

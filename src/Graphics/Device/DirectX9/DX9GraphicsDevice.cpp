@@ -20,6 +20,7 @@
 #include "Platform/PlatformWindow.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -150,6 +151,10 @@ void DX9GraphicsDevice::CheckDeviceInformation()
         mMultiSampleQualityFullScreen = 0;
     }
     WriteReport();
+    if (mCaps.MaxTextureWidth > 0 && mCaps.MaxTextureHeight > 0) {
+        SetMaxTextureSize(Size(static_cast<int>(std::min<DWORD>(mCaps.MaxTextureWidth, INT_MAX)),
+                               static_cast<int>(std::min<DWORD>(mCaps.MaxTextureHeight, INT_MAX))));
+    }
     if (mCaps.VertexShaderVersion < D3DVS_VERSION(2, 0)) {
         ZV_THROW(InvalidOperationException("Invalid vertex shader version."));
     }

@@ -4,6 +4,7 @@
 #include "Base/Exception.h"
 #include "Base/Logger.h"
 #include "Base/Point.h"
+#include "Device/OpenGL/GLCapabilities.h"
 #include "Device/OpenGL/GLDepthBuffer.h"
 #include "Device/OpenGL/GLIndexBuffer.h"
 #include "Device/OpenGL/GLRenderTargetTexture.h"
@@ -127,6 +128,17 @@ void GLGraphicsDevice::SelectGLVersion(int requestedMajor, int requestedMinor)
     ChooseGLVersion(requestedMajor, requestedMinor, driverMajor, driverMinor, &mActiveMajorVersion,
                     &mActiveMinorVersion);
     Logger::WriteLine("Active OpenGL version : %d.%d", mActiveMajorVersion, mActiveMinorVersion);
+}
+
+void GLGraphicsDevice::CheckDriver()
+{
+    GLCapabilities::Require();
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    if (side > 0) {
+        SetMaxTextureSize(Size(side, side));
+    }
+    Logger::WriteLine("    GL_MAX_TEXTURE_SIZE         : %d", static_cast<int>(side));
 }
 
 void GLGraphicsDevice::CreateRenderer()

@@ -69,6 +69,9 @@ protected:
     void Initialize(const ConfigData& configData);
     // Reads the current context's GL_VERSION.
     void SelectGLVersion(int requestedMajor, int requestedMinor);
+    // Once GLEW has started on the current context: refuses a driver that
+    // lacks an entry point the device calls, and reads its limits.
+    void CheckDriver();
     // Creates the renderer; the main context is current.
     void CreateRenderer();
     void ReleaseRenderer();

@@ -46,6 +46,32 @@ void GLRenderTargetTexture::Allocate()
     }
 }
 
+void GLRenderTargetTexture::Resize(const Size& size)
+{
+    if (size.width < 1 || size.height < 1) {
+        ZV_THROW(ArgumentException("A render target of %d x %d pixels.", size.width, size.height));
+    }
+    if (mTexture == 0) {
+        mSize = size;
+        mRealSize = size;
+        Allocate();
+        return;
+    }
+    const GLTextureFormat& entry = GetGLTextureFormat(mFormat);
+    try {
+        ZV_GL_CHECKED(glBindTexture(GL_TEXTURE_2D, mTexture));
+        ZV_GL_CHECKED(glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(entry.internalFormat), size.width,
+                                   size.height, 0, entry.pixelFormat, entry.componentType, nullptr));
+        ZV_GL_CHECKED(glBindTexture(GL_TEXTURE_2D, 0));
+    } catch (...) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        throw;
+    }
+    mSize = size;
+    mRealSize = size;
+    mLockBitmap = nullptr;
+}
+
 void GLRenderTargetTexture::OnLostDevice()
 {
     if (mTexture != 0) {

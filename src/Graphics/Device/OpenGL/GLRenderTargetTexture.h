@@ -33,6 +33,10 @@ public:
     // Nothing is uploaded.
     void Unlock() override;
     GLuint GetGLTexture() const override { return mTexture; }
+    // New storage of that size under the same texture name, so that a
+    // framebuffer it is attached to keeps it; the pixels are undefined. A
+    // context of the device must be current.
+    void Resize(const Size& size);
 
 private:
     void Allocate();

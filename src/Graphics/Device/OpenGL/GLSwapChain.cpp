@@ -7,6 +7,7 @@
 #include "Device/OpenGL/GLRenderer.h"
 #include "Device/OpenGL/GLShader.h"
 #include "Graphics/CompilationException.h"
+#include "Graphics/Device/ScopedAccessContext.h"
 #include "Graphics/ShaderCompileResult.h"
 #include "Platform/PlatformWindow.h"
 
@@ -66,7 +67,8 @@ void GLSwapChain::Initialize(GLGraphicsDevice* device, GLContext* context, Platf
     mDevice = device;
     mContext = context;
     mWindow = window;
-    mBackBuffer = NewObject<GLRenderTargetTexture>(window->GetSize(), TextureFormat::R8G8B8A8, 1u);
+    mWindowSize = window->GetSize();
+    mBackBuffer = NewObject<GLRenderTargetTexture>(mWindowSize, TextureFormat::R8G8B8A8, 1u);
     OnResetDevice();
 }
 
@@ -109,9 +111,19 @@ void GLSwapChain::OnResetDevice()
     }
 }
 
-void GLSwapChain::Resize(const Size&)
+void GLSwapChain::Resize(const Size& size)
 {
-    // GL keeps drawing the back buffer at its created size; nothing to do.
+    if (size.width < 1 || size.height < 1) {
+        return;
+    }
+    if (size != mBackBuffer->GetSize()) {
+        // Off the rendering thread this takes the device's main context.
+        ScopedAccessContext access(mDevice);
+        mBackBuffer->Resize(size);
+        // The rendering thread's context samples and draws into it next.
+        glFlush();
+    }
+    mWindowSize = size;
 }
 
 void GLSwapChain::Present(ITexture* colorBuffer)
@@ -146,6 +158,8 @@ void GLSwapChain::DrawToWindow(ITexture* colorBuffer)
     ZV_GL_CHECKED(glDisable(GL_CULL_FACE));
     ZV_GL_CHECKED(glUseProgram(0));
     ZV_GL_CHECKED(glBindFramebuffer(GL_FRAMEBUFFER, 0));
+    // The context keeps the viewport of the window's first size otherwise.
+    ZV_GL_CHECKED(glViewport(0, 0, mWindowSize.width, mWindowSize.height));
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

@@ -29,7 +29,8 @@ public:
     void OnLostDevice() override;
     void OnResetDevice() override;
     ITexture* GetBackBuffer() override { return mBackBuffer.Get(); }
-    // The back buffer keeps the size it was created with.
+    // The back buffer and the window's viewport take the new client size;
+    // an empty size (a minimised window) changes nothing.
     void Resize(const Size& size) override;
     // Leaves the device's main rendering context current, also when it fails.
     void Present(ITexture* colorBuffer) override;
@@ -41,6 +42,9 @@ private:
     RefPtr<GLContext> mContext;
     RefPtr<PlatformWindow> mWindow;
     RefPtr<GLRenderTargetTexture> mBackBuffer;
+    // The window's client size, which the blit covers. Written by Resize
+    // while the rendering thread is idle, read by Present.
+    Size mWindowSize;
     GLuint mProgram = 0;
     GLint mPositionLocation = -1;
     GLint mTexCoordLocation = -1;

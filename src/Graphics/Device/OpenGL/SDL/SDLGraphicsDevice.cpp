@@ -3,6 +3,7 @@
 #include "Base/Exception.h"
 #include "Base/Logger.h"
 #include "Device/OpenGL/GLCheck.h"
+#include "Threading/Thread.h"
 
 namespace zv {
 namespace Driver {
@@ -78,6 +79,7 @@ RefPtr<SDLGLContext> SDLGraphicsDevice::NewContext(PlatformWindow* window, SDLGL
 
 void SDLGraphicsDevice::Initialize(const ConfigData& configData)
 {
+    mStartingThreadId = Thread::GetCurrentThreadId();
     GLGraphicsDevice::Initialize(configData);
     PlatformWindow* window = configData.MainWindow;
     const ThreadContextKeeper keeper;
@@ -95,6 +97,7 @@ void SDLGraphicsDevice::Initialize(const ConfigData& configData)
             ZV_THROW(InvalidOperationException("glewInit: %s",
                                                reinterpret_cast<const char*>(glewGetErrorString(result))));
         }
+        CheckDriver();
         mMainContext = NewContext(window, nullptr, false);
     }
     mMainRenderingContext = NewContext(window, mMainContext.Get(), false);
@@ -114,6 +117,25 @@ ISwapChain* SDLGraphicsDevice::CreateSwapChain(PlatformWindow* window)
     AddDeviceResource(swapChain.Get());
     swapChain->AddRef();
     return swapChain.Get();
+}
+
+// SDL frees the per-thread record of a thread's current context only for
+// threads it made itself; a rendering thread is the engine's, and it ends
+// after this. The thread that started the device goes on calling SDL.
+void SDLGraphicsDevice::DetachRenderingThread()
+{
+    const bool threadEnds = Thread::GetCurrentThreadId() != mStartingThreadId;
+    try {
+        GLGraphicsDevice::DetachRenderingThread();
+    } catch (...) {
+        if (threadEnds) {
+            SDL_TLSCleanup();
+        }
+        throw;
+    }
+    if (threadEnds) {
+        SDL_TLSCleanup();
+    }
 }
 
 void SDLGraphicsDevice::MakeCurrentContext(GLContext* context)

@@ -5,6 +5,8 @@
 #include "Device/OpenGL/GLSwapChain.h"
 #include "Device/OpenGL/SDL/SDLGLContext.h"
 
+#include <cstdint>
+
 namespace zv {
 namespace Driver {
 
@@ -25,6 +27,9 @@ public:
     void MakeCurrentContext(GLContext* context) override;
     GLContext* GetMainContext() override { return mMainContext.Get(); }
     GLContext* GetMainRenderingContext() override { return mMainRenderingContext.Get(); }
+    // Also lets go of what SDL keeps for a thread that had a context
+    // current, on every thread but the one that started the device.
+    void DetachRenderingThread() override;
 
 private:
     RefPtr<SDLGLContext> NewContext(PlatformWindow* window, SDLGLContext* shareContext, bool drawsToWindow);
@@ -32,6 +37,7 @@ private:
     RefPtr<GLSwapChain> mDefaultSwapChain;
     RefPtr<SDLGLContext> mMainContext;
     RefPtr<SDLGLContext> mMainRenderingContext;
+    uint32_t mStartingThreadId = 0;
 };
 
 }  // namespace Driver

@@ -126,6 +126,7 @@ void WGLGraphicsDevice::Initialize(const ConfigData& configData)
             ZV_THROW(InvalidOperationException("glewInit: %s",
                                                reinterpret_cast<const char*>(glewGetErrorString(result))));
         }
+        CheckDriver();
         mMainContext = NewContext(window, nullptr);
     }
     mMainRenderingContext = NewContext(window, mMainContext.Get());

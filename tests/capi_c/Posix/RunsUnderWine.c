@@ -1,6 +1,0 @@
-#include "../RunsUnderWine.h"
-
-int RunsUnderWine(void)
-{
-    return 0;
-}
