@@ -290,10 +290,16 @@ TEST(Dependencies, LibunwindCapturesTheCallersFrames)
     int plainCount = 0;
     const int fastCount = CaptureBoth(fast, plain, capture, &plainCount);
     ASSERT_GE(fastCount, 3);
-    ASSERT_EQ(plainCount, fastCount);
     // The first addresses are the two calls' own; the callers' are shared.
+    // A sanitizer's interceptor of backtrace adds a frame of its own first.
+    int offset = 0;
+    while (offset + 1 < plainCount && plain[offset + 1] != fast[1]) {
+        ++offset;
+    }
+    ASSERT_LE(offset, 1);
+    ASSERT_EQ(plainCount - offset, fastCount);
     for (int i = 1; i < fastCount; ++i) {
-        EXPECT_EQ(plain[i], fast[i]) << "frame " << i;
+        EXPECT_EQ(plain[i + offset], fast[i]) << "frame " << i;
     }
     dlclose(module);
 }

@@ -133,8 +133,21 @@ using CaptureFunction = int (*)(void**, int);
 // defines the C++ unwinder's entry points, which must stay libgcc's. It is
 // never unloaded, so that exceptions built during static destruction still
 // capture. Without it glibc's backtrace serves.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_ADDRESS_SANITIZED 1
+#endif
+#endif
+
 CaptureFunction LoadFastCapture()
 {
+#if defined(ZV_ADDRESS_SANITIZED)
+    // The leak checker reads every module's thread-local blocks and trips
+    // over those libunwind makes on its first capture in a thread.
+    return nullptr;
+#else
     void* module = dlopen("libunwind.so.8", RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         return nullptr;
@@ -144,6 +157,7 @@ CaptureFunction LoadFastCapture()
         dlclose(module);
     }
     return capture;
+#endif
 }
 
 CaptureFunction FastCapture()
