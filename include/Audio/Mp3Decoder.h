@@ -46,7 +46,8 @@ public:
     // data end once everything is out) and the PCM bytes written. A
     // position other than where the last read ended starts a fresh
     // conversion at the next frame, whose sound is then as in a pass from
-    // the start. zv::InvalidOperationException after FillOnmemoryBuffer.
+    // the start; so does a read after FillOnmemoryBuffer, which one cached
+    // file streamed and played from memory at once makes.
     void Read(uint32_t position, void* buffer, uint32_t bufferSize, uint32_t* outReadSize,
               uint32_t* outWriteSize) override;
     // The next Read starts a fresh conversion.
@@ -72,7 +73,7 @@ private:
     // How many of the converter's samples from..to are kept.
     uint64_t Kept(uint64_t from, uint64_t to) const;
 
-    RefPtr<Stream> mStream;  // guarded by mLock after Create; null after the fill
+    RefPtr<Stream> mStream;  // guarded by mLock after Create
     WaveFormatEx mWaveFormat{};
     uint32_t mSourceDataSize = 0;
     int64_t mDataOffset = 0;

@@ -55,7 +55,9 @@ public:
     void CreateAudioPlayerSync();
     // The polling thread's step. Nothing it meets escapes: a failed load
     // stays with the stream and a refused player with the sound, both
-    // thrown again by the queries below.
+    // thrown again by the queries below; a player that fails is stopped,
+    // logged once and its failure thrown by those queries until the next
+    // Play.
     void Polling(float elapsedTime);
 
     // Clamped to 0..1; NaN gives 0.
@@ -118,6 +120,7 @@ private:
     };
 
     void TryCreateAudioPlayer();
+    void StopAfterFailure(const Exception& failure);
     void AdvanceFadeLocked(float elapsedTime);
     void ThrowKeptFailure() const;
     // The pending record with the player's state, its change bits kept.
@@ -140,6 +143,9 @@ private:
     // A player the manager refused; set once by the polling thread.
     std::unique_ptr<Exception> mPlayerFailure;  // guarded by mLock
     bool mPlayerRefused = false;                // guarded by mLock
+    // The failure that stopped the player, until the caller plays again.
+    std::unique_ptr<Exception> mPlaybackFailure;  // guarded by mLock
+    bool mPlayerHalted = false;                   // guarded by mLock
     // Published each pass, so that callers never touch the player.
     std::atomic<uint64_t> mPlayedSamples{0};
     std::atomic<uint64_t> mMidiTotalTime{0};

@@ -40,8 +40,9 @@ public:
     // zv::InvalidOperationException when the file holds fewer sample bytes
     // than its data chunk declares, checked before anything is allocated.
     void FillOnmemoryBuffer() override;
-    // zv::InvalidOperationException after FillOnmemoryBuffer. A position at
-    // or past the end of the data reads nothing.
+    // Works before and after FillOnmemoryBuffer, so that one cached file
+    // streams and plays from memory at once. A position at or past the end
+    // of the data reads nothing.
     void Read(uint32_t position, void* buffer, uint32_t bufferSize, uint32_t* outReadSize,
               uint32_t* outWriteSize) override;
     void Reset() override {}
@@ -52,7 +53,7 @@ public:
 private:
     void ReadFormat(BinaryReader& reader, uint32_t size);
 
-    RefPtr<Stream> mStream;  // guarded by mLock after Create; null after the fill
+    RefPtr<Stream> mStream;  // guarded by mLock after Create
     WaveFormatExtensible mWaveFormat{};
     int64_t mDataOffset = 0;  // 0: no data chunk
     uint32_t mDataSize = 0;

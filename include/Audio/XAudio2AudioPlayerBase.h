@@ -43,6 +43,10 @@ protected:
     void StartVoice();
     // The 3D step of a pass: panning and Doppler from the emitter.
     void Update3D();
+    // Stops, flushes and destroys the voice, whatever the calls answer. A
+    // player whose buffers are its own calls it first in its destructor:
+    // the voice may read every buffer it holds until it is destroyed.
+    void DestroyVoice() noexcept;
 
 private:
     XAudio2AudioDevice* mXAudio2Device;  // the base holds its reference

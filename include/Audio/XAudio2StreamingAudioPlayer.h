@@ -17,6 +17,8 @@ public:
     static constexpr uint32_t MaxBufferSize = 8u * 1024u * 1024u;
 
     explicit XAudio2StreamingAudioPlayer(XAudio2AudioDevice* device) : XAudio2AudioPlayerBase(device) {}
+    // The voice goes before the buffers it reads.
+    ~XAudio2StreamingAudioPlayer() override;
 
     void Initialize(AudioStream* stream, bool enable3D) override;
     void Play() override;

@@ -1,9 +1,8 @@
 /* ZarvecC game-audio functions: background music (BGM), background sound
  * (BGS), music effects (ME) and sound effects (SE), by file path or from the
  * caller's memory. Volumes 0..1, pitches 0.5..2, fade times in seconds (0 or
- * less: at once). The memory given to a ...Mem function is read in place: it
- * must stay valid and unchanged while the engine plays the sound made from it
- * (BGM and BGS until stopped or replaced, ME and SE until they have ended). */
+ * less: at once). A ...Mem function copies the caller's bytes: the block may
+ * be freed or changed as soon as the call returns. */
 #ifndef ZARVECC_ZVGAMEAUDIO_H
 #define ZARVECC_ZVGAMEAUDIO_H
 

@@ -12,6 +12,7 @@
 #include "SystemAudioClock.h"
 #include "Threading/MutexScopedLock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -265,13 +266,13 @@ void AudioManager::UpdateDevices()
 
 void AudioManager::ReleaseUnusedSounds()
 {
-    for (auto it = mSoundList.begin(); it != mSoundList.end();) {
-        if ((*it)->GetReferenceCount() == 1) {
-            it = mSoundList.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // One compacting walk: erasing each released sound where it stands
+    // would move the rest of the list every time, and a burst of released
+    // sounds would then take longer to walk than the callers take to make
+    // them, so that they pile up.
+    const auto kept = std::remove_if(mSoundList.begin(), mSoundList.end(),
+                                     [](const RefPtr<Sound>& sound) { return sound->GetReferenceCount() == 1; });
+    mSoundList.Resize(static_cast<int>(kept - mSoundList.begin()));
 }
 
 }  // namespace zv::detail

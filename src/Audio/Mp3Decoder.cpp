@@ -195,7 +195,9 @@ void Mp3Decoder::FillOnmemoryBuffer()
     mOnmemoryPCMBuffer = std::move(block);
     mOnmemoryPCMBufferSize = produced;
     mTotalUnits = produced / mWaveFormat.nBlockAlign;
-    mStream = nullptr;
+    // The source stays, and a streaming player of the same cached file goes
+    // on where it was: its next read starts afresh at its place, as a read
+    // elsewhere does.
     mFirstConversion = true;
 }
 

@@ -7,6 +7,7 @@
 #include "AudioValueRange.h"
 #include "Base/Assert.h"
 #include "Base/CacheKey.h"
+#include "Base/Logger.h"
 #include "IO/FileManager.h"
 #include "Threading/MutexScopedLock.h"
 
@@ -190,6 +191,11 @@ void Sound::Polling(float elapsedTime)
             return;
         }
         const uint32_t flags = mPendingState.GetModifiedFlags();
+        if (mPlayerHalted && !(flags & detail::AudioPlayerState::Modified_PlayingState)) {
+            // Stopped after a failure, it waits for the caller's next
+            // playing state; the other changes wait with it.
+            return;
+        }
         if (flags & detail::AudioPlayerState::Modified_Volume) {
             commit.SetVolume(mPendingState.GetVolume());
         }
@@ -207,6 +213,12 @@ void Sound::Polling(float elapsedTime)
         }
         if (flags & detail::AudioPlayerState::Modified_PlayingState) {
             commit.SetPlayingState(mPendingState.GetPlayingState());
+            // A new request tries the player again; a new Play forgets the
+            // failure that stopped it before.
+            mPlayerHalted = false;
+            if (mPendingState.GetPlayingState() == SoundPlayingState::Playing) {
+                mPlaybackFailure.reset();
+            }
         } else if (mAudioPlayer->GetAudioPlayerState().GetModifiedFlags() &
                    detail::AudioPlayerState::Modified_PlayingState) {
             mPendingState = CopyPlayingState(mPendingState, mAudioPlayer->GetAudioPlayerState().GetPlayingState());
@@ -217,13 +229,18 @@ void Sound::Polling(float elapsedTime)
         maxDistance = mEmitterMaxDistance;
     }
 
-    // The emitter first: a Play in the commit makes the first 3D
-    // calculation, which must see this sound's position and distance.
-    mAudioPlayer->SetPosition(position);
-    mAudioPlayer->SetVelocity(velocity);
-    mAudioPlayer->SetEmitterDistance(maxDistance);
-    mAudioPlayer->CommitPlayingState(commit);
-    mAudioPlayer->UpdatePlayingState();
+    try {
+        // The emitter first: a Play in the commit makes the first 3D
+        // calculation, which must see this sound's position and distance.
+        mAudioPlayer->SetPosition(position);
+        mAudioPlayer->SetVelocity(velocity);
+        mAudioPlayer->SetEmitterDistance(maxDistance);
+        mAudioPlayer->CommitPlayingState(commit);
+        mAudioPlayer->UpdatePlayingState();
+    } catch (const Exception& e) {
+        StopAfterFailure(e);
+        return;
+    }
     mPlayedSamples.store(mAudioPlayer->GetPlayedSamples());
     if (mAudioStream->GetSourceFormat() == detail::SourceFormat::Midi) {
         mMidiTotalTime.store(mAudioPlayer->GetTotalUnits());
@@ -237,6 +254,31 @@ void Sound::Polling(float elapsedTime)
         if (!(mPendingState.GetModifiedFlags() & detail::AudioPlayerState::Modified_PlayingState)) {
             mPendingState = CopyPlayingState(mPendingState, playerState.GetPlayingState());
         }
+    }
+}
+
+void Sound::StopAfterFailure(const Exception& failure)
+{
+    // A player that failed would fail again at every pass (a source that
+    // cannot be read fails every refill): it is stopped once, the failure
+    // logged once and kept for the caller, and the player left alone until
+    // the caller asks for a new state.
+    try {
+        mAudioPlayer->Stop();
+    } catch (const Exception&) {
+        // Halted all the same.
+    }
+    Logger::WriteLine(Logger::Error, "a sound was stopped, its playback failed: %s", failure.GetMessage());
+    MutexScopedLock lock(mLock);
+    mPlayerHalted = true;
+    mPlayedSamples.store(0);
+    try {
+        mPlaybackFailure.reset(failure.Copy());
+    } catch (const std::bad_alloc&) {
+        // Stopped all the same; only the copy for the queries is lost.
+    }
+    if (!(mPendingState.GetModifiedFlags() & detail::AudioPlayerState::Modified_PlayingState)) {
+        mPendingState = CopyPlayingState(mPendingState, SoundPlayingState::Stopped);
     }
 }
 
@@ -385,6 +427,9 @@ void Sound::ThrowKeptFailure() const
     MutexScopedLock lock(mLock);
     if (mPlayerFailure) {
         mPlayerFailure->Rethrow();
+    }
+    if (mPlaybackFailure) {
+        mPlaybackFailure->Rethrow();
     }
 }
 

@@ -172,8 +172,9 @@ void WaveDecoder::FillOnmemoryBuffer()
     if (read < mDataSize) {
         ZV_THROW(InvalidOperationException(ShortDataMessage));
     }
+    // The source stays: a streaming player of the same cached file still
+    // reads from it.
     mStream->Seek(position, SeekOrigin::Begin);
-    mStream = nullptr;
 }
 
 void WaveDecoder::Read(uint32_t position, void* buffer, uint32_t bufferSize, uint32_t* outReadSize,

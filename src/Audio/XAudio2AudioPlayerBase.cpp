@@ -21,6 +21,11 @@ XAudio2AudioPlayerBase::XAudio2AudioPlayerBase(XAudio2AudioDevice* device)
 
 XAudio2AudioPlayerBase::~XAudio2AudioPlayerBase()
 {
+    DestroyVoice();
+}
+
+void XAudio2AudioPlayerBase::DestroyVoice() noexcept
+{
     if (mVoice) {
         try {
             mVoice->Stop();

@@ -8,6 +8,13 @@
 
 namespace zv::detail {
 
+XAudio2StreamingAudioPlayer::~XAudio2StreamingAudioPlayer()
+{
+    // The base would destroy the voice only after these members are gone,
+    // while the mixer may still be reading them.
+    DestroyVoice();
+}
+
 void XAudio2StreamingAudioPlayer::Initialize(AudioStream* stream, bool enable3D)
 {
     XAudio2AudioPlayerBase::Initialize(stream, enable3D);

@@ -168,17 +168,21 @@ TEST(WaveDecoderTest, ReadsStopAtTheEndOfTheData)
     }
 }
 
-TEST(WaveDecoderTest, FillKeepsTheDataAndLetsTheSourceGo)
+TEST(WaveDecoderTest, FillKeepsTheDataAndTheSourceForStreaming)
 {
     RefPtr<WaveDecoder> decoder = Decode(WaveBuilder().Format(1, 8000, 8).Data(64).Get());
     decoder->FillOnmemoryBuffer();
     decoder->FillOnmemoryBuffer();
     ASSERT_NE(decoder->GetOnmemoryPCMBuffer(), nullptr);
     EXPECT_EQ(decoder->GetOnmemoryPCMBuffer()[63], 63);
-    uint8_t buffer[4];
+    // One cached file may stream and play from memory at once.
+    uint8_t buffer[4] = {};
     uint32_t read = 0;
     uint32_t written = 0;
-    EXPECT_THROW(decoder->Read(0, buffer, 4, &read, &written), InvalidOperationException);
+    decoder->Read(10, buffer, 4, &read, &written);
+    EXPECT_EQ(written, 4u);
+    EXPECT_EQ(buffer[0], 10);
+    EXPECT_EQ(buffer[3], 13);
 }
 
 TEST(WaveDecoderTest, DataSizesBeyondTheFileAreCutToWhatItHolds)

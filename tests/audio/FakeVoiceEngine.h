@@ -7,6 +7,7 @@
 #include "Base/Exception.h"
 
 #include <cfloat>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,9 @@ struct VoiceRecord
     float frequencyRatio = 1.0f;
     std::vector<float> matrix;
     bool destroyed = false;
+    // A buffer still queued when the voice went no longer held what was
+    // submitted: the player let it go while the voice could read it.
+    bool queuedBufferChanged = false;
 };
 
 // Every voice of one engine and what the 3D calculations were given.
@@ -67,6 +71,7 @@ public:
     }
     ~FakeSourceVoice() override
     {
+        CheckQueued();
         std::lock_guard<std::mutex> lock(mLog.mutex);
         mRecord->destroyed = true;
         mRecord->calls.push_back("DestroyVoice");
@@ -80,6 +85,7 @@ public:
     }
     void Stop() override
     {
+        CheckQueued();
         Advance();
         mStarted = false;
         Log("Stop");
@@ -100,6 +106,7 @@ public:
         }
         Queued queued;
         queued.buffer = buffer;
+        queued.copy.assign(buffer.data, buffer.data + buffer.bytes);
         queued.frames = frames;
         queued.loopEnd = buffer.loopLength != 0 ? buffer.loopBegin + buffer.loopLength : frames;
         queued.loopsLeft = buffer.loopCount;
@@ -134,11 +141,26 @@ private:
     struct Queued
     {
         zv::detail::AudioVoiceBuffer buffer;
+        std::vector<uint8_t> copy;  // the bytes as submitted
         uint32_t frames = 0;
         uint32_t position = 0;
         uint32_t loopEnd = 0;
         uint32_t loopsLeft = 0;
     };
+
+    // A real mixer may read any queued buffer at any moment until the voice
+    // has stopped and is gone: so does this one, under the sanitizers too.
+    void CheckQueued()
+    {
+        bool changed = false;
+        for (const Queued& queued : mQueue) {
+            changed = changed || std::memcmp(queued.buffer.data, queued.copy.data(), queued.copy.size()) != 0;
+        }
+        if (changed) {
+            std::lock_guard<std::mutex> lock(mLog.mutex);
+            mRecord->queuedBufferChanged = true;
+        }
+    }
 
     void Log(const char* call)
     {

@@ -448,8 +448,14 @@ TEST(Mp3DecoderTest, AReadElsewhereOrAfterResetStartsAFreshConversion)
     EXPECT_EQ(std::count(log.modes.begin(), log.modes.end(), Mode::Start), 3);
     EXPECT_EQ(Places(Bytes(buffer.begin(), buffer.begin() + 4)).front(), 1105u);
 
+    // A fill in the middle of the stream (a sound effect of the same cached
+    // file): the stream goes on with the sample after its last.
+    const uint32_t beforeFill = Places(Bytes(buffer.begin() + written - 4, buffer.begin() + written)).front();
     decoder->FillOnmemoryBuffer();
-    EXPECT_THROW(decoder->Read(0, buffer.data(), second, &read, &written), InvalidOperationException);
+    ASSERT_NE(decoder->GetOnmemoryPCMBuffer(), nullptr);
+    decoder->Read(read, buffer.data(), second, &read, &written);
+    EXPECT_GT(written, 0u);
+    EXPECT_EQ(Places(Bytes(buffer.begin(), buffer.begin() + 4)).front(), beforeFill + 1);
 
     // A stream that holds less than it claims fails the fill.
     const Bytes bytes = FakeStream(8, 0, 0);

@@ -35,7 +35,12 @@ protected:
     zv::RefPtr<zv::Sound> SoundOf(const Bytes& bytes, zv::SoundPlayingMode mode)
     {
         zv::RefPtr<zv::MemoryStream> stream = StreamOf(bytes);
-        zv::RefPtr<zv::Sound> sound = zv::Sound::Create(mManager.Get(), stream.Get(), zv::SoundLoadingMode::ASync);
+        return SoundOf(stream.Get(), mode);
+    }
+
+    zv::RefPtr<zv::Sound> SoundOf(zv::Stream* stream, zv::SoundPlayingMode mode)
+    {
+        zv::RefPtr<zv::Sound> sound = zv::Sound::Create(mManager.Get(), stream, zv::SoundLoadingMode::ASync);
         sound->SetPlayingMode(mode);
         // The player is made at the first pass after the load.
         for (int i = 0; i < 200 && sound->GetAudioPlayer() == nullptr; ++i) {

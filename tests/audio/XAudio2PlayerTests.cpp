@@ -1,15 +1,24 @@
 #include "VoiceFixture.h"
 
+#include "DecoderTestSupport.h"
+#include "Mp3Fixtures.h"
+
 #include "Audio/AudioPlayer.h"
 #include "Audio/EmitterState.h"
 #include "Audio/XAudio2AudioPlayerBase.h"
 #include "Audio/XAudio2StreamingAudioPlayer.h"
 
+#include "Base/Logger.h"
 #include "Threading/MutexScopedLock.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <string>
 
 using namespace zv;
 using namespace zv::detail;
@@ -223,6 +232,152 @@ TEST_F(XAudio2PlayerTest, StreamingEndsWhereTheDataEndEarlierThanDeclared)
         }
         EXPECT_GE(voice->output.size(), 3000u) << loop;
     }
+}
+
+// The voice may read its queued buffers until it is destroyed, so a
+// streaming player released while it plays (a released handle, the engine
+// ending) destroys its voice before its buffers go.
+TEST_F(XAudio2PlayerTest, AStreamingPlayerDestroysItsVoiceBeforeItsBuffers)
+{
+    RefPtr<Sound> sound = SoundOf(IndexedWave(1, Rate, 5000), SoundPlayingMode::Streaming);
+    const size_t voiceIndex = mFactory.log.VoiceCount();
+    sound->Play();
+    mClock.RunPasses(20);
+    std::shared_ptr<VoiceRecord> voice = mFactory.log.Voice(voiceIndex);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_EQ(voice->submittedBytes.size(), 2u) << "both buffers queued";
+    sound = nullptr;
+    mClock.RunPasses(1);
+    EXPECT_TRUE(voice->destroyed);
+    EXPECT_FALSE(voice->queuedBufferChanged);
+}
+
+// Lines of the log file that hold the text.
+class LogFile
+{
+public:
+    LogFile() : mPath((std::filesystem::temp_directory_path() / "zv-audio-player-log.txt").string())
+    {
+        EXPECT_TRUE(Logger::Initialize(mPath.c_str()));
+    }
+    ~LogFile()
+    {
+        Logger::Initialize(nullptr);
+        std::remove(mPath.c_str());
+    }
+
+    int CountLines(const char* text) const
+    {
+        std::ifstream file(mPath);
+        int count = 0;
+        for (std::string line; std::getline(file, line);) {
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
+private:
+    std::string mPath;
+};
+
+// One cached file as music and as a sound effect at once (the game audio's
+// BGM and SE of one path share the loaded file): the effect's fill from
+// memory leaves the music's source and its conversion as they were.
+TEST_F(XAudio2PlayerTest, OneSourceStreamsAndPlaysFromMemoryAtOnce)
+{
+    OggTone ogg;
+    ogg.channels = 1;
+    ogg.rate = 8000;
+    ogg.samples = 8000 * 3;
+    const Bytes mp3Piece = Mp3Fixture_tone_44k_stereo();
+    Bytes mp3;
+    for (int i = 0; i < 4; ++i) {
+        mp3.insert(mp3.end(), mp3Piece.begin(), mp3Piece.end());
+    }
+    const struct
+    {
+        const char* name;
+        Bytes bytes;
+        int tolerance;  // in 16-bit steps
+    } cases[] = {
+        {"WAVE", IndexedWave(1, Rate, 3500), 0},
+        {"Ogg", EncodeOgg(ogg), 0},
+        {"MP3", mp3, 4},
+    };
+    LogFile log;
+    for (const auto& c : cases) {
+        // What the music plays alone, then with the effect started while it
+        // is in its first buffer.
+        std::vector<uint8_t> outputs[2];
+        for (int withEffect = 0; withEffect < 2; ++withEffect) {
+            RefPtr<Sound> music = SoundOf(c.bytes, SoundPlayingMode::Streaming);
+            ASSERT_NE(music->GetAudioPlayer(), nullptr) << c.name;
+            const size_t voiceIndex = mFactory.log.VoiceCount();
+            music->Play();
+            mClock.RunPasses(30);
+            if (withEffect != 0) {
+                RefPtr<Sound> effect = mManager->CreateSoundFromAudioStream(music->GetAudioStream());
+                effect->SetPlayingMode(SoundPlayingMode::OnMemory);
+                const size_t effectVoice = mFactory.log.VoiceCount();
+                effect->Play();
+                ASSERT_GT(RunUntilStopped(effect.Get(), 600), 0) << c.name;
+                EXPECT_GT(mFactory.log.Voice(effectVoice)->output.size(), c.bytes.size() / 4) << c.name;
+            }
+            ASSERT_GT(RunUntilStopped(music.Get(), 1000), 0) << c.name;
+            EXPECT_NO_THROW(music->GetTotalSamples()) << c.name;
+            outputs[withEffect] = mFactory.log.Voice(voiceIndex)->output;
+        }
+        EXPECT_GT(outputs[0].size(), c.bytes.size() / 4) << c.name;
+        // The same sound, no frame lost or repeated: an MP3 stream goes on
+        // after the fill with a fresh conversion, which the platform's codec
+        // may round a step differently for a while.
+        ASSERT_EQ(outputs[0].size(), outputs[1].size()) << c.name;
+        int worst = 0;
+        for (size_t i = 0; i + 1 < outputs[0].size(); i += 2) {
+            const int alone = static_cast<int16_t>(outputs[0][i] | outputs[0][i + 1] << 8);
+            const int shared = static_cast<int16_t>(outputs[1][i] | outputs[1][i + 1] << 8);
+            worst = std::max(worst, std::abs(alone - shared));
+        }
+        EXPECT_LE(worst, c.tolerance) << c.name << ": the music plays the same with the effect";
+    }
+    EXPECT_EQ(log.CountLines("Error"), 0);
+}
+
+// A source that cannot be read any more fails every refill: the player is
+// stopped at the first failure, the log has one line of it, and the caller's
+// next query raises it, until a new Play tries again.
+TEST_F(XAudio2PlayerTest, APlayerThatFailsIsStoppedOnceAndItsFailureStaysForTheCaller)
+{
+    LogFile log;
+    const Bytes bytes = IndexedWave(1, Rate, 5000);
+    RefPtr<FaultyStream> stream = NewObject<FaultyStream>(bytes, 1 << 30, FaultyStream::Fault::Throw);
+    RefPtr<Sound> sound = SoundOf(stream.Get(), SoundPlayingMode::Streaming);
+    ASSERT_NE(sound->GetAudioPlayer(), nullptr);
+    // The third second of the data is gone: the third refill fails, a second
+    // into the sound.
+    const int64_t dataStart = static_cast<int64_t>(bytes.size()) - 5000 * 2;
+    stream->SetFaultFrom(dataStart + 4000 + 10);
+    for (int round = 1; round <= 2; ++round) {
+        sound->Play();
+        mClock.RunPasses(300);
+        EXPECT_EQ(sound->GetPlayingState(), SoundPlayingState::Stopped) << round;
+        EXPECT_EQ(sound->GetPlayedSamples(), 0u) << round;
+        EXPECT_THROW(sound->GetTotalSamples(), IOException) << round;
+        EXPECT_THROW(sound->GetSamplingRate(), IOException) << round;
+        EXPECT_EQ(log.CountLines("the medium went away"), round) << "one line per failure";
+    }
+    const int faults = stream->GetFaultCount();
+    mClock.RunPasses(100);
+    EXPECT_EQ(stream->GetFaultCount(), faults) << "a stopped player is left alone";
+
+    // The medium is back: played again, the sound plays to its end.
+    stream->SetFaultFrom(1 << 30);
+    const size_t voiceIndex = mFactory.log.VoiceCount();
+    sound->Play();
+    ASSERT_GT(RunUntilStopped(sound.Get(), 700), 0);
+    EXPECT_EQ(FrameIndices(mFactory.log.Voice(voiceIndex)->output), LoopedFrames(5000, 0, 5000, 5000));
+    EXPECT_EQ(sound->GetTotalSamples(), 5000u);
+    EXPECT_EQ(log.CountLines("the medium went away"), 2);
 }
 
 TEST_F(XAudio2PlayerTest, VolumePitchAndPauseReachTheVoice)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -115,8 +116,11 @@ inline std::string PrepareCaptureFile(const char* prefix)
         }
     }
 #else
+    // A mark of this process keeps two runs on one machine (two build
+    // trees, say) from writing into each other's capture.
+    static const std::string run = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     const std::string path = ::testing::TempDir() + prefix +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".raw";
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + run + ".raw";
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
 #endif
     std::remove(path.c_str());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -114,6 +115,54 @@ TEST(FileManagerSearch, AllPathFormsReachThePlainFileSystem)
     EXPECT_EQ("wide", iotest::ReadText(*manager->CreateFileStream(wide.c_str(), false)));
     EXPECT_EQ("wide", iotest::ReadText(*manager->CreateFileStream(value, true)));
     EXPECT_FALSE(manager->ExistsFile((dir.Path() + "/sub").c_str())) << "a directory is no file";
+}
+
+// Paths ignore case in the directory as they do in packages, on every
+// target: the name as written wins, and a step that is not there as
+// written is matched without case.
+TEST(FileManagerSearch, PlainFilesAreFoundWhateverTheCaseOfTheirPath)
+{
+    TempDirectory dir;
+    dir.WriteFile("plain.txt", "plain");
+    dir.WriteFile("data/pack/both.txt", "directory");
+    {
+        zvpack::ArchiveWriter package;
+        package.AddEntry(W("both.txt"), iotest::MakeBytes("package"));
+        package.Write(dir.Path("data/pack.dat"), "a");
+    }
+    zv::RefPtr<zv::FileManager> manager = MakeManager(1);
+    manager->RegisterArchive(zv::PathName(dir.Path("data/pack.dat").c_str()), zv::String("a"));
+    const struct
+    {
+        const char* asked;
+        const char* text;
+    } cases[] = {
+        {"/PLAIN.TXT", "plain"},
+        {"/Plain.txt", "plain"},
+        {"/Data/Pack/Both.txt", "directory"},
+        {"/DATA/PACK/BOTH.TXT", "directory"},
+        {"\\DATA\\pack\\../Pack/both.TXT", "directory"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.Path() + c.asked;
+        EXPECT_TRUE(manager->ExistsFile(path.c_str())) << c.asked;
+        EXPECT_EQ(c.text, iotest::ReadText(*manager->CreateFileStream(path.c_str(), true))) << c.asked;
+        EXPECT_EQ(c.text, iotest::ReadText(*manager->CreateFileStream(zv::String(path.c_str()).ToStringW().c_str())))
+            << c.asked;
+    }
+    EXPECT_FALSE(manager->ExistsFile((dir.Path() + "/PLAIN.TXT.bak").c_str()));
+    EXPECT_FALSE(manager->ExistsFile((dir.Path() + "/DATA").c_str())) << "a directory is no file";
+    // A second file that differs only in case (written around the engine,
+    // whose own writes would find the first) is taken as written.
+    FILE* capital = std::fopen((dir.Path() + "/Plain.txt").c_str(), "wb");
+    ASSERT_NE(capital, nullptr);
+    std::fputs("capital", capital);
+    std::fclose(capital);
+    if (iotest::ReadText(*manager->CreateFileStream((dir.Path() + "/plain.txt").c_str())) == "plain") {
+        EXPECT_EQ("capital", iotest::ReadText(*manager->CreateFileStream((dir.Path() + "/Plain.txt").c_str())));
+        EXPECT_EQ("capital", iotest::ReadText(*manager->CreateFileStream((dir.Path() + "/PLAIN.TXT").c_str())))
+            << "of several matches, the first in byte order";
+    }
 }
 
 TEST(FileManagerSearch, MissingFileNamesTheCanonicalPathVerbatim)

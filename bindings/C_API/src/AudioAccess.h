@@ -58,12 +58,13 @@ inline bool IsBadMemory(const void* data, int dataSize)
     return false;
 }
 
-// A sound over the caller's bytes, loaded at once. copy: the stream owns a
-// copy; otherwise it reads the caller's memory in place.
-inline RefPtr<Sound> CreateMemorySound(const void* data, int dataSize, bool copy)
+// A sound over a copy of the caller's bytes, loaded at once. Every audio
+// export copies: the caller may free its block as soon as the call returns,
+// while the polling thread reads the sound's source for as long as it plays.
+inline RefPtr<Sound> CreateMemorySound(const void* data, int dataSize)
 {
     detail::AudioManager& manager = RequireAudioManager();
-    RefPtr<MemoryStream> stream = MemoryStream::Create(data, static_cast<size_t>(dataSize), copy);
+    RefPtr<MemoryStream> stream = MemoryStream::Create(data, static_cast<size_t>(dataSize), true);
     return Sound::Create(&manager, stream.Get(), SoundLoadingMode::Sync);
 }
 

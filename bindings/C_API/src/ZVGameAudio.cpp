@@ -38,7 +38,7 @@ ZV_API ZVResult ZV_CALL ZVGameAudio_PlayBGMMem(const void* data, int dataSize, f
         if (IsBadMemory(data, dataSize)) {
             return ZV_ERR_ARGUMENT;
         }
-        RefPtr<Sound> sound = CreateMemorySound(data, dataSize, false);
+        RefPtr<Sound> sound = CreateMemorySound(data, dataSize);
         gameAudio.PlayBGMFromSound(sound.Get(), volume, pitch, fadeTime);
         return ZV_OK;
     });
@@ -68,7 +68,7 @@ ZV_API ZVResult ZV_CALL ZVGameAudio_PlayBGSMem(const void* data, int dataSize, f
         if (IsBadMemory(data, dataSize)) {
             return ZV_ERR_ARGUMENT;
         }
-        RefPtr<Sound> sound = CreateMemorySound(data, dataSize, false);
+        RefPtr<Sound> sound = CreateMemorySound(data, dataSize);
         gameAudio.PlayBGSFromSound(sound.Get(), volume, pitch, fadeTime);
         return ZV_OK;
     });
@@ -97,7 +97,7 @@ ZV_API ZVResult ZV_CALL ZVGameAudio_PlayMEMem(const void* data, int dataSize, fl
         if (IsBadMemory(data, dataSize)) {
             return ZV_ERR_ARGUMENT;
         }
-        RefPtr<Sound> sound = CreateMemorySound(data, dataSize, false);
+        RefPtr<Sound> sound = CreateMemorySound(data, dataSize);
         gameAudio.PlayMEFromSound(sound.Get(), volume, pitch);
         return ZV_OK;
     });
@@ -146,7 +146,7 @@ ZV_API ZVResult ZV_CALL ZVGameAudio_PlaySEMem(const void* data, int dataSize, fl
         if (IsBadMemory(data, dataSize)) {
             return ZV_ERR_ARGUMENT;
         }
-        RefPtr<Sound> sound = CreateMemorySound(data, dataSize, false);
+        RefPtr<Sound> sound = CreateMemorySound(data, dataSize);
         gameAudio.PlaySEFromSound(sound.Get(), volume, pitch);
         return ZV_OK;
     });
@@ -160,7 +160,7 @@ ZV_API ZVResult ZV_CALL ZVGameAudio_PlaySE3DMem(const void* data, int dataSize, 
         if (IsBadMemory(data, dataSize) || position == nullptr) {
             return ZV_ERR_ARGUMENT;
         }
-        RefPtr<Sound> sound = CreateMemorySound(data, dataSize, false);
+        RefPtr<Sound> sound = CreateMemorySound(data, dataSize);
         // The effect is a new sound over these data, which takes over the
         // 3D flag, the position and the distance.
         sound->Set3DEnabled(true);

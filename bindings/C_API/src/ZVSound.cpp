@@ -73,7 +73,7 @@ ZV_API ZVResult ZV_CALL ZVSound_CreateMem(const void* data, int dataSize, ZVHand
         if (IsBadMemory(data, dataSize) || outHandle == nullptr) {
             return ZV_ERR_ARGUMENT;
         }
-        RefPtr<Sound> sound = CreateMemorySound(data, dataSize, true);
+        RefPtr<Sound> sound = CreateMemorySound(data, dataSize);
         return RegisterObject(sound, outHandle);
     });
 }

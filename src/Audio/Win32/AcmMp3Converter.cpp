@@ -1,6 +1,8 @@
 #include "Win32/AcmMp3Converter.h"
 
 #include "Base/Exception.h"
+#include "Threading/Mutex.h"
+#include "Threading/MutexScopedLock.h"
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -44,6 +46,19 @@ MPEGLAYER3WAVEFORMAT ToPlatform(const MpegLayer3WaveFormat& from)
     return to;
 }
 
+// The manager opens and closes its drivers through a process-wide list that
+// it does not guard: conversions opened on the I/O thread (file loads), the
+// polling thread (fills and streaming) and a caller's thread (memory
+// sounds), and closed wherever their decoder goes, would otherwise meet
+// there and call a driver that another thread is closing. Every call that
+// may open or close a driver takes this lock; conversions on open streams
+// need none.
+Mutex& DriverListLock()
+{
+    static Mutex* lock = new Mutex();
+    return *lock;
+}
+
 HACMSTREAM ToHandle(void* stream)
 {
     return static_cast<HACMSTREAM>(stream);
@@ -77,6 +92,7 @@ AcmMp3Converter::~AcmMp3Converter()
 void AcmMp3Converter::Close()
 {
     if (mStream != nullptr) {
+        MutexScopedLock lock(DriverListLock());
         acmStreamClose(ToHandle(mStream), 0);
         mStream = nullptr;
     }
@@ -88,7 +104,10 @@ void AcmMp3Converter::Open(const MpegLayer3WaveFormat& source, WaveFormatEx* pcm
     MPEGLAYER3WAVEFORMAT mpeg = ToPlatform(source);
     WAVEFORMATEX pcm{};
     pcm.wFormatTag = WAVE_FORMAT_PCM;
-    Check(acmFormatSuggest(nullptr, &mpeg.wfx, &pcm, sizeof(pcm), ACM_FORMATSUGGESTF_WFORMATTAG));
+    {
+        MutexScopedLock lock(DriverListLock());
+        Check(acmFormatSuggest(nullptr, &mpeg.wfx, &pcm, sizeof(pcm), ACM_FORMATSUGGESTF_WFORMATTAG));
+    }
     mSource = source;
     pcmFormat->wFormatTag = pcm.wFormatTag;
     pcmFormat->nChannels = pcm.nChannels;
@@ -108,6 +127,7 @@ void AcmMp3Converter::OpenStream()
     WAVEFORMATEX pcm{};
     ToPlatform(mPCMFormat, &pcm);
     HACMSTREAM stream = nullptr;
+    MutexScopedLock lock(DriverListLock());
     Check(acmStreamOpen(&stream, nullptr, &mpeg.wfx, &pcm, nullptr, 0, 0, 0));
     mStream = stream;
 }
