@@ -195,9 +195,9 @@ void _GLIBCXX_CDTOR_CALLABI DestroyThrown(void* object)
 
 // Builds the exception from `make`, positions it and throws it. The local it
 // is built in has no destructor of its own and is destroyed by hand before
-// the throw, so the unwinder runs no clean-up in this frame or the caller's
-// and makes a single pass; a plain throw of a positioned local would leave
-// the local to be destroyed on the way out. The expression is evaluated
+// the throw, so the unwinder finds no clean-up in this frame or the
+// caller's and needs no second search; a plain throw of a positioned local
+// would leave the local to be destroyed on the way out. The expression is evaluated
 // first, before the runtime allocates, so that an error code it reads is
 // the caller's.
 template<typename TMake>

@@ -124,6 +124,14 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_ADDRESS_SANITIZED 1
+#endif
+#endif
+
 using CaptureFunction = int (*)(void**, int);
 
 // libgcc's unwinder, behind glibc's backtrace, interprets every frame's
@@ -133,14 +141,6 @@ using CaptureFunction = int (*)(void**, int);
 // defines the C++ unwinder's entry points, which must stay libgcc's. It is
 // never unloaded, so that exceptions built during static destruction still
 // capture. Without it glibc's backtrace serves.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZV_ADDRESS_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZV_ADDRESS_SANITIZED 1
-#endif
-#endif
-
 CaptureFunction LoadFastCapture()
 {
 #if defined(ZV_ADDRESS_SANITIZED)
