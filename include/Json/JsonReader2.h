@@ -123,4 +123,14 @@ private:
     ErrorInfo mError;
 };
 
+inline const String& JsonReader2::MakeValue() const
+{
+    mCurrentValue = mValueCache.Find(mValueText, mValueLength);
+    if (mCurrentValue == nullptr) {
+        detail::StringCache::Assign(mValue, mValueText, mValueLength);
+        mCurrentValue = &mValue;
+    }
+    return *mCurrentValue;
+}
+
 }  // namespace zv

@@ -575,16 +575,6 @@ void JsonReader2::SetStaticValue(const char* text, int length)
     mCurrentValue = length == 0 ? &String::GetEmpty() : nullptr;
 }
 
-const String& JsonReader2::MakeValue() const
-{
-    mCurrentValue = mValueCache.Find(mValueText, mValueLength);
-    if (mCurrentValue == nullptr) {
-        detail::StringCache::Assign(mValue, mValueText, mValueLength);
-        mCurrentValue = &mValue;
-    }
-    return *mCurrentValue;
-}
-
 void JsonReader2::RecordToken(JsonToken token)
 {
     mTokenType = token;
