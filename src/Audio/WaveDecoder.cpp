@@ -164,17 +164,19 @@ void WaveDecoder::FillOnmemoryBuffer()
     if (mDataOffset > length || static_cast<int64_t>(mDataSize) > length - mDataOffset) {
         ZV_THROW(InvalidOperationException(ShortDataMessage));
     }
-    mOnmemoryPCMBuffer = std::make_unique<uint8_t[]>(mDataSize);
-
+    // The block is kept only once it holds the whole data: a fill that
+    // failed half-way must fail again, not hand out a half-zero block.
+    std::unique_ptr<uint8_t[]> block = std::make_unique<uint8_t[]>(mDataSize);
     const int64_t position = mStream->GetPosition();
     mStream->Seek(mDataOffset, SeekOrigin::Begin);
-    const size_t read = mStream->Read(mOnmemoryPCMBuffer.get(), mDataSize);
-    if (read < mDataSize) {
-        ZV_THROW(InvalidOperationException(ShortDataMessage));
-    }
+    const size_t read = mStream->Read(block.get(), mDataSize);
     // The source stays: a streaming player of the same cached file still
     // reads from it.
     mStream->Seek(position, SeekOrigin::Begin);
+    if (read < mDataSize) {
+        ZV_THROW(InvalidOperationException(ShortDataMessage));
+    }
+    mOnmemoryPCMBuffer = std::move(block);
 }
 
 void WaveDecoder::Read(uint32_t position, void* buffer, uint32_t bufferSize, uint32_t* outReadSize,

@@ -162,9 +162,11 @@ void SpriteRendererImpl::CreateDeviceObjects(Driver::IGraphicsDevice* device)
                                                     nullptr, DeviceResourceUsage::Dynamic),
                          false);
     // The index buffer never changes: sprite k of the sorted order is drawn
-    // from vertices 4k to 4k + 3.
+    // from vertices 4k to 4k + 3. Both triangles run left-top, left-bottom,
+    // right-top (and on to right-bottom): counter-clockwise as the sprite is
+    // seen, which the default culling keeps.
     const size_t indexCount = static_cast<size_t>(mMaxSpriteCount) * IndicesPerSprite;
-    const uint32_t pattern[IndicesPerSprite] = {0, 1, 2, 2, 1, 3};
+    const uint32_t pattern[IndicesPerSprite] = {0, 2, 1, 1, 2, 3};
     if (mMaxSpriteCount <= MaxSpriteCountFor16BitIndices) {
         std::vector<uint16_t> indices(indexCount);
         for (size_t i = 0; i < indexCount; ++i) {

@@ -208,12 +208,21 @@ TEST(WaveDecoderTest, AStreamThatReadsShortOfItsLengthFailsTheFill)
         NewObject<audiotest::FaultyStream>(bytes, 80, audiotest::FaultyStream::Fault::Short);
     RefPtr<WaveDecoder> decoder = NewObject<WaveDecoder>();
     decoder->Create(stream.Get());
-    try {
-        decoder->FillOnmemoryBuffer();
-        ADD_FAILURE() << "filled";
-    } catch (const InvalidOperationException& e) {
-        EXPECT_NE(std::strstr(e.GetMessage(), "read file size is incorrect."), nullptr);
+    // A second fill fails again rather than handing out what the first left.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            decoder->FillOnmemoryBuffer();
+            ADD_FAILURE() << "filled, attempt " << attempt;
+        } catch (const InvalidOperationException& e) {
+            EXPECT_NE(std::strstr(e.GetMessage(), "read file size is incorrect."), nullptr);
+        }
+        EXPECT_EQ(decoder->GetOnmemoryPCMBuffer(), nullptr) << attempt;
     }
+    // Once the medium reads whole again, the fill takes every byte.
+    stream->SetFaultFrom(static_cast<int64_t>(bytes.size()));
+    decoder->FillOnmemoryBuffer();
+    ASSERT_NE(decoder->GetOnmemoryPCMBuffer(), nullptr);
+    EXPECT_EQ(decoder->GetOnmemoryPCMBuffer()[99], 99);
 }
 
 TEST(WaveDecoderTest, OddChunksAreFollowedByTheirPadByteOrByTheNextHeader)

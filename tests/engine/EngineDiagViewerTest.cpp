@@ -13,6 +13,7 @@
 #include "Graphics/GraphicsContext.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/RenderTarget.h"
+#include "Graphics/Renderer.h"
 #include "Graphics/SwapChain.h"
 #include "Graphics/Text/BitmapFont.h"
 #include "Graphics/Text/FontManager.h"
@@ -165,17 +166,18 @@ protected:
     {
         zv::GraphicsManager* graphics = mEngine->GetGraphicsManager();
         zv::GraphicsContext* context = graphics->GetGraphicsContext();
+        // Within the renderer's bracket, as the frame draws the panel.
+        zv::Details::Renderer* renderer = graphics->GetRenderer();
+        renderer->Begin();
         context->SetRenderTarget(0, mTarget.Get());
         context->SetDepthTestEnabled(false);
-        // The devices cull opposite windings under the default state (a
-        // y-down view mirrors them): the panel is drawn unculled.
-        context->SetCulling(zv::CullingMode::None);
         context->Clear(zv::ClearFlags::Color, zv::ColorF(0, 0, 0, 1));
         context->Set2DRenderingMode(-1.0f, 1.0f);
         // As a UI element would leave it.
         context->SetTransform(zv::Matrix::Translation(30, 40, 0));
         mEngine->GetDiagViewer()->Render(context);
         graphics->SwitchActiveContext(nullptr);
+        renderer->End();
         zv::Bitmap* bitmap = mTarget->Lock();
         const uint8_t* data = bitmap->GetBitmapBuffer().GetData();
         std::vector<int> levels;

@@ -10,6 +10,7 @@
 #include "Graphics/GraphicsContext.h"
 #include "Graphics/GraphicsManager.h"
 #include "Graphics/RenderTarget.h"
+#include "Graphics/Renderer.h"
 #include "Graphics/RenderingThread.h"
 #include "Graphics/SwapChain.h"
 #include "Graphics/Texture2D.h"
@@ -74,16 +75,18 @@ protected:
     {
         zv::GraphicsManager* graphics = mEngine->GetGraphicsManager();
         zv::GraphicsContext* context = graphics->GetGraphicsContext();
+        // Drawn within the renderer's bracket, as a frame draws: Direct3D 9
+        // takes the renderer's states when it begins.
+        zv::Details::Renderer* renderer = graphics->GetRenderer();
+        renderer->Begin();
         context->SetRenderTarget(0, mTarget.Get());
         context->SetDepthTestEnabled(false);
-        // The devices cull opposite windings under the default state (a
-        // y-down view mirrors them): the shapes are drawn unculled.
-        context->SetCulling(zv::CullingMode::None);
         context->Clear(zv::ClearFlags::Color, ColorF(0, 0, 0, 1));
         context->Set2DRenderingMode(-1.0f, 1.0f);
         draw(context);
         context->Flush();
         graphics->SwitchActiveContext(nullptr);
+        renderer->End();
         zv::Bitmap* bitmap = mTarget->Lock();
         std::vector<uint32_t> pixels;
         const uint8_t* data = bitmap->GetBitmapBuffer().GetData();

@@ -38,19 +38,13 @@ struct Rgba
 };
 
 
-zv::RenderState NoCulling()
-{
-    zv::RenderState state;
-    state.Culling = zv::CullingMode::None;
-    return state;
-}
-
 class SpriteReadBackTest : public ::testing::TestWithParam<enginetest::DeviceCase>
 {
 protected:
     void ATexturedSpriteIsPixelExact();
     void HalfTransparentWhiteOverBlackIsHalfGrey();
     void AnUntexturedSpriteShowsItsCornerColours();
+    void A3DSpriteShowsFromTheSideItFaces();
 
     void SetUp() override
     {
@@ -65,9 +59,14 @@ protected:
         ASSERT_NE(mGraphics, nullptr);
         mTarget = zv::RenderTarget::Create(zv::Size(Side, Side));
         mSprites = zv::SpriteRenderer::Create(mGraphics, 16);
+        Set2DView();
+        mSprites->SetViewPixelSize(zv::Size(Side, Side));
+    }
+
+    void Set2DView()
+    {
         mSprites->SetViewProjMatrix(zv::Matrix::Identity,
                                     zv::Matrix::Ortho2DLH(float(Side), float(Side), -1.0f, 1.0f));
-        mSprites->SetViewPixelSize(zv::Size(Side, Side));
     }
 
     void TearDown() override
@@ -139,9 +138,8 @@ protected:
     zv::GraphicsManager* mGraphics = nullptr;
     zv::RefPtr<zv::RenderTarget> mTarget;
     zv::RefPtr<zv::SpriteRenderer> mSprites;
-    // OpenGL culls clockwise triangles under the default state, and
-    // sprites on a y-down view are clockwise.
-    zv::RenderState mState = NoCulling();
+    // The sprite renderer's default state, culling included.
+    zv::RenderState mState;
     std::vector<uint8_t> mBytes;
     bool mBgr = false;
     bool mUpFlow = false;
@@ -149,7 +147,7 @@ protected:
 
 void SpriteReadBackTest::ATexturedSpriteIsPixelExact()
 {
-    mState = NoCulling();
+    mState = zv::RenderState();
     // 8 x 8 texels of distinct colours, drawn one texel per pixel.
     zv::RefPtr<zv::Texture2D> texture = zv::Texture2D::Create(8, 8);
     {
@@ -177,7 +175,7 @@ void SpriteReadBackTest::ATexturedSpriteIsPixelExact()
 
 void SpriteReadBackTest::HalfTransparentWhiteOverBlackIsHalfGrey()
 {
-    mState = NoCulling();
+    mState = zv::RenderState();
     mState.AlphaBlendEnabled = true;
     mState.SourceBlend = zv::BlendFactor::SourceAlpha;
     mState.DestinationBlend = zv::BlendFactor::InverseSourceAlpha;
@@ -191,7 +189,7 @@ void SpriteReadBackTest::HalfTransparentWhiteOverBlackIsHalfGrey()
 
 void SpriteReadBackTest::AnUntexturedSpriteShowsItsCornerColours()
 {
-    mState = NoCulling();
+    mState = zv::RenderState();
     const zv::ColorF corners[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
     Render([&] {
         mSprites->DrawRequest2D(zv::Vector3(8, 8, 0), zv::Vector3(), zv::Vector2(32, 32), nullptr, zv::RectF(),
@@ -206,12 +204,35 @@ void SpriteReadBackTest::AnUntexturedSpriteShowsItsCornerColours()
     ExpectNear(40, 40, {0, 0, 0, 255}, 0);
 }
 
+void SpriteReadBackTest::A3DSpriteShowsFromTheSideItFaces()
+{
+    mState = zv::RenderState();
+    // The 3D scene's camera: 20 units in front of the origin, looking at it
+    // from the negative z side.
+    mSprites->SetViewProjMatrix(
+        zv::Matrix::LookAtLH(zv::Vector3(0, 0, -20), zv::Vector3(0, 0, 0), zv::Vector3(0, 1, 0)),
+        zv::Matrix::PerspectiveFovLH(0.785398f, 1.0f, 0.3f, 1000.0f));
+    Render([&] {
+        // Left: the plane seen from the negative side; right: from the
+        // positive one, so its back faces the camera.
+        mSprites->DrawRequest3D(zv::Vector3(-4, 0, 0), zv::Vector3(), zv::Vector2(4, 4), nullptr, zv::RectF(),
+                                zv::ColorF(1, 1, 1, 1), zv::SpriteCoord::PlaneZInverse);
+        mSprites->DrawRequest3D(zv::Vector3(4, 0, 0), zv::Vector3(), zv::Vector2(4, 4), nullptr, zv::RectF(),
+                                zv::ColorF(1, 1, 1, 1), zv::SpriteCoord::PlaneZ);
+    });
+    Set2DView();
+    ExpectNear(Side / 2 - 13, Side / 2, {255, 255, 255, 255}, 0);
+    ExpectNear(Side / 2 + 13, Side / 2, {0, 0, 0, 255}, 0);
+    ExpectNear(Side / 2, Side / 2, {0, 0, 0, 255}, 0);
+}
+
 // One engine per device and mode: under Wine each window costs seconds.
 TEST_P(SpriteReadBackTest, EachSpriteLandsOnItsPixels)
 {
     ATexturedSpriteIsPixelExact();
     HalfTransparentWhiteOverBlackIsHalfGrey();
     AnUntexturedSpriteShowsItsCornerColours();
+    A3DSpriteShowsFromTheSideItFaces();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SpriteReadBackTest, ::testing::ValuesIn(enginetest::AllDevices()),

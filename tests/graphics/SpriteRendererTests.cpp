@@ -489,7 +489,8 @@ TEST_P(SpriteRendererTest, IndicesAre32BitAboveTheCapacityThat16BitsAddress)
             ASSERT_EQ(bytes, (last + 1) * 2);
             EXPECT_EQ(static_cast<const uint16_t*>(data)[last], 65535);
         }
-        const uint32_t firstSix[6] = {0, 1, 2, 2, 1, 3};
+        // Wound so that the default culling keeps them.
+        const uint32_t firstSix[6] = {0, 2, 1, 1, 2, 3};
         for (int i = 0; i < 6; ++i) {
             const uint32_t index = capacity > SpriteRendererImpl::MaxSpriteCountFor16BitIndices
                                        ? static_cast<const uint32_t*>(data)[6 + i]

@@ -8,7 +8,6 @@
 #include "Graphics/Bitmap.h"
 #include "Graphics/ColorF.h"
 #include "Graphics/GraphicsManager.h"
-#include "Graphics/RenderState.h"
 #include "Graphics/RenderTarget.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/RenderingContext.h"
@@ -58,7 +57,7 @@ std::vector<int> Draw(zv::GraphicsAPI api)
     zv::RenderingContext* context = graphics->GetRenderingContext();
     context->SetRenderTarget(0, target.Get());
     context->SetDepthBuffer(nullptr);
-    context->SetCulling(zv::CullingMode::None);
+    // Lines and sprite under the default states, culling included.
     context->Clear(zv::ClearFlags::Color, zv::ColorF(0, 0, 0, 1));
     context->SetViewProjection(zv::Matrix::Identity, projection);
     const zv::ColorF white(1, 1, 1, 1);
@@ -69,9 +68,6 @@ std::vector<int> Draw(zv::GraphicsAPI api)
     zv::RefPtr<zv::SpriteRenderer> sprites = zv::SpriteRenderer::Create(graphics, 4);
     sprites->SetViewProjMatrix(zv::Matrix::Identity, projection);
     sprites->SetViewPixelSize(zv::Size(Side, Side));
-    zv::RenderState state;
-    state.Culling = zv::CullingMode::None;
-    sprites->SetRenderState(state);
     sprites->DrawRequest2D(zv::Vector3(16, 8, 0), zv::Vector3(), zv::Vector2(8, 8), texture.Get(),
                            zv::RectF(0, 0, 8, 8), nullptr);
     sprites->Flush();

@@ -78,11 +78,11 @@ protected:
     }
 
     // Each case starts on a black target with the view of one unit per
-    // pixel and no texture.
+    // pixel, no texture and the default states.
     void Reset()
     {
         Context()->SetRenderTarget(0, mTarget.Get());
-        Context()->SetCulling(zv::CullingMode::None);
+        Context()->ResetStates();
         Context()->SetViewProjection(zv::Matrix::Identity, zv::Matrix::Ortho2DLH(Side, Side, 0.0f, 1.0f));
         Context()->GetPrimitiveRenderer()->SetTexture(nullptr);
         Context()->Clear(zv::ClearFlags::All, ColorF(0.0f, 0.0f, 0.0f, 1.0f));
@@ -108,13 +108,15 @@ protected:
         return target;
     }
 
-    void Square(float left, float top, float right, float bottom, const ColorF& colour, bool clockwise = true)
+    // Corners from the left-top one down the left side (counter-clockwise
+    // on the screen, as the scene's sprites give them) or along the top.
+    void Square(float left, float top, float right, float bottom, const ColorF& colour, bool counterClockwise = true)
     {
         const Vector3 corners[4] = {Vector3(left, top, 0), Vector3(left, bottom, 0), Vector3(right, bottom, 0),
                                     Vector3(right, top, 0)};
         const Vector2 uvs[4] = {Vector2(0, 0), Vector2(0, 1), Vector2(1, 1), Vector2(1, 0)};
         const int order[2][4] = {{0, 1, 2, 3}, {0, 3, 2, 1}};
-        const int* o = order[clockwise ? 0 : 1];
+        const int* o = order[counterClockwise ? 0 : 1];
         Context()->DrawSquare(corners[o[0]], uvs[o[0]], colour, corners[o[1]], uvs[o[1]], colour, corners[o[2]],
                               uvs[o[2]], colour, corners[o[3]], uvs[o[3]], colour);
     }
@@ -186,12 +188,14 @@ protected:
 void GLPrimitiveRendererTest::SquareInEitherCornerOrderCoversExactlyItsPixels()
 {
     Reset();
-    for (bool clockwise : {true, false}) {
+    // Both windings: nothing is culled.
+    Context()->SetCulling(zv::CullingMode::None);
+    for (bool counterClockwise : {true, false}) {
         Context()->Clear(zv::ClearFlags::All, ColorF(0.0f, 0.0f, 0.0f, 1.0f));
-        Square(8.0f, 12.0f, 24.0f, 40.0f, ColorF(1.0f, 0.0f, 0.0f, 1.0f), clockwise);
+        Square(8.0f, 12.0f, 24.0f, 40.0f, ColorF(1.0f, 0.0f, 0.0f, 1.0f), counterClockwise);
         ReadBack(mTarget.Get());
         EXPECT_EQ(Mismatches(8, 12, 24, 40, Rgba{255, 0, 0, 255}, Rgba{0, 0, 0, 255}), "")
-            << (clockwise ? "one way round" : "the other way round");
+            << (counterClockwise ? "one way round" : "the other way round");
     }
 }
 

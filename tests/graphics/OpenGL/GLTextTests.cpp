@@ -93,7 +93,6 @@ protected:
         context->SetRenderTarget(0, target.Get());
         context->SetDepthBuffer(nullptr);
         context->SetDepthTestEnabled(false);
-        context->SetCulling(zv::CullingMode::None);
         context->SetAlphaTestEnabled(false);
         context->SetBlendMode(zv::BlendMode::Alpha);
         context->Clear(zv::ClearFlags::Color, zv::ColorF(0, 0, 0, 1));
