@@ -1,5 +1,6 @@
 #include "ArchiveWriter.h"
 #include "UserWindow.h"
+#include "WaveFixtures.h"
 #include "ZarvecC.h"
 #include "ZVManager.h"
 
@@ -51,37 +52,11 @@ unsigned ReadEnvironment(const char* name, unsigned fallback)
     return text != nullptr && *text != '\0' ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : fallback;
 }
 
-void Put16(std::vector<uint8_t>& bytes, uint16_t value)
-{
-    bytes.push_back(static_cast<uint8_t>(value));
-    bytes.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& bytes, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) {
-        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-}
-
-// A mono 16-bit WAVE of 8 kHz.
+// A mono 16-bit WAVE of the given number of frames at 8 kHz.
 std::vector<uint8_t> Wave(uint32_t frames)
 {
-    std::vector<uint8_t> bytes;
-    const char* riff = "RIFF\0\0\0\0WAVEfmt ";
-    bytes.insert(bytes.end(), riff, riff + 16);
-    Put32(bytes, 16);
-    Put16(bytes, 1);
-    Put16(bytes, 1);
-    Put32(bytes, 8000);
-    Put32(bytes, 16000);
-    Put16(bytes, 2);
-    Put16(bytes, 16);
-    const char* data = "data";
-    bytes.insert(bytes.end(), data, data + 4);
-    Put32(bytes, frames * 2);
-    bytes.resize(bytes.size() + frames * 2, 0x10);
-    return bytes;
+    audiotest::WaveSpec spec;
+    return audiotest::ToneWave(spec, 440.0, frames / 8000.0);
 }
 
 // An out-value filled with the sentinel before the call.

@@ -2,9 +2,9 @@
 
 #include "Audio/AudioUtils.h"
 #include "Base/Exception.h"
+#include "NativeWaveFormat.h"
 #include "PlatformAudioVoiceEngine.h"
 
-#include <cstring>
 
 namespace zv::detail {
 
@@ -105,10 +105,7 @@ bool FAudioVoiceEngine::GetDeviceDetails(AudioDeviceDetails* details)
     details->displayName = Narrow(native.DisplayName, 256);
     details->role = static_cast<int>(native.Role);
     details->channelMask = native.OutputFormat.dwChannelMask;
-    const FAudioWaveFormatEx& format = native.OutputFormat.Format;
-    details->outputFormat = WaveFormatEx{format.wFormatTag,     format.nChannels,   format.nSamplesPerSec,
-                                         format.nAvgBytesPerSec, format.nBlockAlign, format.wBitsPerSample,
-                                         format.cbSize};
+    details->outputFormat = FromNativeWaveFormat(native.OutputFormat.Format);
     return true;
 }
 
@@ -120,18 +117,7 @@ std::unique_ptr<IAudioSourceVoice> FAudioVoiceEngine::CreateSourceVoice(const Wa
     AudioUtils::CheckVoiceFormat(format, "the source voice");
     WaveFormatExtensible whole;
     AudioUtils::CopyWaveFormat(format, &whole);
-    FAudioWaveFormatExtensible native{};
-    native.Format.wFormatTag = whole.Format.wFormatTag;
-    native.Format.nChannels = whole.Format.nChannels;
-    native.Format.nSamplesPerSec = whole.Format.nSamplesPerSec;
-    native.Format.nAvgBytesPerSec = whole.Format.nAvgBytesPerSec;
-    native.Format.nBlockAlign = whole.Format.nBlockAlign;
-    native.Format.wBitsPerSample = whole.Format.wBitsPerSample;
-    native.Format.cbSize = whole.Format.cbSize;
-    native.Samples.wValidBitsPerSample = whole.wValidBitsPerSample;
-    native.dwChannelMask = whole.dwChannelMask;
-    static_assert(sizeof(native.SubFormat) == sizeof(whole.SubFormat), "the sub-format is a GUID");
-    std::memcpy(&native.SubFormat, whole.SubFormat, sizeof(whole.SubFormat));
+    FAudioWaveFormatExtensible native = ToNativeWaveFormat<FAudioWaveFormatExtensible>(whole);
     FAudioSourceVoice* voice = nullptr;
     Check(FAudio_CreateSourceVoice(mAudio, &voice, &native.Format, 0, maxFrequencyRatio, nullptr, nullptr, nullptr));
     return std::make_unique<FAudioSourceVoiceAdapter>(voice, mMaster);

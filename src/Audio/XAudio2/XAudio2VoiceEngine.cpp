@@ -2,11 +2,11 @@
 
 #include "Audio/AudioUtils.h"
 #include "Base/Exception.h"
+#include "NativeWaveFormat.h"
 #include "PlatformAudioVoiceEngine.h"
 
 #include <objbase.h>
 
-#include <cstring>
 
 namespace zv::detail {
 
@@ -129,10 +129,7 @@ bool XAudio2VoiceEngine::GetDeviceDetails(AudioDeviceDetails* details)
     details->displayName = Narrow(native.DisplayName, 256);
     details->role = static_cast<int>(native.Role);
     details->channelMask = native.OutputFormat.dwChannelMask;
-    const WAVEFORMATEX& format = native.OutputFormat.Format;
-    details->outputFormat = WaveFormatEx{format.wFormatTag,     format.nChannels,   format.nSamplesPerSec,
-                                         format.nAvgBytesPerSec, format.nBlockAlign, format.wBitsPerSample,
-                                         format.cbSize};
+    details->outputFormat = FromNativeWaveFormat(native.OutputFormat.Format);
     return true;
 }
 
@@ -144,18 +141,7 @@ std::unique_ptr<IAudioSourceVoice> XAudio2VoiceEngine::CreateSourceVoice(const W
     AudioUtils::CheckVoiceFormat(format, "the source voice");
     WaveFormatExtensible whole;
     AudioUtils::CopyWaveFormat(format, &whole);
-    WAVEFORMATEXTENSIBLE native{};
-    native.Format.wFormatTag = whole.Format.wFormatTag;
-    native.Format.nChannels = whole.Format.nChannels;
-    native.Format.nSamplesPerSec = whole.Format.nSamplesPerSec;
-    native.Format.nAvgBytesPerSec = whole.Format.nAvgBytesPerSec;
-    native.Format.nBlockAlign = whole.Format.nBlockAlign;
-    native.Format.wBitsPerSample = whole.Format.wBitsPerSample;
-    native.Format.cbSize = whole.Format.cbSize;
-    native.Samples.wValidBitsPerSample = whole.wValidBitsPerSample;
-    native.dwChannelMask = whole.dwChannelMask;
-    static_assert(sizeof(native.SubFormat) == sizeof(whole.SubFormat), "the sub-format is a GUID");
-    std::memcpy(&native.SubFormat, whole.SubFormat, sizeof(whole.SubFormat));
+    WAVEFORMATEXTENSIBLE native = ToNativeWaveFormat<WAVEFORMATEXTENSIBLE>(whole);
     IXAudio2SourceVoice* voice = nullptr;
     Check(mEngine->CreateSourceVoice(&voice, &native.Format, 0, maxFrequencyRatio, nullptr, nullptr, nullptr));
     return std::make_unique<XAudio2SourceVoiceAdapter>(reinterpret_cast<IXAudio27SourceVoice*>(voice), mMaster);
