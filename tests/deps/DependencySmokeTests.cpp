@@ -281,7 +281,7 @@ __attribute__((noinline)) int CaptureBoth(void** fast, void** plain, int (*captu
 
 TEST(Dependencies, LibunwindCapturesTheCallersFrames)
 {
-    void* module = dlopen("libunwind.so.8", RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(ZV_LIBUNWIND_SONAME, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(nullptr, module) << dlerror();
     auto capture = reinterpret_cast<int (*)(void**, int)>(dlsym(module, "unw_backtrace"));
     ASSERT_NE(nullptr, capture);

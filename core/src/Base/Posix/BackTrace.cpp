@@ -148,7 +148,7 @@ CaptureFunction LoadFastCapture()
     // over those libunwind makes on its first capture in a thread.
     return nullptr;
 #else
-    void* module = dlopen("libunwind.so.8", RTLD_NOW | RTLD_LOCAL);
+    void* module = dlopen(ZV_LIBUNWIND_SONAME, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         return nullptr;
     }
