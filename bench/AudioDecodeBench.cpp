@@ -4,6 +4,7 @@
 // and libmpg123's feed decoder. On Linux the MP3 path is libmpg123, so that
 // ratio is the decoder's own overhead. The Ogg file is encoded here with
 // libvorbisenc, the MP3 one with the host's lame.
+#include "OggFixtures.h"
 #include "RatioReporter.h"
 
 #include "Audio/Mp3Decoder.h"
@@ -13,7 +14,6 @@
 
 #include <mpg123.h>
 #define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
@@ -38,70 +38,11 @@ float Tone(uint32_t i, int channel)
 
 Bytes EncodeOgg()
 {
-    Bytes out;
-    auto append = [&](const ogg_page& page) {
-        out.insert(out.end(), page.header, page.header + page.header_len);
-        out.insert(out.end(), page.body, page.body + page.body_len);
-    };
-    vorbis_info info;
-    vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, Channels, Rate, 0.4f);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_block block;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-    ogg_packet packets[3];
-    vorbis_analysis_headerout(&dsp, &comment, &packets[0], &packets[1], &packets[2]);
-    for (ogg_packet& packet : packets) {
-        ogg_stream_packetin(&stream, &packet);
-    }
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0) {
-        append(page);
-    }
-    const uint32_t total = Rate * Seconds;
-    for (uint32_t done = 0;;) {
-        const uint32_t count = total - done < 4096 ? total - done : 4096;
-        if (count == 0) {
-            vorbis_analysis_wrote(&dsp, 0);
-        } else {
-            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(count));
-            for (uint32_t i = 0; i < count; ++i) {
-                for (int c = 0; c < Channels; ++c) {
-                    buffer[c][i] = Tone(done + i, c);
-                }
-            }
-            vorbis_analysis_wrote(&dsp, static_cast<int>(count));
-        }
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
-                ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0) {
-                    append(page);
-                }
-            }
-        }
-        if (count == 0) {
-            break;
-        }
-        done += count;
-    }
-    while (ogg_stream_flush(&stream, &page) != 0) {
-        append(page);
-    }
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
+    audiotest::OggTone tone;
+    tone.channels = Channels;
+    tone.rate = Rate;
+    tone.samples = Rate * Seconds;
+    return audiotest::EncodeOgg(tone);
 }
 
 // Empty when lame is not installed.

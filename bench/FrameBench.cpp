@@ -1,14 +1,22 @@
-// The cost of an engine frame over the bare minimum a game needs from the
-// window system: 1000 engine frames at 640 x 480 (window events, input,
-// clear, the main viewport, present) in each rendering mode, against a plain
-// SDL2 + OpenGL loop that drains the events, clears and swaps. Neither side
-// paces: the engine's frame clock never sleeps and swap intervals are 0.
-// A threaded engine frame waits for the rendering thread to finish the last
-// one, so each timed frame draws.
-// Printed as engine time / bare time (lower is better) and as the extra time
-// per frame in shares of a 16.7 ms frame. Run under tools/with-xvfb.
+// The cost of an empty frame over what a game needs from the window
+// system, at 640 x 480, in real milliseconds per presented frame:
+// - the engine through its C interface, as an application runs it:
+//   ZVEngine_Initialize with the defaults (threaded rendering, the scene
+//   graphs, the user interface, the diagnostics), then ZVEngine_UpdateFrame
+//   until the next frame reached the window;
+// - the engine's own frame with the graphics manager alone (window events,
+//   input, clear, the main viewport, present) in each rendering mode;
+// - SFML's: an sf::RenderWindow that drains its events, clears and
+//   displays;
+// - a bare SDL2 + OpenGL loop that drains the events, clears and swaps.
+// Nobody paces: the engine's frame clock never sleeps, swap intervals are
+// 0. Every side clears to white, the engine's default background, and the
+// exported engine's window is compared with SFML's before timing.
+// Printed as engine time / other time (lower is better) and as the extra
+// time per frame in shares of a 16.7 ms frame. Run under tools/with-xvfb.
 
 #include "Base/RefPtr.h"
+#include "CApiFrames.h"
 #include "Engine/EngineManager.h"
 #include "Engine/EngineSettings.h"
 #include "Game/IFrameClock.h"
@@ -18,10 +26,15 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <SFML/Graphics.hpp>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,6 +42,7 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kFrames = 1000;
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+constexpr double kBareGoal = 2.0;
 
 // Real time, but pacing never sleeps.
 class UnpacedClock : public zv::IFrameClock
@@ -71,9 +85,93 @@ void EngineFrames(benchmark::State& state, zv::GraphicsRenderingType renderingTy
     }
 }
 
+// The exported engine: one per process, started at the first run.
+struct CApiEngine
+{
+    CApiEngine()
+    {
+        ZVConfig_SetEngineLogEnabled(ZV_FALSE);
+        if (ZVEngine_Initialize() != ZV_OK) {
+            const char* message = "";
+            ZVError_GetLastErrorMessage(&message);
+            std::fprintf(stderr, "FrameBench: the engine did not start: %s\n", message);
+            std::exit(1);
+        }
+        Frames(10);
+    }
+    ~CApiEngine() { ZVEngine_Terminate(); }
+
+    void Frames(int count)
+    {
+        capiframes::SetUnpaced(true);
+        for (int i = 0; i < count; ++i) {
+            capiframes::PresentOneFrame();
+        }
+        capiframes::SetUnpaced(false);
+    }
+};
+
+std::unique_ptr<CApiEngine> gCApi;
+
+CApiEngine& CApi()
+{
+    if (!gCApi) {
+        gCApi = std::make_unique<CApiEngine>();
+    }
+    return *gCApi;
+}
+
+void CApiFrames(benchmark::State& state)
+{
+    CApiEngine& engine = CApi();
+    capiframes::SetUnpaced(true);
+    for (auto _ : state) {
+        capiframes::PresentOneFrame();
+    }
+    capiframes::SetUnpaced(false);
+    (void)engine;
+}
+
+struct SfmlWindow
+{
+    SfmlWindow() : window(sf::VideoMode(kWidth, kHeight), "Frame bench SFML")
+    {
+        // Beside the engine's window, which the screen check reads.
+        window.setPosition(sf::Vector2i(0, 0));
+        window.setVerticalSyncEnabled(false);
+        window.setFramerateLimit(0);
+    }
+    void Frame()
+    {
+        sf::Event event;
+        while (window.pollEvent(event)) {
+        }
+        window.setActive(true);
+        window.clear(sf::Color::White);
+        window.display();
+    }
+    sf::RenderWindow window;
+};
+
+std::unique_ptr<SfmlWindow> gSfml;
+
+void SfmlFrames(benchmark::State& state)
+{
+    if (!gSfml) {
+        gSfml = std::make_unique<SfmlWindow>();
+    }
+    for (int i = 0; i < 10; ++i) {
+        gSfml->Frame();
+    }
+    for (auto _ : state) {
+        gSfml->Frame();
+    }
+}
+
 void BareFrames(benchmark::State& state)
 {
-    SDL_Init(SDL_INIT_VIDEO);
+    // The subsystem is counted, so the exported engine's SDL stays up.
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_Window* window = SDL_CreateWindow("Frame bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
                                           kHeight, SDL_WINDOW_OPENGL);
     SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
@@ -82,7 +180,7 @@ void BareFrames(benchmark::State& state)
         if (window != nullptr) {
             SDL_DestroyWindow(window);
         }
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
     SDL_GL_SetSwapInterval(0);
@@ -90,7 +188,7 @@ void BareFrames(benchmark::State& state)
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
     };
@@ -100,21 +198,67 @@ void BareFrames(benchmark::State& state)
     for (auto _ : state) {
         frame();
     }
+    SDL_GL_MakeCurrent(window, nullptr);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    SDL_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-BENCHMARK_CAPTURE(EngineFrames, Immediate, zv::GraphicsRenderingType::Immediate)
-    ->Iterations(kFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(EngineFrames, Threaded, zv::GraphicsRenderingType::Threaded)
-    ->Iterations(kFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareFrames)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+// What the exported engine's window shows, through the X server (at the end
+// of the file: X11's headers); empty when it cannot be read.
+std::vector<uint8_t> GrabEngineWindow();
 
-void PrintExtra(const RatioReporter& reporter, const char* label, const std::string& engine)
+// Both empty frames show the background alone.
+bool CheckPictures()
+{
+    CApi().Frames(3);
+    const std::vector<uint8_t> engine = GrabEngineWindow();
+    if (!gSfml) {
+        gSfml = std::make_unique<SfmlWindow>();
+    }
+    gSfml->window.clear(sf::Color::White);
+    sf::Texture copy;
+    copy.create(kWidth, kHeight);
+    copy.update(gSfml->window);
+    gSfml->window.display();
+    const sf::Image image = copy.copyToImage();
+    if (engine.size() != size_t(kWidth) * kHeight * 3) {
+        std::printf("  picture of the empty frame: the screen cannot be read\n");
+        return false;
+    }
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* own = &engine[(size_t(y) * kWidth + size_t(x)) * 3];
+            const sf::Color peer = image.getPixel(unsigned(x), unsigned(y));
+            if (own[0] != peer.r || own[1] != peer.g || own[2] != peer.b) {
+                ++differing;
+            }
+        }
+    }
+    std::printf("  picture of the empty frame %s (%d of %d pixels differ)\n",
+                differing == 0 ? "as SFML's" : "DIFFERS", differing, kWidth * kHeight);
+    return differing == 0;
+}
+
+BENCHMARK(CApiFrames)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SfmlFrames)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(EngineFrames, Immediate, zv::GraphicsRenderingType::Immediate)
+    ->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(EngineFrames, Threaded, zv::GraphicsRenderingType::Threaded)
+    ->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BareFrames)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr const char* kCApi = "CApiFrames/iterations:1000/real_time";
+constexpr const char* kSfml = "SfmlFrames/iterations:1000/real_time";
+constexpr const char* kBare = "BareFrames/iterations:1000/real_time";
+constexpr const char* kImmediate = "EngineFrames/Immediate/iterations:1000/real_time";
+constexpr const char* kThreaded = "EngineFrames/Threaded/iterations:1000/real_time";
+
+void PrintExtra(const RatioReporter& reporter, const char* label, const char* engine)
 {
     const double engineMs = reporter.Median(engine);
-    const double bareMs = reporter.Median("BareFrames/iterations:1000");
+    const double bareMs = reporter.Median(kBare);
     if (engineMs <= 0.0 || bareMs <= 0.0) {
         std::printf("  %-44s not run\n", label);
         return;
@@ -127,17 +271,79 @@ void PrintExtra(const RatioReporter& reporter, const char* label, const std::str
 
 int main(int argc, char** argv)
 {
+    // Mesa: no waiting for a vertical blank, and a fixed number of
+    // rasterising threads, so that other work on a shared machine slows
+    // every side alike.
+    setenv("vblank_mode", "0", 1);
+    setenv("LP_NUM_THREADS", "4", 0);
+    std::printf("Picture:\n");
+    const bool samePicture = CheckPictures();
     RatioReporter reporter;
     if (!RatioReporter::RunAll(argc, argv, reporter, 5)) {
         return 1;
     }
-    std::printf("\nEngine frame time / bare SDL2 + OpenGL frame time (below 1 is faster):\n");
-    const char* immediate = "EngineFrames/Immediate/iterations:1000";
-    const char* threaded = "EngineFrames/Threaded/iterations:1000";
-    reporter.PrintRatio("immediate", immediate, "BareFrames/iterations:1000", RatioReporter::Kind::Time, 0.0);
-    reporter.PrintRatio("threaded", threaded, "BareFrames/iterations:1000", RatioReporter::Kind::Time, 0.0);
-    std::printf("Extra time of an engine frame (median):\n");
-    PrintExtra(reporter, "immediate", immediate);
-    PrintExtra(reporter, "threaded", threaded);
+    std::printf("\nEmpty frame, engine time / other time (below 1 is faster):\n");
+    reporter.PrintRatio("exported engine vs bare SDL2 + OpenGL", kCApi, kBare, RatioReporter::Kind::Time, kBareGoal);
+    reporter.PrintRatio("exported engine vs SFML", kCApi, kSfml, RatioReporter::Kind::Time, 0.0);
+    reporter.PrintRatio("graphics-only immediate vs bare", kImmediate, kBare, RatioReporter::Kind::Time, 0.0);
+    reporter.PrintRatio("graphics-only threaded vs bare", kThreaded, kBare, RatioReporter::Kind::Time, 0.0);
+    reporter.PrintRatio("SFML vs bare", kSfml, kBare, RatioReporter::Kind::Time, 0.0);
+    std::printf("Extra time of an engine frame over the bare one (median):\n");
+    PrintExtra(reporter, "exported engine", kCApi);
+    PrintExtra(reporter, "graphics-only immediate", kImmediate);
+    PrintExtra(reporter, "graphics-only threaded", kThreaded);
+    gSfml.reset();
+    gCApi.reset();
+    if (!samePicture) {
+        std::printf("The pictures differ: the ratios compare different work.\n");
+        return 1;
+    }
     return 0;
 }
+
+// Last in the file: X11's macros clash with SFML's and the engine's names.
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+std::vector<uint8_t> GrabEngineWindow()
+{
+    std::vector<uint8_t> rgb;
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 64 && window == nullptr; ++id) {
+        SDL_Window* candidate = SDL_GetWindowFromID(id);
+        if (candidate != nullptr && (SDL_GetWindowFlags(candidate) & SDL_WINDOW_SHOWN) != 0) {
+            window = candidate;
+        }
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return rgb;
+    }
+    // A connection of its own: SDL's serves the engine's threads.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return rgb;
+    }
+    XRaiseWindow(display, info.info.x11.window);
+    XSync(display, False);
+    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    if (image != nullptr) {
+        rgb.reserve(size_t(kWidth) * kHeight * 3);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                rgb.push_back(uint8_t(pixel >> 16));
+                rgb.push_back(uint8_t(pixel >> 8));
+                rgb.push_back(uint8_t(pixel));
+            }
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return rgb;
+}
+
+}  // namespace

@@ -56,6 +56,9 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 mTimes[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+                for (const auto& counter : run.counters) {
+                    mCounters[run.run_name.str()][counter.first].push_back(counter.second.value);
+                }
             }
             if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1) {
                 shown.push_back(run);
@@ -76,13 +79,28 @@ public:
     double Median(const std::string& name) const
     {
         const std::vector<double>* times = Times(name);
-        if (times == nullptr) {
+        return times == nullptr ? 0.0 : MedianOf(*times);
+    }
+
+    // A counter's value in every repetition; empty when none was kept.
+    std::vector<double> Counter(const std::string& name, const std::string& counter) const
+    {
+        const auto run = mCounters.find(name);
+        if (run == mCounters.end()) {
+            return {};
+        }
+        const auto values = run->second.find(counter);
+        return values == run->second.end() ? std::vector<double>() : values->second;
+    }
+
+    static double MedianOf(std::vector<double> values)
+    {
+        if (values.empty()) {
             return 0.0;
         }
-        std::vector<double> sorted = *times;
-        std::sort(sorted.begin(), sorted.end());
-        const size_t n = sorted.size();
-        return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+        std::sort(values.begin(), values.end());
+        const size_t n = values.size();
+        return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
     }
 
     // One line: "label  min X  median Y" of own time / reference time (a
@@ -92,14 +110,25 @@ public:
     void PrintRatio(const std::string& label, const std::string& own, const std::string& reference, Kind kind,
                     double goal) const
     {
-        const double ownMin = Min(own);
-        const double refMin = Min(reference);
+        const std::vector<double>* ownTimes = Times(own);
+        const std::vector<double>* refTimes = Times(reference);
+        PrintRatioOf(label, ownTimes != nullptr ? *ownTimes : std::vector<double>(),
+                     refTimes != nullptr ? *refTimes : std::vector<double>(), kind, goal);
+    }
+
+    // The same line for any quantity measured on both sides (memory, for
+    // one): Time when less is better, Speed when more is.
+    static void PrintRatioOf(const std::string& label, const std::vector<double>& own,
+                             const std::vector<double>& reference, Kind kind, double goal)
+    {
+        const double ownMin = own.empty() ? 0.0 : *std::min_element(own.begin(), own.end());
+        const double refMin = reference.empty() ? 0.0 : *std::min_element(reference.begin(), reference.end());
         if (ownMin <= 0.0 || refMin <= 0.0) {
             std::printf("  %-44s not run\n", label.c_str());
             return;
         }
-        const double ownMedian = Median(own);
-        const double refMedian = Median(reference);
+        const double ownMedian = MedianOf(own);
+        const double refMedian = MedianOf(reference);
         const bool time = kind == Kind::Time;
         const double min = time ? ownMin / refMin : refMin / ownMin;
         const double median = time ? ownMedian / refMedian : refMedian / ownMedian;
@@ -119,4 +148,5 @@ private:
     }
 
     std::map<std::string, std::vector<double>> mTimes;
+    std::map<std::string, std::map<std::string, std::vector<double>>> mCounters;
 };

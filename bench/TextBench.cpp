@@ -1,9 +1,10 @@
-// Drawing laid-out text into a bitmap, as the ratio of a plain FreeType
-// loop's time to the engine's (higher is better): DejaVu Sans at 16
-// pixels, 40 lines of 80 printable ASCII characters drawn from
-// std::mt19937 seed 1, opaque fill, no stroke, into a 1024 x 1024 RGBA
-// bitmap. The engine's layout alone (SetText, then the items) is timed
-// beside it. Caches are warmed before timing.
+// Drawing laid-out text into a bitmap, as the ratio of a FreeType loop's
+// time, with FreeType's own glyph caches, to the engine's (higher is
+// better): DejaVu Sans at 16 pixels, 40 lines of 80 printable ASCII
+// characters drawn from std::mt19937 seed 1, opaque fill, no stroke, into
+// a 1024 x 1024 RGBA bitmap. The engine's layout alone (SetText, then the
+// items) is timed beside it. Caches are warmed before timing, and the
+// pictures of both sides after one draw are compared.
 
 #include "Base/RefPtr.h"
 #include "Graphics/Bitmap.h"
@@ -18,8 +19,12 @@
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_CACHE_H
+#include FT_GLYPH_H
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -90,28 +95,62 @@ Engine& GetEngine()
     return engine;
 }
 
-// The peer: FreeType renders each character and its coverage is blended
-// into the bitmap, kerned along the line, one line height per line.
+// The peer: FreeType with its own caches, as the engine keeps its glyphs:
+// characters to glyph indices through an FTC_CMapCache, rendered glyphs
+// through an FTC_ImageCache, each coverage blended into the bitmap, kerned
+// along the line, one line height per line.
 struct Peer
 {
     Peer()
     {
-        if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, kFontPath, 0, &face) != 0 ||
-            FT_Set_Char_Size(face, 0, kFontSize * 64, 72, 72) != 0) {
+        if (FT_Init_FreeType(&library) != 0 ||
+            FTC_Manager_New(library, 0, 0, 0, &RequestFace, this, &manager) != 0 ||
+            FTC_CMapCache_New(manager, &cmaps) != 0 || FTC_ImageCache_New(manager, &images) != 0 ||
+            FTC_Manager_LookupFace(manager, FaceId(), &face) != 0) {
             std::fprintf(stderr, "TextBench: FreeType set-up failed\n");
             std::exit(1);
         }
-        lineHeight = int(face->size->metrics.height >> 6);
-        baseline = int(face->size->metrics.ascender >> 6);
+        FTC_ScalerRec scaler = {};
+        scaler.face_id = FaceId();
+        scaler.width = 0;
+        scaler.height = FT_UInt(kFontSize * 64);
+        scaler.pixel = 0;
+        scaler.x_res = 72;
+        scaler.y_res = 72;
+        FT_Size size = nullptr;
+        if (FTC_Manager_LookupSize(manager, &scaler, &size) != 0) {
+            std::fprintf(stderr, "TextBench: FreeType size failed\n");
+            std::exit(1);
+        }
+        lineHeight = int(size->metrics.height >> 6);
+        // The engine's baseline: the face's line height less its descent.
+        baseline = int((int64_t(face->height) + face->descender) * size->metrics.y_ppem / face->units_per_EM);
+        type.face_id = FaceId();
+        type.width = 0;
+        type.height = FT_UInt(kFontSize);
+        type.flags = FT_LOAD_RENDER;
         pixels.assign(size_t(kSide) * kSide * 4, 0);
     }
     ~Peer()
     {
-        FT_Done_Face(face);
+        FTC_Manager_Done(manager);
         FT_Done_FreeType(library);
+    }
+    FTC_FaceID FaceId() { return static_cast<FTC_FaceID>(this); }
+    static FT_Error RequestFace(FTC_FaceID, FT_Library library, FT_Pointer, FT_Face* face)
+    {
+        return FT_New_Face(library, kFontPath, 0, face);
     }
     void Draw(const std::string& text)
     {
+        // The cached face at the cached size, for the kerning.
+        FTC_ScalerRec scaler = {};
+        scaler.face_id = FaceId();
+        scaler.height = FT_UInt(kFontSize * 64);
+        scaler.x_res = 72;
+        scaler.y_res = 72;
+        FT_Size size = nullptr;
+        FTC_Manager_LookupSize(manager, &scaler, &size);
         int y = 0, pen = 0;
         FT_UInt previous = 0;
         for (char c : text) {
@@ -121,21 +160,45 @@ struct Peer
                 previous = 0;
                 continue;
             }
-            const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(uint8_t(c)));
+            const FT_UInt index = FTC_CMapCache_Lookup(cmaps, FaceId(), -1, FT_UInt32(uint8_t(c)));
             if (previous != 0 && index != 0) {
                 FT_Vector kerning;
-                FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &kerning);
+                FT_Get_Kerning(size->face, previous, index, FT_KERNING_DEFAULT, &kerning);
                 pen += int(kerning.x >> 6);
             }
-            FT_Load_Char(face, FT_ULong(uint8_t(c)), FT_LOAD_RENDER);
-            const FT_GlyphSlot slot = face->glyph;
-            Blend(slot->bitmap, pen + slot->bitmap_left, y + baseline - slot->bitmap_top);
-            pen += int(slot->advance.x >> 6);
+            FT_Glyph glyph = nullptr;
+            if (FTC_ImageCache_Lookup(images, &type, index, &glyph, nullptr) == 0 &&
+                glyph->format == FT_GLYPH_FORMAT_BITMAP) {
+                const auto* bitmap = reinterpret_cast<const FT_BitmapGlyphRec*>(glyph);
+                Blend(bitmap->bitmap, pen + bitmap->left, y + baseline - Bearing(size->face, index));
+                // 16.16 fixed point.
+                pen += int(glyph->advance.x >> 16);
+            }
             previous = index;
         }
     }
+    // The glyph's top over the baseline as the engine lays it out, from the
+    // hinted outline's bearing (which may differ from the bitmap's top by a
+    // row), kept per glyph as the engine keeps its metrics.
+    int Bearing(FT_Face face, FT_UInt index)
+    {
+        if (index >= bearings.size()) {
+            bearings.resize(size_t(index) + 1, kUnknown);
+        }
+        if (bearings[index] == kUnknown) {
+            bearings[index] = FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0
+                                  ? int(face->glyph->metrics.horiBearingY >> 6)
+                                  : 0;
+        }
+        return bearings[index];
+    }
+
+    // The engine's blend of a coverage image in red over the bitmap: a
+    // covered pixel over a transparent one takes the full colour, over an
+    // inked one it mixes by the coverage, with the engine's divisions by 256.
     void Blend(const FT_Bitmap& bitmap, int left, int top)
     {
+        constexpr unsigned red = (255u * 255u) >> 8;
         for (unsigned row = 0; row < bitmap.rows; ++row) {
             const int y = top + int(row);
             if (y < 0 || y >= kSide) {
@@ -143,24 +206,31 @@ struct Peer
             }
             for (unsigned col = 0; col < bitmap.width; ++col) {
                 const int x = left + int(col);
-                const unsigned a = bitmap.buffer[row * unsigned(bitmap.pitch) + col];
-                if (x < 0 || x >= kSide || a == 0) {
+                const unsigned coverage = bitmap.buffer[row * unsigned(bitmap.pitch) + col];
+                if (x < 0 || x >= kSide || coverage == 0) {
                     continue;
                 }
                 uint8_t* p = &pixels[(size_t(y) * kSide + size_t(x)) * 4];
-                const unsigned keep = 255 - a;
-                p[0] = uint8_t((p[0] * keep + 255 * a) / 255);
-                p[1] = uint8_t((p[1] * keep) / 255);
-                p[2] = uint8_t((p[2] * keep) / 255);
-                p[3] = uint8_t(a + (p[3] * keep) / 255);
+                const unsigned alpha = (255u * (p[3] == 0 ? 255u : coverage)) >> 8;
+                const unsigned keep = 255u - alpha;
+                p[0] = uint8_t(((p[0] * keep) >> 8) + ((red * alpha) >> 8));
+                p[1] = uint8_t((p[1] * keep) >> 8);
+                p[2] = uint8_t((p[2] * keep) >> 8);
+                p[3] = uint8_t(std::min(255u, p[3] + alpha));
             }
         }
     }
 
     FT_Library library = nullptr;
+    FTC_Manager manager = nullptr;
+    FTC_CMapCache cmaps = nullptr;
+    FTC_ImageCache images = nullptr;
+    FTC_ImageTypeRec type = {};
     FT_Face face = nullptr;
     int lineHeight = 0;
     int baseline = 0;
+    static constexpr int kUnknown = -100000;
+    std::vector<int> bearings;
     std::vector<uint8_t> pixels;
 };
 
@@ -215,6 +285,22 @@ int main(int argc, char** argv)
     GetEngine().renderer->DrawGlyphRun(GetEngine().target.Get(), GetEngine().run.Get(), zv::Color(255, 0, 0, 255),
                                        zv::Color(255, 0, 0, 255), 0);
     GetPeer().Draw(Text());
+    // Both drew once onto an empty bitmap: the same picture.
+    int differing = 0;
+    {
+        const uint8_t* own = GetEngine().target->GetBitmapBuffer().GetConstData();
+        const std::vector<uint8_t>& peer = GetPeer().pixels;
+        for (size_t i = 0; i < peer.size(); i += 4) {
+            for (size_t c = 0; c < 4; ++c) {
+                if (own[i + c] != peer[i + c]) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    std::printf("picture of the text %s (%d of %d pixels differ)\n", differing == 0 ? "as FreeType's" : "DIFFERS",
+                differing, kSide * kSide);
     std::printf("%d characters in %d laid-out items, run size %d x %d\n", int(Text().size()),
                 GetEngine().run->GetLayoutItems().GetCount(), GetEngine().run->GetRenderSize().width,
                 GetEngine().run->GetRenderSize().height);
@@ -226,7 +312,7 @@ int main(int argc, char** argv)
     if (!RatioReporter::RunAll(argc, argv, reporter)) {
         return 1;
     }
-    reporter.PrintRatio("text drawing vs a FreeType loop", "Draw/zv", "Draw/freetype", RatioReporter::Kind::Speed,
+    reporter.PrintRatio("text drawing vs cached FreeType", "Draw/zv", "Draw/freetype", RatioReporter::Kind::Speed,
                         1.0);
-    return 0;
+    return differing == 0 ? 0 : 1;
 }

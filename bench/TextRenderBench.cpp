@@ -4,8 +4,8 @@
 // (0, 0) after a clear into a 1280 x 720 window over OpenGL, no pacing.
 // Engine, threaded and immediate: GraphicsContext::DrawText, end, present,
 // then glFinish on the context's thread (threaded: the rendering thread
-// idle). Peer: one sf::Text of the same font file and string in an
-// sf::RenderWindow, display, glFinish. 10 frames warm up, 500 are timed.
+// idle). Peers: one sf::Text of the same font file and string in an
+// sf::RenderWindow, and a new such sf::Text each frame; display, glFinish. 10 frames warm up, 500 are timed.
 // Run by hand under tools/with-xvfb.
 
 #include "Base/RefPtr.h"
@@ -144,7 +144,9 @@ void EngineFrames(benchmark::State& state, bool threaded)
     }
 }
 
-void SfmlFrames(benchmark::State& state)
+// rebuilt: a new sf::Text each frame, whose vertices are laid out again as
+// the engine lays out the text it is given each frame.
+void SfmlFrames(benchmark::State& state, bool rebuilt)
 {
     sf::RenderWindow window(sf::VideoMode(kWidth, kHeight), "TextRenderBench SFML");
     window.setVerticalSyncEnabled(false);
@@ -161,7 +163,13 @@ void SfmlFrames(benchmark::State& state)
         while (window.pollEvent(event)) {
         }
         window.clear(sf::Color::Black);
-        window.draw(text);
+        if (rebuilt) {
+            sf::Text fresh(Text(), font, kFontSize);
+            fresh.setPosition(0, 0);
+            window.draw(fresh);
+        } else {
+            window.draw(text);
+        }
         window.display();
         glFinish();
     };
@@ -185,7 +193,11 @@ int main(int argc, char** argv)
         ->Iterations(kTimedFrames)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("Frame/sfml", SfmlFrames)
+    benchmark::RegisterBenchmark("Frame/sfml", SfmlFrames, false)
+        ->Iterations(kTimedFrames)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Frame/sfml_rebuilt", SfmlFrames, true)
         ->Iterations(kTimedFrames)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
@@ -201,8 +213,12 @@ int main(int argc, char** argv)
                         RatioReporter::Kind::Speed, 0.0);
     reporter.PrintRatio("immediate text frame vs SFML", run("Frame/zv_immediate"), run("Frame/sfml"),
                         RatioReporter::Kind::Speed, 0.0);
+    reporter.PrintRatio("threaded vs an sf::Text rebuilt each frame", run("Frame/zv_threaded"),
+                        run("Frame/sfml_rebuilt"), RatioReporter::Kind::Speed, 1.0);
+    reporter.PrintRatio("immediate vs an sf::Text rebuilt each frame", run("Frame/zv_immediate"),
+                        run("Frame/sfml_rebuilt"), RatioReporter::Kind::Speed, 1.0);
     // Characters one 16.7 ms frame holds on each side, from the fastest run.
-    for (const char* name : {"Frame/zv_threaded", "Frame/zv_immediate", "Frame/sfml"}) {
+    for (const char* name : {"Frame/zv_threaded", "Frame/zv_immediate", "Frame/sfml", "Frame/sfml_rebuilt"}) {
         const double milliseconds = reporter.Min(run(name));
         if (milliseconds > 0.0) {
             std::printf("  %-44s %8.0f characters per 16.7 ms frame\n", name, kCharacters * 16.7 / milliseconds);

@@ -101,8 +101,17 @@ void EngineDiagViewer::UpdateFrame()
     if (mMainWindow == nullptr) {
         ZV_THROW(InvalidOperationException("The diagnostics viewer is not initialised."));
     }
-    mMainWindow->SetTitleText(String::Format("{0} - MainFPS:{1}/{2}", mSavedMainWindowTitle, mDiagCore->GetMainFPS(),
-                                             mDiagCore->GetMainFPSCapacity()));
+    const float fps = mDiagCore->GetMainFPS();
+    const float capacity = mDiagCore->GetMainFPSCapacity();
+    // The figures change once a measuring window is complete; the window
+    // system hears of the title only then.
+    if (mTitleShown && fps == mShownFps && capacity == mShownCapacity) {
+        return;
+    }
+    mMainWindow->SetTitleText(String::Format("{0} - MainFPS:{1}/{2}", mSavedMainWindowTitle, fps, capacity));
+    mTitleShown = true;
+    mShownFps = fps;
+    mShownCapacity = capacity;
 }
 
 // The context is shared with the user interface: the panel neither takes

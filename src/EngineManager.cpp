@@ -635,7 +635,12 @@ bool EngineManager::BeginRendering()
     renderer->Begin();
     renderer->SetRenderTarget(0, swapChain->GetBackBuffer());
     renderer->SetDepthBuffer(swapChain->GetBackBufferDepth());
-    renderer->Clear(ClearFlags::All, ColorF(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    // The main viewport draws over every pixel and clears the depth buffer
+    // itself: a clear here would only be overwritten.
+    Viewport* viewport = mGraphicsManager->GetMainViewport();
+    if (viewport == nullptr || !viewport->OverwritesBackBuffer(swapChain->GetBackBuffer(), swapChain->GetBackBufferDepth())) {
+        renderer->Clear(ClearFlags::All, ColorF(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+    }
     mFrameRenderingBegun = true;
     return true;
 }

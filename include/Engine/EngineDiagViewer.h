@@ -51,6 +51,10 @@ private:
     EngineDiagCore* mDiagCore = nullptr;
     PlatformWindow* mMainWindow = nullptr;
     String mSavedMainWindowTitle;
+    // The figures of the title last set.
+    bool mTitleShown = false;
+    float mShownFps = 0.0f;
+    float mShownCapacity = 0.0f;
     RefPtr<Font> mFont;
     RectF mWindowRect;
     bool mIsVisible = false;

@@ -19,6 +19,7 @@ class Vector3;
 namespace detail {
 
 class PrimitiveRendererCore;
+struct SquareData;
 
 // The rendering context's lines, squares and blits on the main thread: in
 // immediate mode it calls its core at once, in threaded mode it records
@@ -49,6 +50,9 @@ public:
     void DrawSquare(const Vector3& position1, const Vector2& uv1, const ColorF& color1, const Vector3& position2,
                     const Vector2& uv2, const ColorF& color2, const Vector3& position3, const Vector2& uv3,
                     const ColorF& color3, const Vector3& position4, const Vector2& uv4, const ColorF& color4);
+    // Squares of the same state in one call: one command, their corners
+    // copied, when rendering is threaded.
+    void DrawSquares(const SquareData* squares, int count);
     // An opaque white square at z = 0 over rect, the whole texture on it.
     void DrawRectangle(const RectF& rect);
     // Copies source over destination through shader, or the internal

@@ -68,6 +68,8 @@ public:
                   int kind, Driver::IShader* shader, Driver::ITexture* texture);
     void DrawLine(const Vector3& from, const ColorF& fromColor, const Vector3& to, const ColorF& toColor);
     void DrawSquare(const SquareData& data);
+    // As count DrawSquare calls.
+    void DrawSquares(const SquareData* squares, int count);
     // Draws at once; render target 0 is the same afterwards.
     void Blt(Driver::ITexture* source, Driver::ITexture* destination, const Matrix& transform,
              Driver::IShader* shader);

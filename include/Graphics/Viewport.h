@@ -13,6 +13,7 @@ namespace zv {
 struct Color;
 class GraphicsManager;
 class RenderTarget;
+class Texture;
 
 // Composes the main window's picture: its layers are drawn into an
 // off-screen target of the back buffer's size, pass through their image
@@ -40,6 +41,12 @@ public:
     void RemoveViewportLayer(ViewportLayer* layer);
     int GetViewportLayerCount() const { return mLayers.GetCount(); }
     void Render();
+    // Whether Render leaves nothing of what the back buffer and the depth
+    // buffer held before it: its layers' opaque copy covers every pixel of
+    // the back buffer, when that is this viewport's, and its clear the depth
+    // buffer, when that is the rendering context's. A frame that renders
+    // the viewport then needs no clear of its own before it.
+    bool OverwritesBackBuffer(RenderTarget* backBuffer, Texture* depthBuffer) const;
 
     RenderTarget* GetPrimaryLayerTarget() const { return mPrimaryLayerTarget.Get(); }
     RenderTarget* GetSecondaryLayerTarget() const { return mSecondaryLayerTarget.Get(); }

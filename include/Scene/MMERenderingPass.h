@@ -2,6 +2,7 @@
 
 #include "Base/RefPtr.h"
 #include "Scene/MME/MMDPass.h"
+#include "Scene/NodeBatch.h"
 #include "Scene/RenderingPass.h"
 
 namespace zv {
@@ -18,6 +19,12 @@ public:
     ~MMERenderingPass() override;
 
     void RenderNode(SceneGraphRenderingContext* context, VisualNode* node) override;
+    // Runs of neighbouring nodes that draw alike (one square each, the same
+    // effect, technique, states and material values, an effect that reads
+    // no per-node value but its world matrix) go out as one draw: the first
+    // node renders and draws the squares of all. Each other node renders on
+    // its own. Node order is kept.
+    void RenderNodes(SceneGraphRenderingContext* context, const Array<VisualNode*>& nodes) override;
     // No technique in the node's effect nor in the default effect: the
     // subset is skipped.
     void RenderSubset(SceneGraphRenderingContext* context, VisualNode* node, int subsetIndex) override;
@@ -28,8 +35,16 @@ protected:
     MMEShader* GetOwnerEffect() const override;
 
 private:
+    // The batch key of a node that may share a draw; false for one that
+    // renders alone.
+    bool MakeBatchKey(VisualNode* node, detail::NodeBatch::Key* key, detail::SquareData* square);
+    // The technique of the subset, as RenderSubset finds it; null for none.
+    MMEShaderTechnique* FindSubsetTechnique(MMEShader* effect, VisualNode* node, int subsetIndex) const;
+    void FlushBatch(SceneGraphRenderingContext* context);
+
     MMDPass mMMDPass;
     RefPtr<MMEShader> mOwnerEffect;
+    detail::NodeBatch mBatch;
 };
 
 }  // namespace zv

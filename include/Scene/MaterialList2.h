@@ -26,6 +26,11 @@ public:
     void UpdateMaterialInstances();
     // An index outside the records is a zv::OutOfRangeException.
     detail::MaterialInstance& GetMaterialInstance(int subsetIndex);
+    const detail::MaterialInstance& GetMaterialInstance(int subsetIndex) const;
+    // A list of copies of these materials, with its records when this list
+    // has them. Only MmdMaterial is copied (the engine makes no other
+    // kind): any other is a zv::NotImplementedException.
+    RefPtr<MaterialList2> Clone() const;
     int GetMaterialInstanceCount() const { return mMaterialInstances.GetCount(); }
 
 private:

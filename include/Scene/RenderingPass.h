@@ -48,6 +48,10 @@ public:
     ~RenderingPass() override;
 
     virtual void RenderNode(SceneGraphRenderingContext* context, VisualNode* node);
+    // The nodes of one render in their order, each visual node through
+    // RenderNode; a pass may draw neighbours together, with the pixels each
+    // would give alone. Every node is drawn when it returns.
+    virtual void RenderNodes(SceneGraphRenderingContext* context, const Array<VisualNode*>& nodes);
     virtual void RenderSubset(SceneGraphRenderingContext* context, VisualNode* node, int subsetIndex);
     virtual void PostRender(SceneGraphRenderingContext* context);
 
@@ -68,6 +72,8 @@ public:
     // no MME effect on the subset's material, no default effect), or a null
     // node: zv::InvalidOperationException.
     NodeEffect SelectNodeEffect(SceneNode* node, int subsetIndex);
+    // The same choice; false where SelectNodeEffect raises.
+    bool FindNodeEffect(SceneNode* node, int subsetIndex, NodeEffect* result);
 
 protected:
     // The effect whose node the pattern "self" designates; may be null.

@@ -21,11 +21,13 @@ class FileManager;
 class GraphicsFrameReport;
 class GraphicsManager;
 class IEffectBatchRenderer;
+class MaterialList2;
 class MMDSceneGraph;
 class MMEShader;
 class RenderingPass;
 class SceneGraphRenderingContext;
 class SceneNode;
+class Texture;
 class Texture2D;
 class Viewport;
 
@@ -134,6 +136,18 @@ public:
     detail::ModelManager* GetModelManager() const { return mModelManager; }
     Texture2D* GetDefaultTexture() const { return mDefaultTexture.Get(); }
     Viewport* GetMainViewport() const { return mMainViewport; }
+    // Whether the passes draw neighbouring nodes that draw alike in one
+    // call (the default), or each node on its own; the pixels are the same.
+    void SetNodeBatchingEnabled(bool enabled) { mNodeBatchingEnabled = enabled; }
+    bool IsNodeBatchingEnabled() const { return mNodeBatchingEnabled; }
+    // The material list of one subset that sprites of this texture (or
+    // none) share while none of them changed its materials; the update of
+    // each frame lets go of the lists no sprite draws with any more.
+    MaterialList2* GetSharedSpriteMaterials(Texture* texture);
+    // A node left the shared list of that texture: when no other draws
+    // with it, it goes now. The list is not touched unless it is the one
+    // kept for the texture.
+    void ReleaseSharedSpriteMaterials(Texture* texture, const MaterialList2* list);
 
 private:
     using NodeNameMap = std::multimap<String, SceneNode*>;
@@ -162,6 +176,8 @@ private:
     RefPtr<CameraViewportLayer> mDefault3DCameraLayer;
     RefPtr<CameraViewportLayer> mDefault2DCameraLayer;
     Viewport* mMainViewport;
+    bool mNodeBatchingEnabled = true;
+    std::map<Texture*, RefPtr<MaterialList2>> mSharedSpriteMaterials;
 };
 
 }  // namespace zv

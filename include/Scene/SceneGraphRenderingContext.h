@@ -10,6 +10,10 @@ class MMEShader;
 class RenderingContext;
 class RenderingPass;
 
+namespace detail {
+class NodeBatch;
+}
+
 // What one scene render carries: the current pass, camera and effect, and
 // the two drawing contexts that the nodes and script commands draw
 // through. The current values mean nothing between renders.
@@ -27,6 +31,11 @@ public:
     Camera* GetCurrentCamera() const { return mCurrentCamera; }
     void SetCurrentShader(MMEShader* shader) { mCurrentShader = shader; }
     MMEShader* GetCurrentShader() const { return mCurrentShader; }
+    // While its first node draws, the batch that node draws for: its draw
+    // shows every square of the batch. Null otherwise.
+    void SetNodeBatch(const detail::NodeBatch* batch) { mNodeBatch = batch; }
+    const detail::NodeBatch* GetNodeBatch() const { return mNodeBatch; }
+
     RenderingContext* GetRenderingContext() const { return mRenderingContext.Get(); }
     GraphicsContext* GetGraphicsContext() const { return mGraphicsContext.Get(); }
 
@@ -34,6 +43,7 @@ private:
     RenderingPass* mCurrentPass = nullptr;
     Camera* mCurrentCamera = nullptr;
     MMEShader* mCurrentShader = nullptr;
+    const detail::NodeBatch* mNodeBatch = nullptr;
     // Held, so that a graphics manager finalised first leaves no dangling
     // context behind.
     RefPtr<RenderingContext> mRenderingContext;

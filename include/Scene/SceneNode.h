@@ -13,6 +13,7 @@
 #include "Text/GenericString.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zv {
 
@@ -103,7 +104,8 @@ public:
     void SetAutoRemove(bool enabled) { mAutoRemove = enabled; }
     bool IsAutoRemove() const { return mAutoRemove; }
 
-    // An identifier outside 0 to 31 is a zv::OutOfRangeException.
+    // An identifier outside 0 to 31 is a zv::OutOfRangeException. The entry
+    // stays in place until a higher identifier is asked for.
     RenderingPassClientData& GetRenderingPassClientData(int passId);
 
     // Called by a manager that goes before its nodes.
@@ -120,11 +122,16 @@ private:
     Vector3 mCenter;
     int32_t mPriority = 0;
     bool mTransformModified = true;
+    bool mLocalIsIdentity = false;
+    bool mGlobalIsIdentity = false;
     bool mAutoRemove = false;
     RefPtr<SceneNodeRefList> mChildren;
     SceneNode* mParent = nullptr;
     Matrix mGlobalMatrix;
-    RenderingPassClientData mRenderingPassClientData[MaxRenderingPassCount];
+    // Up to the highest identifier asked for: a node meets few of the
+    // passes, and a full table for each of many sprites would be most of
+    // their memory.
+    std::vector<RenderingPassClientData> mRenderingPassClientData;
 };
 
 }  // namespace zv

@@ -47,6 +47,7 @@ public:
     // Subset 0 is one quad through the rendering context's square; any
     // other subset draws nothing.
     void DrawSubset(SceneGraphRenderingContext* context, int subsetIndex) override;
+    bool GetBatchSquare(int subsetIndex, detail::SquareData* square) const override;
 
 private:
     Material2* GetSpriteMaterial() const;

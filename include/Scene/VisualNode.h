@@ -16,6 +16,10 @@ namespace zv {
 class RenderingContext;
 class Shader;
 
+namespace detail {
+struct SquareData;
+}
+
 // The scene node that can be drawn: one material per subset plus a main
 // material for the whole node, a render-state record, a visibility flag
 // that hides the whole subtree, and the lights chosen for it. Caller's
@@ -63,6 +67,12 @@ public:
     virtual void RenderSubsets(SceneGraphRenderingContext* context);
     // Subclasses issue their geometry here.
     virtual void DrawSubset(SceneGraphRenderingContext* context, int subsetIndex);
+    // A subset that is one square in the node's space, for a pass that
+    // draws neighbouring nodes in one call: the square as DrawSubset would
+    // draw it and true, or false for anything else (the default). A node
+    // that answers true draws nothing else and takes nothing further from
+    // the effect than the visual node does.
+    virtual bool GetBatchSquare(int subsetIndex, detail::SquareData* square) const;
 
     // The main-material setters; before Initialize there is no main
     // material: zv::InvalidOperationException. Float colours go through
@@ -79,7 +89,12 @@ public:
     void SetShader(Shader* shader);
     Shader* GetShader() const;
 
-    MaterialList2* GetMaterialList() { return &mMaterialList; }
+    // The node's own list, to read or change: a list it shares with other
+    // nodes is copied first.
+    MaterialList2* GetMaterialList();
+    // The list the node draws with, its own or shared, not to be changed.
+    const MaterialList2* GetDrawingMaterialList() const { return mMaterialList.Get(); }
+    bool IsMaterialListShared() const { return mMaterialListShared; }
     const RenderStateRecord& GetRenderStateRecord() const { return mRenderState; }
 
     // Draws the whole node through the context's current pass, starting
@@ -87,13 +102,26 @@ public:
     // node drawn before carries over. A context without a rendering context
     // or current pass is a zv::InvalidOperationException.
     void Render(SceneGraphRenderingContext* context);
+    // One more node drawn in the diagnostics' frame count, as Render
+    // counts itself; a batch counts the nodes its first node drew for.
+    void CountDraw();
+
+protected:
+    // Draws with a list that other nodes of the same materials share, of
+    // this node's subset count, until something asks for the node's own
+    // (GetMaterialList, a main-material setter): many alike nodes then
+    // keep and update one list.
+    void ShareMaterialList(MaterialList2* shared);
 
 private:
     Material2* GetCheckedMainMaterial() const;
+    Material2* GetOwnMainMaterial();
+    void ReplaceMaterialList(const RefPtr<MaterialList2>& list, bool shared);
     static RenderingContext* GetCheckedRenderingContext(SceneGraphRenderingContext* context);
 
     int mSubsetCount = 0;
-    MaterialList2 mMaterialList;
+    RefPtr<MaterialList2> mMaterialList;
+    bool mMaterialListShared = false;
     RenderStateRecord mRenderState;
     bool mVisible = true;
     // No references: lights are not owned.

@@ -237,9 +237,11 @@ void AudioManager::Thread_Polling()
         const float elapsedTime = static_cast<float>(now - previous) / 1000.0f;
         previous = now;
 
+        // Sounds nobody holds any more go before the poll, which would
+        // otherwise make a player (a voice) for each one only to destroy it.
+        ReleaseUnusedSounds();
         PollSounds(elapsedTime);
         UpdateDevices();
-        ReleaseUnusedSounds();
         Contained("the game audio", [&] { mGameAudio->Polling(); });
     }
     if (comInitialized) {

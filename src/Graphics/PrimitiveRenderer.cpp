@@ -154,6 +154,25 @@ void PrimitiveRenderer::DrawSquare(const Vector3& position1, const Vector2& uv1,
     mFlushRequested = true;
 }
 
+void PrimitiveRenderer::DrawSquares(const SquareData* squares, int count)
+{
+    if (count < 0 || (count > 0 && squares == nullptr)) {
+        ZV_THROW(ArgumentException("%d squares at %p.", count, static_cast<const void*>(squares)));
+    }
+    if (count == 0) {
+        return;
+    }
+    SetPrimitiveKind(PrimitiveRendererCore::KindTriangles);
+    CheckUpdateState();
+    if (IsThreaded()) {
+        mManager->GetPrimaryRenderingCommandList()->AddCreatedCommand<PrimitiveRendererCore_DrawSquares>(
+            mCore.Get(), squares, count);
+    } else {
+        mCore->DrawSquares(squares, count);
+    }
+    mFlushRequested = true;
+}
+
 void PrimitiveRenderer::DrawRectangle(const RectF& rect)
 {
     const ColorF white(1.0f, 1.0f, 1.0f, 1.0f);

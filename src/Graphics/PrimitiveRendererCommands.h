@@ -87,6 +87,27 @@ private:
     SquareData mData;
 };
 
+// The squares go into the list's extra data, not the command.
+class PrimitiveRendererCore_DrawSquares : public RenderingCommand
+{
+public:
+    void Create(PrimitiveRendererCore* core, const SquareData* squares, int count)
+    {
+        mCore = core;
+        mCount = count;
+        mOffset = AllocExtData(sizeof(SquareData) * static_cast<size_t>(count), squares);
+    }
+    void Execute() override
+    {
+        mCore->DrawSquares(static_cast<const SquareData*>(GetExtData(mOffset)), mCount);
+    }
+
+private:
+    PrimitiveRendererCore* mCore = nullptr;
+    size_t mOffset = 0;
+    int mCount = 0;
+};
+
 class PrimitiveRendererCore_Blt : public RenderingCommand
 {
 public:

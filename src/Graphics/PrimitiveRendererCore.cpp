@@ -174,6 +174,13 @@ void PrimitiveRendererCore::DrawSquare(const SquareData& data)
     }
 }
 
+void PrimitiveRendererCore::DrawSquares(const SquareData* squares, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        DrawSquare(squares[i]);
+    }
+}
+
 void PrimitiveRendererCore::SetInternalVariables(const Matrix& world, const Matrix& viewProj,
                                                  Driver::ITexture* texture)
 {

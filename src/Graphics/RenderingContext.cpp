@@ -7,6 +7,7 @@
 #include "Graphics/RenderStateBlock.h"
 #include "Graphics/RenderTarget.h"
 #include "Graphics/Texture.h"
+#include "Graphics/TextureFormat.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/SpriteRenderer.h"
 #include "Math/Vector2.h"
@@ -103,6 +104,13 @@ void RenderingContext::DrawSquare(const Vector3& position1, const Vector2& uv1, 
                          color4);
 }
 
+void RenderingContext::DrawSquares(const detail::SquareData* squares, int count)
+{
+    detail::PrimitiveRenderer* renderer = GetCheckedPrimitiveRenderer();
+    SwitchActiveRendererPloxy(renderer);
+    renderer->DrawSquares(squares, count);
+}
+
 detail::PrimitiveRenderer* RenderingContext::GetCheckedPrimitiveRenderer() const
 {
     if (mPrimitiveRenderer.IsNull()) {
@@ -135,7 +143,11 @@ void RenderingContext::Blt(RenderTarget* source, RenderTarget* destination, cons
     detail::PrimitiveRenderer* renderer = GetCheckedPrimitiveRenderer();
     SetShaderPass(nullptr);
     detail::RenderStateBlock saved(this);
-    SetBlendMode(BlendMode::Alpha);
+    // A source without alpha is opaque: alpha blending would give its
+    // texels unchanged, which writing them without blending does cheaper.
+    const TextureFormat format = source->GetFormat();
+    const bool opaque = shader == nullptr && (format == TextureFormat::R8G8B8X8 || format == TextureFormat::B8G8R8X8);
+    SetBlendMode(opaque ? BlendMode::Normal : BlendMode::Alpha);
     SetAlphaTestEnabled(false);
     SetDepthTestEnabled(false);
     SetDepthWriteEnabled(false);

@@ -110,6 +110,16 @@ void Viewport::UpdateLayerTargets()
     mSecondaryLayerTarget = secondary;
 }
 
+bool Viewport::OverwritesBackBuffer(RenderTarget* backBuffer, Texture* depthBuffer) const
+{
+    // The layer targets have no alpha and follow the back buffer's size, so
+    // their copy with the fitting (identity) transform puts every one of
+    // its pixels over the back buffer's.
+    RenderingContext* context = mManager != nullptr ? mManager->GetRenderingContext() : nullptr;
+    return context != nullptr && backBuffer != nullptr && mBackBuffer == backBuffer &&
+           context->GetDepthBuffer() == depthBuffer;
+}
+
 void Viewport::Render()
 {
     if (mManager == nullptr) {

@@ -17,7 +17,12 @@ RefPtr<MMEShader> CreateBasicEffect(SceneGraphManager* manager)
                                   BasicEffectEffectBinarySize};
     const GraphicsAPI api = manager->GetGraphicsManager()->GetGraphicsAPI();
     MMEShaderErrorInfo errors;
-    return MMEShader::Create(effect.GetCode(api), static_cast<int32_t>(effect.GetCodeSize(api)), &errors, manager);
+    RefPtr<MMEShader> shader =
+        MMEShader::Create(effect.GetCode(api), static_cast<int32_t>(effect.GetCodeSize(api)), &errors, manager);
+    // Both of its vertex shaders start with (position, 1) x WORLD and use
+    // WORLD for nothing else.
+    shader->SetWorldPlacesPositionsOnly(true);
+    return shader;
 }
 
 }  // namespace zv::detail

@@ -1,11 +1,13 @@
 #include "Scene/MMERenderingPass.h"
 
+#include "Math/Matrix.h"
 #include "Scene/MME/MMEShader.h"
 #include "Scene/MME/MMEShaderTechnique.h"
 #include "Scene/MME/ShaderScriptCommandList.h"
 #include "Scene/Material2.h"
 #include "Scene/MaterialInstance.h"
 #include "Scene/MmdMaterial.h"
+#include "Scene/SceneGraphManager.h"
 #include "Scene/SceneGraphRenderingContext.h"
 #include "Scene/VisualNode.h"
 
@@ -22,18 +24,69 @@ MMEShader* MMERenderingPass::GetOwnerEffect() const { return mOwnerEffect.Get();
 
 void MMERenderingPass::RenderNode(SceneGraphRenderingContext* context, VisualNode* node) { node->Render(context); }
 
-void MMERenderingPass::RenderSubset(SceneGraphRenderingContext* context, VisualNode* node, int subsetIndex)
+void MMERenderingPass::RenderNodes(SceneGraphRenderingContext* context, const Array<VisualNode*>& nodes)
 {
-    const NodeEffect selected = SelectNodeEffect(node, subsetIndex);
-    if (selected.hide) {
+    if (!GetManager()->IsNodeBatchingEnabled()) {
+        RenderingPass::RenderNodes(context, nodes);
         return;
     }
-    MMEShader* effect = selected.effect;
-    context->SetCurrentShader(effect);
-    effect->UpdateNodeParams(node, context->GetCurrentCamera(), node->GetAffectLightList());
-    node->OnPrepareShader(effect);
+    // Nothing of a failed render may be drawn by the next one.
+    struct BatchGuard
+    {
+        detail::NodeBatch* batch;
+        SceneGraphRenderingContext* context;
+        ~BatchGuard()
+        {
+            batch->Clear();
+            context->SetNodeBatch(nullptr);
+        }
+    } guard{&mBatch, context};
+    mBatch.Clear();
+    detail::NodeBatch::Key key;
+    detail::SquareData square;
+    for (VisualNode* node : nodes) {
+        if (node->GetSceneNodeType() != SceneNodeType::VisualNode) {
+            continue;
+        }
+        if (!MakeBatchKey(node, &key, &square)) {
+            FlushBatch(context);
+            RenderNode(context, node);
+            continue;
+        }
+        if (!mBatch.Accepts(key)) {
+            FlushBatch(context);
+            mBatch.Start(key);
+        }
+        mBatch.Add(node, square);
+    }
+    FlushBatch(context);
+}
 
-    const detail::MaterialInstance& material = node->GetMaterialList()->GetMaterialInstance(subsetIndex);
+void MMERenderingPass::FlushBatch(SceneGraphRenderingContext* context)
+{
+    if (mBatch.IsEmpty()) {
+        return;
+    }
+    VisualNode* leader = mBatch.GetLeader();
+    if (mBatch.GetCount() == 1) {
+        mBatch.Clear();
+        RenderNode(context, leader);
+        return;
+    }
+    context->SetNodeBatch(&mBatch);
+    RenderNode(context, leader);
+    context->SetNodeBatch(nullptr);
+    const std::vector<VisualNode*>& drawn = mBatch.GetNodes();
+    for (size_t i = 1; i < drawn.size(); ++i) {
+        drawn[i]->CountDraw();
+    }
+    mBatch.Clear();
+}
+
+MMEShaderTechnique* MMERenderingPass::FindSubsetTechnique(MMEShader* effect, VisualNode* node,
+                                                          int subsetIndex) const
+{
+    const detail::MaterialInstance& material = node->GetDrawingMaterialList()->GetMaterialInstance(subsetIndex);
     Material2* owner = material.m_owner;
     const bool useTexture = owner != nullptr && owner->GetTexture() != nullptr;
     bool useSphereMap = false;
@@ -43,12 +96,62 @@ void MMERenderingPass::RenderSubset(SceneGraphRenderingContext* context, VisualN
         useSphereMap = mmd->GetSphereTexture() != nullptr;
         useToon = mmd->GetToonTexture() != nullptr;
     }
-
     MMEShaderTechnique* technique =
         effect->FindTechnique(mMMDPass, useTexture, useSphereMap, useToon, false, subsetIndex);
     if (technique == nullptr && GetDefaultEffect() != nullptr) {
         technique = GetDefaultEffect()->FindTechnique(mMMDPass, useTexture, useSphereMap, useToon, false, subsetIndex);
     }
+    return technique;
+}
+
+bool MMERenderingPass::MakeBatchKey(VisualNode* node, detail::NodeBatch::Key* key, detail::SquareData* square)
+{
+    if (node->GetSubsetCount() != 1 || !node->GetBatchSquare(0, square)) {
+        return false;
+    }
+    NodeEffect selected;
+    if (!FindNodeEffect(node, 0, &selected) || selected.hide) {
+        return false;
+    }
+
+    MMEShader* effect = selected.effect;
+    const MMEShader::NodeBatching batching = effect->GetNodeBatching();
+    if (batching == MMEShader::NodeBatching::None) {
+        return false;
+    }
+    // A technique of the default effect draws with values that this node
+    // did not give it.
+    MMEShaderTechnique* technique = FindSubsetTechnique(effect, node, 0);
+    if (technique == nullptr || technique->GetCommandList()->GetOwnerShader() != effect ||
+        !technique->GetCommandList()->DrawsGeometryOnce()) {
+        return false;
+    }
+    key->effect = effect;
+    key->technique = technique;
+    key->state = node->GetRenderStateRecord();
+    key->material = &node->GetDrawingMaterialList()->GetMaterialInstance(0);
+    key->transformed = batching == MMEShader::NodeBatching::PositionsOnCpu;
+    return true;
+}
+
+void MMERenderingPass::RenderSubset(SceneGraphRenderingContext* context, VisualNode* node, int subsetIndex)
+{
+    const NodeEffect selected = SelectNodeEffect(node, subsetIndex);
+    if (selected.hide) {
+        return;
+    }
+    MMEShader* effect = selected.effect;
+    context->SetCurrentShader(effect);
+    // A batch placed its squares already.
+    const detail::NodeBatch* batch = context->GetNodeBatch();
+    if (batch != nullptr && batch->GetLeader() == node && batch->GetKey().transformed) {
+        effect->UpdateNodeParams(node, context->GetCurrentCamera(), node->GetAffectLightList(), Matrix::Identity);
+    } else {
+        effect->UpdateNodeParams(node, context->GetCurrentCamera(), node->GetAffectLightList());
+    }
+    node->OnPrepareShader(effect);
+
+    MMEShaderTechnique* technique = FindSubsetTechnique(effect, node, subsetIndex);
     if (technique == nullptr) {
         return;
     }

@@ -23,6 +23,15 @@ RenderingPass::~RenderingPass() { mManager->RemoveRenderingPass(this); }
 
 void RenderingPass::RenderNode(SceneGraphRenderingContext*, VisualNode*) {}
 
+void RenderingPass::RenderNodes(SceneGraphRenderingContext* context, const Array<VisualNode*>& nodes)
+{
+    for (VisualNode* node : nodes) {
+        if (node->GetSceneNodeType() == SceneNodeType::VisualNode) {
+            RenderNode(context, node);
+        }
+    }
+}
+
 void RenderingPass::RenderSubset(SceneGraphRenderingContext*, VisualNode*, int) {}
 
 void RenderingPass::PostRender(SceneGraphRenderingContext*) {}
@@ -37,7 +46,7 @@ bool RenderingPass::Matches(const PriorityParamsEntry& entry, SceneNode* node) c
         return true;
     }
     if (entry.pattern == "self" && node->GetSceneNodeType() == SceneNodeType::VisualNode) {
-        Material2* main = static_cast<VisualNode*>(node)->GetMaterialList()->GetMainMaterial();
+        Material2* main = static_cast<VisualNode*>(node)->GetDrawingMaterialList()->GetMainMaterial();
         Shader* effect = main != nullptr ? main->GetShader() : nullptr;
         return effect != nullptr && effect == static_cast<Shader*>(GetOwnerEffect());
     }
@@ -48,6 +57,18 @@ RenderingPass::NodeEffect RenderingPass::SelectNodeEffect(SceneNode* node, int s
 {
     if (node == nullptr) {
         ZV_THROW(InvalidOperationException("No node to choose an effect for."));
+    }
+    NodeEffect result;
+    if (!FindNodeEffect(node, subsetIndex, &result)) {
+        ZV_THROW(InvalidOperationException());
+    }
+    return result;
+}
+
+bool RenderingPass::FindNodeEffect(SceneNode* node, int subsetIndex, NodeEffect* found)
+{
+    if (node == nullptr || found == nullptr) {
+        return false;
     }
     SceneNode::RenderingPassClientData& entry = node->GetRenderingPassClientData(mPassId);
     if (entry.pass != this || entry.serial != mSerial) {
@@ -70,16 +91,14 @@ RenderingPass::NodeEffect RenderingPass::SelectNodeEffect(SceneNode* node, int s
     } else if (mPriorityParams.IsEmpty() && node->GetSceneNodeType() == SceneNodeType::VisualNode) {
         // A plain Shader on the material is no effect for this pass.
         auto* visual = static_cast<VisualNode*>(node);
-        detail::MaterialInstance& material = visual->GetMaterialList()->GetMaterialInstance(subsetIndex);
+        const detail::MaterialInstance& material = visual->GetDrawingMaterialList()->GetMaterialInstance(subsetIndex);
         result.effect = dynamic_cast<MMEShader*>(material.shader);
     }
     if (result.effect == nullptr) {
         result.effect = mDefaultEffect.Get();
     }
-    if (result.effect == nullptr) {
-        ZV_THROW(InvalidOperationException());
-    }
-    return result;
+    *found = result;
+    return result.effect != nullptr;
 }
 
 }  // namespace zv

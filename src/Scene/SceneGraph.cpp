@@ -113,11 +113,7 @@ void SceneGraph::Render(RenderTarget* renderTarget, Camera* camera)
                 continue;
             }
             context->SetCurrentPass(pass);
-            for (VisualNode* node : mRenderingNodes) {
-                if (node->GetSceneNodeType() == SceneNodeType::VisualNode) {
-                    pass->RenderNode(context, node);
-                }
-            }
+            pass->RenderNodes(context, mRenderingNodes);
             pass->PostRender(context);
         }
     }

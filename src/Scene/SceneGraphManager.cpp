@@ -10,10 +10,12 @@
 #include "Scene/Camera.h"
 #include "Scene/CameraViewportLayer.h"
 #include "Scene/MMDSceneGraph.h"
+#include "Scene/MaterialList2.h"
 #include "Scene/RenderingPass.h"
 #include "Scene/SceneGraphRenderingContext.h"
 #include "Scene/SceneNode.h"
 
+#include <iterator>
 #include <vector>
 
 namespace zv {
@@ -91,6 +93,7 @@ void SceneGraphManager::Finalize()
     // The graphs hold this manager: releasing them ends the cycle.
     mDefault3DSceneGraph = nullptr;
     mDefault2DSceneGraph = nullptr;
+    mSharedSpriteMaterials.clear();
 }
 
 void SceneGraphManager::UpdateFrame(float elapsedTime)
@@ -101,6 +104,31 @@ void SceneGraphManager::UpdateFrame(float elapsedTime)
     if (mDefault2DSceneGraph) {
         mDefault2DSceneGraph->UpdateFrame(elapsedTime);
     }
+    // Removed sprites have let go of their lists by now.
+    for (auto i = mSharedSpriteMaterials.begin(); i != mSharedSpriteMaterials.end();) {
+        i = i->second->GetReferenceCount() == 1 ? mSharedSpriteMaterials.erase(i) : std::next(i);
+    }
+}
+
+void SceneGraphManager::ReleaseSharedSpriteMaterials(Texture* texture, const MaterialList2* list)
+{
+    const auto found = mSharedSpriteMaterials.find(texture);
+    if (found != mSharedSpriteMaterials.end() && found->second.Get() == list && list->GetReferenceCount() == 1) {
+        mSharedSpriteMaterials.erase(found);
+    }
+}
+
+MaterialList2* SceneGraphManager::GetSharedSpriteMaterials(Texture* texture)
+{
+    RefPtr<MaterialList2>& list = mSharedSpriteMaterials[texture];
+    if (!list) {
+        RefPtr<MaterialList2> made = NewObject<MaterialList2>();
+        made->Initialize(1, true);
+        made->GetAt(0)->SetTexture(texture);
+        made->UpdateMaterialInstances();
+        list = made;
+    }
+    return list.Get();
 }
 
 SceneGraphManager* SceneGraphManager::GetInstance() { return sInstance; }

@@ -28,8 +28,13 @@ void SceneNode::UpdateTransformHierarchy(SceneNode* parent, float elapsedTime)
 {
     if (mTransformModified) {
         RebuildLocalMatrix();
+        mLocalIsIdentity = mLocalMatrix == Matrix::Identity;
     }
-    mGlobalMatrix = parent != nullptr ? mLocalMatrix * parent->mGlobalMatrix : mLocalMatrix;
+    // Under a parent that places nothing (the root, most often) the product
+    // is the local matrix itself: many sprites skip a multiplication each.
+    const bool parentPlaces = parent != nullptr && !parent->mGlobalIsIdentity;
+    mGlobalMatrix = parentPlaces ? mLocalMatrix * parent->mGlobalMatrix : mLocalMatrix;
+    mGlobalIsIdentity = mLocalIsIdentity && !parentPlaces;
     UpdateFrame(elapsedTime);
 
     int i = 0;
@@ -149,7 +154,11 @@ SceneNode::RenderingPassClientData& SceneNode::GetRenderingPassClientData(int pa
     if (passId < 0 || passId >= MaxRenderingPassCount) {
         ZV_THROW(OutOfRangeException());
     }
-    return mRenderingPassClientData[passId];
+    const auto index = static_cast<size_t>(passId);
+    if (index >= mRenderingPassClientData.size()) {
+        mRenderingPassClientData.resize(index + 1);
+    }
+    return mRenderingPassClientData[index];
 }
 
 void SceneNode::RebuildLocalMatrix()

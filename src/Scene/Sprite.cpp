@@ -1,6 +1,7 @@
 #include "Scene/Sprite.h"
 
 #include "Base/Exception.h"
+#include "Graphics/PrimitiveRendererCore.h"
 #include "Graphics/RenderingContext.h"
 #include "Graphics/Texture.h"
 #include "Scene/Basic2DSceneGraph.h"
@@ -62,6 +63,9 @@ void Sprite::Initialize(SceneGraph* owner, SpriteCoord coord)
         ZV_THROW(InvalidOperationException("The scene-graph manager has no default scene graph for the sprite."));
     }
     VisualNode::Initialize(owner, 1);
+    if (manager != nullptr) {
+        ShareMaterialList(manager->GetSharedSpriteMaterials(nullptr));
+    }
     mCoord = coord;
     mSrcRect = Rect(0, 0, -1, -1);
     SetSize(SizeF(-1.0f, -1.0f));
@@ -71,7 +75,7 @@ void Sprite::Initialize(SceneGraph* owner, SpriteCoord coord)
 
 Material2* Sprite::GetSpriteMaterial() const
 {
-    auto* materials = const_cast<Sprite*>(this)->GetMaterialList();
+    const MaterialList2* materials = GetDrawingMaterialList();
     if (materials->GetCount() == 0) {
         ZV_THROW(InvalidOperationException("The sprite has no material before Initialize."));
     }
@@ -79,10 +83,17 @@ Material2* Sprite::GetSpriteMaterial() const
 }
 
 // The subset's material, not the main one: the effect's MATERIALTEXTURE
-// reads the subset's texture.
+// reads the subset's texture. A sprite whose materials nothing changed
+// draws with the list its manager keeps for sprites of that texture.
 void Sprite::SetTexture(Texture* texture)
 {
-    GetSpriteMaterial()->SetTexture(texture);
+    GetSpriteMaterial();
+    SceneGraphManager* manager = GetManager();
+    if (IsMaterialListShared() && manager != nullptr) {
+        ShareMaterialList(manager->GetSharedSpriteMaterials(texture));
+    } else {
+        GetMaterialList()->GetAt(0)->SetTexture(texture);
+    }
     UpdateTexUV();
     UpdateVertexData();
 }
@@ -154,20 +165,32 @@ void Sprite::UpdateVertexData()
 
 void Sprite::DrawSubset(SceneGraphRenderingContext* context, int subsetIndex)
 {
-    if (subsetIndex != 0) {
+    detail::SquareData square;
+    if (!GetBatchSquare(subsetIndex, &square)) {
         return;
     }
     if (context == nullptr || context->GetRenderingContext() == nullptr) {
         ZV_THROW(InvalidOperationException("A sprite draws only through a rendering context."));
     }
+    context->GetRenderingContext()->DrawSquare(square.positions[0], square.texUVs[0], square.colors[0],
+                                               square.positions[1], square.texUVs[1], square.colors[1],
+                                               square.positions[2], square.texUVs[2], square.colors[2],
+                                               square.positions[3], square.texUVs[3], square.colors[3]);
+}
+
+bool Sprite::GetBatchSquare(int subsetIndex, detail::SquareData* square) const
+{
+    if (subsetIndex != 0 || square == nullptr) {
+        return false;
+    }
     const ColorF white(1.0f, 1.0f, 1.0f, 1.0f);
     const Vector3& a = mUpperLeft;
     const Vector3& b = mLowerRight;
-    context->GetRenderingContext()->DrawSquare(
-        Vector3(a.X, a.Y, a.Z), Vector2(mUpperLeftUV.X, mUpperLeftUV.Y), white,
-        Vector3(a.X, b.Y, b.Z), Vector2(mUpperLeftUV.X, mLowerRightUV.Y), white,
-        Vector3(b.X, b.Y, b.Z), Vector2(mLowerRightUV.X, mLowerRightUV.Y), white,
-        Vector3(b.X, a.Y, a.Z), Vector2(mLowerRightUV.X, mUpperLeftUV.Y), white);
+    *square = {{Vector3(a.X, a.Y, a.Z), Vector3(a.X, b.Y, b.Z), Vector3(b.X, b.Y, b.Z), Vector3(b.X, a.Y, a.Z)},
+               {Vector2(mUpperLeftUV.X, mUpperLeftUV.Y), Vector2(mUpperLeftUV.X, mLowerRightUV.Y),
+                Vector2(mLowerRightUV.X, mLowerRightUV.Y), Vector2(mLowerRightUV.X, mUpperLeftUV.Y)},
+               {white, white, white, white}};
+    return true;
 }
 
 }  // namespace zv

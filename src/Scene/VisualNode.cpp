@@ -6,6 +6,7 @@
 #include "Scene/GraphicsFrameReport.h"
 #include "Scene/Light.h"
 #include "Scene/MME/MMEShader.h"
+#include "Scene/NodeBatch.h"
 #include "Scene/RenderingPass.h"
 #include "Scene/SceneGraphManager.h"
 #include "Scene/SceneGraphRenderingContext.h"
@@ -37,9 +38,14 @@ float SquaredDistance(const Vector3& a, const Vector3& b)
 
 }  // namespace
 
-VisualNode::VisualNode() = default;
+VisualNode::VisualNode() : mMaterialList(NewObject<MaterialList2>()) {}
 
-VisualNode::~VisualNode() = default;
+VisualNode::~VisualNode()
+{
+    if (mMaterialListShared) {
+        ReplaceMaterialList(RefPtr<MaterialList2>(), false);
+    }
+}
 
 void VisualNode::Initialize(SceneGraph* owner, int subsetCount)
 {
@@ -47,13 +53,17 @@ void VisualNode::Initialize(SceneGraph* owner, int subsetCount)
         ZV_THROW(ArgumentException("A negative subset count: %d.", subsetCount));
     }
     SceneNode::Initialize(owner);
-    mMaterialList.Initialize(subsetCount, true);
+    mMaterialList->Initialize(subsetCount, true);
     mSubsetCount = subsetCount;
 }
 
 void VisualNode::UpdateTransformHierarchy(SceneNode* parent, float elapsedTime)
 {
-    mMaterialList.UpdateMaterialInstances();
+    // A shared list is made with its records and never changed: changing
+    // it would have given the node a copy of its own.
+    if (!mMaterialListShared) {
+        mMaterialList->UpdateMaterialInstances();
+    }
     SceneNode::UpdateTransformHierarchy(parent, elapsedTime);
 }
 
@@ -97,10 +107,16 @@ void VisualNode::DrawSubsetWithShader(SceneGraphRenderingContext* context, int s
                                       ShaderPass* pass)
 {
     if (shader != nullptr) {
-        shader->UpdateSubsetParams(mMaterialList.GetMaterialInstance(subsetIndex));
+        shader->UpdateSubsetParams(mMaterialList->GetMaterialInstance(subsetIndex));
     }
     if (pass != nullptr) {
         GetCheckedRenderingContext(context)->SetShaderPass(pass);
+    }
+    // The first node of a batch draws the squares of all of them.
+    const detail::NodeBatch* batch = context != nullptr ? context->GetNodeBatch() : nullptr;
+    if (batch != nullptr && batch->GetLeader() == this) {
+        GetCheckedRenderingContext(context)->DrawSquares(batch->GetSquares(), batch->GetCount());
+        return;
     }
     DrawSubset(context, subsetIndex);
 }
@@ -120,6 +136,11 @@ void VisualNode::RenderSubsets(SceneGraphRenderingContext* context)
 
 void VisualNode::DrawSubset(SceneGraphRenderingContext*, int) {}
 
+bool VisualNode::GetBatchSquare(int, detail::SquareData*) const
+{
+    return false;
+}
+
 void VisualNode::Render(SceneGraphRenderingContext* context)
 {
     RenderingContext* renderingContext = GetCheckedRenderingContext(context);
@@ -129,6 +150,11 @@ void VisualNode::Render(SceneGraphRenderingContext* context)
     renderingContext->SetDepthTestEnabled(mRenderState.depthTestEnabled);
     renderingContext->SetDepthWriteEnabled(mRenderState.depthWriteEnabled);
     RenderSubsets(context);
+    CountDraw();
+}
+
+void VisualNode::CountDraw()
+{
     if (SceneGraphManager* manager = GetManager()) {
         if (GraphicsFrameReport* diagnostics = manager->GetDiagnostics()) {
             diagnostics->IncreaseGraphicsDrawCount();
@@ -144,36 +170,77 @@ RenderingContext* VisualNode::GetCheckedRenderingContext(SceneGraphRenderingCont
     return context->GetRenderingContext();
 }
 
-void VisualNode::SetOpacity(float opacity) { GetCheckedMainMaterial()->SetOpacity(opacity); }
+MaterialList2* VisualNode::GetMaterialList()
+{
+    if (mMaterialListShared) {
+        ReplaceMaterialList(mMaterialList->Clone(), false);
+    }
+    return mMaterialList.Get();
+}
+
+void VisualNode::ShareMaterialList(MaterialList2* shared)
+{
+    if (shared == nullptr || shared->GetCount() != mSubsetCount) {
+        ZV_THROW(ArgumentException("A shared material list of another subset count."));
+    }
+    if (shared != mMaterialList.Get()) {
+        ReplaceMaterialList(RefPtr<MaterialList2>(shared, true), true);
+    }
+}
+
+// A shared list that no node draws with any more goes at once, with the
+// textures it holds.
+void VisualNode::ReplaceMaterialList(const RefPtr<MaterialList2>& list, bool shared)
+{
+    RefPtr<MaterialList2> previous = mMaterialList;
+    const bool previousShared = mMaterialListShared;
+    mMaterialList = list;
+    mMaterialListShared = shared;
+    if (!previousShared || GetManager() == nullptr) {
+        return;
+    }
+    const MaterialList2* left = previous.Get();
+    Texture* texture = left->GetCount() > 0 && left->GetAt(0) != nullptr ? left->GetAt(0)->GetTexture() : nullptr;
+    previous = nullptr;
+    GetManager()->ReleaseSharedSpriteMaterials(texture, left);
+}
+
+void VisualNode::SetOpacity(float opacity) { GetOwnMainMaterial()->SetOpacity(opacity); }
 
 void VisualNode::SetColorScale(const ColorF& color, int)
 {
-    GetCheckedMainMaterial()->SetColorScale(ThroughBytes(color));
+    GetOwnMainMaterial()->SetColorScale(ThroughBytes(color));
 }
 
 void VisualNode::SetColorScale(float r, float g, float b, float a) { SetColorScale(ColorF(r, g, b, a), -1); }
 
 // Already of 8-bit precision: a second trip through bytes would truncate
 // n / 255 to n - 1 for many n.
-void VisualNode::SetColorScale(const Color& color) { GetCheckedMainMaterial()->SetColorScale(ColorF(color)); }
+void VisualNode::SetColorScale(const Color& color) { GetOwnMainMaterial()->SetColorScale(ColorF(color)); }
 
 void VisualNode::SetColorScale(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { SetColorScale(Color(r, g, b, a)); }
 
-void VisualNode::SetBlendColor(const ColorF& color) { GetCheckedMainMaterial()->SetBlendColor(ThroughBytes(color)); }
+void VisualNode::SetBlendColor(const ColorF& color) { GetOwnMainMaterial()->SetBlendColor(ThroughBytes(color)); }
 
-void VisualNode::SetTone(const ToneF& tone) { GetCheckedMainMaterial()->SetTone(tone); }
+void VisualNode::SetTone(const ToneF& tone) { GetOwnMainMaterial()->SetTone(tone); }
 
-void VisualNode::SetShader(Shader* shader) { GetCheckedMainMaterial()->SetShader(shader); }
+void VisualNode::SetShader(Shader* shader) { GetOwnMainMaterial()->SetShader(shader); }
 
 Shader* VisualNode::GetShader() const { return GetCheckedMainMaterial()->GetShader(); }
 
 Material2* VisualNode::GetCheckedMainMaterial() const
 {
-    Material2* main = mMaterialList.GetMainMaterial();
+    Material2* main = mMaterialList->GetMainMaterial();
     if (main == nullptr) {
         ZV_THROW(InvalidOperationException("The visual node has no main material before Initialize."));
     }
     return main;
+}
+
+Material2* VisualNode::GetOwnMainMaterial()
+{
+    GetCheckedMainMaterial();
+    return GetMaterialList()->GetMainMaterial();
 }
 
 }  // namespace zv

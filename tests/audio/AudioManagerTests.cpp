@@ -316,6 +316,24 @@ TEST_F(AudioManagerTest, AReleasedPlayingSoundGoesWithinAPass)
     EXPECT_EQ(mFactory.log.destroyed, 1);
 }
 
+// A burst of sounds made and let go before a pass: each would otherwise
+// cost a voice made and destroyed again, and the passes fall behind.
+TEST_F(AudioManagerTest, SoundsLetGoBeforeTheirFirstPassGetNoPlayer)
+{
+    std::vector<RefPtr<Sound>> sounds;
+    for (int i = 0; i < 21; ++i) {
+        RefPtr<MemoryStream> stream = StreamOf(SimpleWave());
+        sounds.push_back(Sound::Create(mManager.Get(), stream.Get(), SoundLoadingMode::ASync));
+        sounds.back()->Play();
+    }
+    mFileManager->WaitForAllASyncTask();
+    sounds.resize(1);
+    mClock.RunPasses(1);
+    std::lock_guard<std::mutex> lock(mFactory.log.mutex);
+    EXPECT_EQ(mFactory.log.created, 1);
+    EXPECT_EQ(mFactory.log.destroyed, 0);
+}
+
 TEST_F(AudioManagerTest, FailingSoundsDoNotStopTheOthers)
 {
     // A load that fails on the I/O thread, a player the device refuses and

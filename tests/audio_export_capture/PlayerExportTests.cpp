@@ -230,15 +230,18 @@ TEST_F(CapiAudioLoad, BurstsOfMemorySoundsLeaveNothingBehind)
         frame(PerFrame);
         peak = std::max(peak, capiaudiotest::HeapInUse());
     }
-    // Sounds that only the engine holds go within a pass or two; two
-    // seconds of frames are plenty even on a loaded machine, where sounds
-    // that pile up would take minutes to go.
+    // Sounds that only the engine holds go within a pass or two once the
+    // callers stop. On a loaded machine destroying a burst's voices can
+    // take the polling thread a few seconds under Wine; sounds that pile
+    // up, as they did when each release moved the rest of the list, take
+    // minutes. Ten seconds of frames tell the two apart.
+    constexpr int CatchUpFrames = 600;
     int framesToCatchUp = 0;
-    while (capiaudiotest::HeapInUse() > running + 4 * MiB && framesToCatchUp < 120) {
+    while (capiaudiotest::HeapInUse() > running + 4 * MiB && framesToCatchUp < CatchUpFrames) {
         frame(0);
         ++framesToCatchUp;
     }
-    EXPECT_LT(framesToCatchUp, 120) << "still held " << capiaudiotest::HeapInUse() - running << " B";
+    EXPECT_LT(framesToCatchUp, CatchUpFrames) << "still held " << capiaudiotest::HeapInUse() - running << " B";
     ZVEngine_Terminate();
     const size_t after = capiaudiotest::HeapInUse();
     std::printf("bursts: %d sounds, held at most %zu B more, caught up in %d frames, %lld B left after the end\n",

@@ -8,6 +8,7 @@
 
 #include "ClientScreen.h"
 #include "EngineDevices.h"
+#include "EngineFrames.h"
 #include "FakeFrameClock.h"
 #include "Graphics/Bitmap.h"
 #include "Graphics/Color.h"
@@ -191,10 +192,7 @@ protected:
     Pixels PresentAndGrab()
     {
         Graphics()->GetMainSwapChain()->Present();
-        if (zv::RenderingThread* thread = Graphics()->GetRenderingThread()) {
-            thread->WaitIdle();
-        }
-        mEngine->GetPlatformManager()->DoEvents();
+        enginetest::Settle(*mEngine);
         return screentest::GrabClientArea(mEngine->GetPlatformManager()->GetMainWindow(), 0, 0, Side, Side);
     }
 
@@ -278,14 +276,7 @@ TEST_P(CullingParityTest, GrabTheScenesSpritesShowFromTheSideTheyFace)
     zv::RefPtr<zv::Sprite3D> away = zv::Sprite3D::Create(6, 6, texture.Get());
     away->SetPosition(Vector3(6, 4, 0));
     away->SetRotation(zv::Quaternion::RotationAxis(Vector3(0, 1, 0), 3.14159265f));
-    for (int frame = 0; frame < 3; ++frame) {
-        mClock.Advance(16);
-        ASSERT_TRUE(mEngine->UpdateFrame());
-        if (zv::RenderingThread* thread = Graphics()->GetRenderingThread()) {
-            thread->WaitIdle();
-        }
-        mEngine->GetPlatformManager()->DoEvents();
-    }
+    enginetest::RunFrames(*mEngine, mClock, 3);
     const Pixels pixels = screentest::GrabClientArea(mEngine->GetPlatformManager()->GetMainWindow(), 0, 0, Side, Side);
     ASSERT_EQ(pixels.size(), static_cast<size_t>(Side) * Side);
     auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * Side + static_cast<size_t>(x)]; };

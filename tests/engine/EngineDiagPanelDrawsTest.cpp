@@ -256,6 +256,23 @@ TEST_P(EngineDiagPanelDrawsTest, ThePanelDrawsUnderItsOwnStateAndPutsBackTheUIs)
     EXPECT_EQ(mUIFont.Get(), Context()->GetFont());
 }
 
+// The main viewport clears its layer and the depth buffer and then covers
+// every pixel of the back buffer: a clear of the back buffer before it
+// would only be overwritten. The user interface and the panel clear depth.
+TEST_P(EngineDiagPanelDrawsTest, AFrameClearsColourOnceAndDepthForEachOverlay)
+{
+    mEngine->GetDiagViewer()->SetVisible(true);
+    for (int frame = 0; frame < 2; ++frame) {
+        std::vector<std::string> clears;
+        for (const zvtest::DriverCall& call : RunFrame()) {
+            if (call.name == "Renderer.Clear") {
+                clears.push_back(call.arguments.substr(0, call.arguments.find(',')));
+            }
+        }
+        EXPECT_EQ(clears, (std::vector<std::string>{"7", "2", "2"})) << "frame " << frame;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, EngineDiagPanelDrawsTest,
                          ::testing::Values(GraphicsRenderingType::Immediate, GraphicsRenderingType::Threaded),
                          [](const ::testing::TestParamInfo<GraphicsRenderingType>& info) {

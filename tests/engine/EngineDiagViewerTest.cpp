@@ -91,6 +91,37 @@ TEST_F(EngineDiagViewerTest, TheTitleCarriesTheFrameRatesWithoutAccumulating)
     EXPECT_STREQ("Game", Window()->GetTitleText().c_str());
 }
 
+// Setting a title costs a round trip to the window system: frames whose
+// figures are those already shown leave the caption alone.
+TEST_F(EngineDiagViewerTest, TheTitleIsSetOnlyWhenItsFiguresChange)
+{
+    ASSERT_TRUE(mEngine->UpdateFrame());
+    ASSERT_EQ(0u, Caption().find("Game - MainFPS:"));
+    // A caption the viewer did not write shows whether it writes again.
+    Window()->SetTitleText("marker");
+    mClock.Advance(4);
+    ASSERT_TRUE(mEngine->UpdateFrame());
+    EXPECT_EQ("marker", Caption()) << "the figures still read 0";
+
+    std::string shown = "Game - MainFPS:" + FormatFigure(0.0f) + "/" + FormatFigure(0.0f);
+    int changes = 0;
+    for (int i = 0; i < 180; ++i) {
+        mClock.Advance(4);
+        ASSERT_TRUE(mEngine->UpdateFrame());
+        const std::string title = "Game - MainFPS:" + FormatFigure(mEngine->GetFpsController()->GetFps()) + "/" +
+                                  FormatFigure(mEngine->GetFpsController()->GetCapacityFps());
+        if (title == shown) {
+            EXPECT_EQ("marker", Caption()) << "frame " << i << " set the title it already showed";
+            continue;
+        }
+        EXPECT_EQ(title, Caption()) << "frame " << i << " changed the figures";
+        shown = title;
+        ++changes;
+        Window()->SetTitleText("marker");
+    }
+    EXPECT_GE(changes, 1) << "the first complete window of frames changes the figures";
+}
+
 TEST_F(EngineDiagViewerTest, F3TogglesThePanelAndStillReachesTheInput)
 {
     const zv::InputDriver* keys = mEngine->GetInputManager()->GetInputDriver();

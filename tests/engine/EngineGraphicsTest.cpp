@@ -4,6 +4,7 @@
 #include "Base/Exception.h"
 #include "ClientScreen.h"
 #include "EngineDevices.h"
+#include "EngineFrames.h"
 #include "FakeFrameClock.h"
 #include "Graphics/Brush/ColorBrush.h"
 #include "Graphics/ColorF.h"
@@ -61,13 +62,7 @@ protected:
 
     // Waits until what the frames handed to the rendering thread is drawn
     // and presented, and lets the window system catch up.
-    void Settle()
-    {
-        if (zv::RenderingThread* thread = Graphics()->GetRenderingThread()) {
-            thread->WaitIdle();
-        }
-        mEngine->GetPlatformManager()->DoEvents();
-    }
+    void Settle() { enginetest::Settle(*mEngine); }
 
     void RunFrames(int count)
     {

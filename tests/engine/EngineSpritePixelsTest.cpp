@@ -3,6 +3,7 @@
 #include "Engine/EngineManager.h"
 
 #include "ClientScreen.h"
+#include "EngineFrames.h"
 #include "FakeFrameClock.h"
 #include "Graphics/Bitmap.h"
 #include "Graphics/Color.h"
@@ -49,14 +50,7 @@ protected:
 
     void RunFrames(int count)
     {
-        for (int frame = 0; frame < count; ++frame) {
-            mClock.Advance(16);
-            ASSERT_TRUE(mEngine->UpdateFrame());
-            if (zv::RenderingThread* thread = mEngine->GetGraphicsManager()->GetRenderingThread()) {
-                thread->WaitIdle();
-            }
-            mEngine->GetPlatformManager()->DoEvents();
-        }
+        enginetest::RunFrames(*mEngine, mClock, count);
     }
 
     FakeFrameClock mClock;

@@ -109,6 +109,15 @@ TEST_P(SceneNodeTest, GlobalMatrixFollowsTheParentEveryFrame)
     parent->SetPosition(Vector3(0, 3, 0));
     parent->UpdateTransformHierarchy(nullptr, 0.0f);
     ExpectNear(child->GetCombinedGlobalMatrix().GetPosition(), Vector3(0, 3, 0));
+    // From a parent that places to one that does not, and back, with a
+    // child that places itself.
+    child->SetPosition(Vector3(1, 0, 0));
+    parent->SetPosition(Vector3(0, 0, 0));
+    parent->UpdateTransformHierarchy(nullptr, 0.0f);
+    EXPECT_EQ(child->GetCombinedGlobalMatrix(), child->GetLocalMatrix());
+    parent->SetRotation(zv::Quaternion::RotationAxis(Vector3(0, 0, 1), 1.5707963f));
+    parent->UpdateTransformHierarchy(nullptr, 0.0f);
+    ExpectNear(child->GetCombinedGlobalMatrix().GetPosition(), Vector3(0, 1, 0));
 }
 
 // Counts the updates it receives, to see which siblings were reached.

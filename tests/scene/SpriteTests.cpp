@@ -239,6 +239,42 @@ TEST_P(SpriteTest, TextureSitsOnTheSubsetMaterialAndIsHeld)
     ExpectVector(sprite->GetLowerRight(), Vector3(0, 0, 0), "no texture, no size");
 }
 
+// Sprites of one texture whose materials nothing changed keep one list;
+// a change gives the sprite its own copy and leaves the others as they
+// were; the last sprite to leave a list lets go of its texture.
+TEST_P(SpriteTest, AlikeSpritesShareTheirMaterialsUntilOneChanges)
+{
+    RefPtr<zv::Texture2D> texture = NewTexture(8, 4);
+    RefPtr<zv::Texture2D> other = NewTexture(4, 4);
+    RefPtr<Sprite2D> a = Sprite2D::Create(texture.Get());
+    RefPtr<Sprite2D> b = Sprite2D::Create(texture.Get());
+    RefPtr<Sprite2D> c = Sprite2D::Create(other.Get());
+    EXPECT_TRUE(a->IsMaterialListShared());
+    EXPECT_EQ(a->GetDrawingMaterialList(), b->GetDrawingMaterialList());
+    EXPECT_NE(a->GetDrawingMaterialList(), c->GetDrawingMaterialList());
+    EXPECT_EQ(texture->GetReferenceCount(), 2) << "one list holds it for both sprites";
+
+    b->SetOpacity(0.25f);
+    EXPECT_FALSE(b->IsMaterialListShared());
+    EXPECT_NE(a->GetDrawingMaterialList(), b->GetDrawingMaterialList());
+    EXPECT_EQ(b->GetDrawingMaterialList()->GetMainMaterial()->GetOpacity(), 0.25f);
+    EXPECT_EQ(a->GetDrawingMaterialList()->GetMainMaterial()->GetOpacity(), 1.0f) << "the others keep theirs";
+    EXPECT_EQ(b->GetTexture(), texture.Get()) << "the copy keeps the texture";
+    b->SetTexture(other.Get());
+    EXPECT_EQ(b->GetTexture(), other.Get());
+    EXPECT_EQ(a->GetTexture(), texture.Get());
+
+    a->SetTexture(other.Get());
+    EXPECT_EQ(a->GetDrawingMaterialList(), c->GetDrawingMaterialList()) << "the other texture's list";
+    EXPECT_EQ(texture->GetReferenceCount(), 1) << "the list no sprite draws with went";
+    a->SetColorScale(zv::ColorF(0.5f, 0.5f, 0.5f, 1.0f));
+    EXPECT_EQ(c->GetDrawingMaterialList()->GetMainMaterial()->GetColorScale(), zv::ColorF(1, 1, 1, 1));
+    const int held = other->GetReferenceCount();
+    c = nullptr;
+    mScene->UpdateFrame(0.016f);
+    EXPECT_EQ(other->GetReferenceCount(), held - 1) << "the removed sprite's list went with it";
+}
+
 TEST_P(SpriteTest, ReleasedSpriteLeavesAtTheNextUpdateAndAHeldOneStays)
 {
     zv::Basic2DSceneGraph* graph = mScene->GetDefault2DSceneGraph();
@@ -384,6 +420,47 @@ TEST_P(BasicEffectSpriteTest, BothSpritesAreDrawnBeforeTheFramesPresent)
     }
     EXPECT_EQ(squares, 2) << "the two sprites; the hidden one draws nothing";
     EXPECT_EQ(calls[0], "ShaderPass.Apply(P0)");
+}
+
+// The squares of each indexed draw of one frame, in order.
+std::vector<int> SquaresPerDraw(RecordingGraphicsDevice* device)
+{
+    std::vector<int> squares;
+    for (const DriverCall& call : device->GetCalls("Renderer.DrawPrimitiveIndexed")) {
+        squares.push_back(std::stoi(call.arguments.substr(call.arguments.rfind(' ') + 1)) / 2);
+    }
+    return squares;
+}
+
+TEST_P(BasicEffectSpriteTest, NeighboursThatDrawAlikeShareADrawInTheirOrder)
+{
+    RefPtr<zv::Texture2D> texture = NewTexture(16, 8);
+    RefPtr<zv::Texture2D> other = NewTexture(8, 8);
+    std::vector<RefPtr<Sprite2D>> sprites;
+    // Three alike, one of another texture, two alike again; then one with
+    // another colour scale and one of priority 1, which is drawn first and
+    // so joins the first three.
+    for (zv::Texture2D* t : {texture.Get(), texture.Get(), texture.Get(), other.Get(), texture.Get(), texture.Get()}) {
+        sprites.push_back(Sprite2D::Create(t));
+        sprites.back()->SetPosition(Vector3(float(sprites.size()) * 4.0f, 2.0f, 0.0f));
+    }
+    sprites.push_back(Sprite2D::Create(texture.Get()));
+    sprites.back()->SetColorScale(zv::ColorF(1.0f, 0.5f, 1.0f, 1.0f));
+    sprites.push_back(Sprite2D::Create(texture.Get()));
+    sprites.back()->SetPriority(1);
+    const auto frame = [&] {
+        mScene->GetDefault2DSceneGraph()->UpdateFrame(0.016f);
+        RunRecorded();
+        Device()->ClearCalls();
+        mManager->GetMainViewport()->Render();
+        mManager->GetRenderingContext()->Flush();
+        RunRecorded();
+        return SquaresPerDraw(Device());
+    };
+    // The viewport's own blit draws no indexed squares.
+    EXPECT_EQ(frame(), (std::vector<int>{4, 1, 2, 1}));
+    mScene->SetNodeBatchingEnabled(false);
+    EXPECT_EQ(frame(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BasicEffectSpriteTest, ::testing::Bool(), ModeName);

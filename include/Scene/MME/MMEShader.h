@@ -52,6 +52,8 @@ public:
     void UpdateSceneParams(const MMESceneParams& params, SceneGraphManager* manager);
     void UpdateCameraParams(Camera* camera, float viewWidth, float viewHeight);
     void UpdateNodeParams(SceneNode* node, Camera* camera, Array<Light*>* lights);
+    // The same with world in place of the node's matrix.
+    void UpdateNodeParams(SceneNode* node, Camera* camera, Array<Light*>* lights, const Matrix& world);
     void UpdateSubsetParams(const detail::MaterialInstance& material);
 
     // The first technique in effect order that serves the pass, accepts
@@ -64,6 +66,24 @@ public:
     // any other kind or a light index the list lacks.
     bool ComputeNodeMatrix(SceneNode* node, Camera* camera, Array<Light*>* lights, int32_t kind,
                            int32_t lightIndex, Matrix* matrix) const;
+
+    // How nodes drawn with this effect may share a draw: not at all when it
+    // reads anything of the node but its world matrix (or the matrix other
+    // than as the first factor on the positions); untransformed when it
+    // reads nothing of the node; with the positions placed on the CPU and
+    // the identity as the world when the world matrix only places them.
+    enum class NodeBatching
+    {
+        None,
+        Untransformed,
+        PositionsOnCpu,
+    };
+    NodeBatching GetNodeBatching() const;
+    // The effect's WORLD reaches nothing but its vertex positions, as the
+    // first factor of (position, 1) x WORLD x ...; the engine says so of its
+    // own basic effect. Off by default: an effect file's use of WORLD is
+    // not known.
+    void SetWorldPlacesPositionsOnly(bool only) { mWorldPlacesPositionsOnly = only; }
 
     SceneGraphManager* GetManager() const { return mManager.Get(); }
     int32_t GetScriptOutput() const { return mScriptOutput; }
@@ -79,6 +99,7 @@ private:
     void UpdateLightParams(MMEShaderVariable* record, SceneNode* node, Camera* camera, Array<Light*>* lights);
 
     RefPtr<SceneGraphManager> mManager;
+    bool mWorldPlacesPositionsOnly = false;
     int32_t mScriptOutput = 0;
     MMEScriptClass mScriptClass = MMEScriptClass::Object;
     MMEScriptOrder mScriptOrder = MMEScriptOrder::Standard;

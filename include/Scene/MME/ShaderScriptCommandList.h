@@ -99,6 +99,11 @@ public:
     // (no Draw=Buffer); order 2 allows ScriptExternal.
     int32_t Validate(int32_t drawClass, int32_t order) const;
 
+    // Whether running the list draws the node's geometry once and does
+    // nothing else: passes whose lists hold only Draw=Geometry commands,
+    // one in all. Nodes that draw through such a list may share a draw.
+    bool DrawsGeometryOnce() const { return CountPlainGeometryDraws() == 1; }
+
 private:
     struct SavedState
     {
@@ -112,6 +117,9 @@ private:
     void Save(const ShaderScriptDrawArgs& args, SavedState* state) const;
     void Restore(const ShaderScriptDrawArgs& args, SavedState* state);
     int32_t FindLoopEnd(int32_t loopIndex) const;
+    // The Draw=Geometry commands of the list and its passes; -1 when it
+    // holds any other kind.
+    int CountPlainGeometryDraws() const;
     void Run(const ShaderScriptDrawArgs& args, const Command& command, int32_t loopIndex);
 
     MMEShader* mOwnerShader = nullptr;  // no reference: the shader owns the list

@@ -122,6 +122,17 @@ constexpr NodeMatrixRule NodeMatrixRules[] = {
     {Kind::LightWorldViewProjectionInverseTranspose, Factor::LightViewProjection, true, true},
 };
 
+// The matrices made from the node's world matrix.
+bool IsNodeMatrixKind(int32_t kind)
+{
+    for (const NodeMatrixRule& rule : NodeMatrixRules) {
+        if (rule.kind == kind) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Light* LightAt(Array<Light*>* lights, int32_t index)
 {
     return lights != nullptr && index >= 0 && index < lights->GetCount() ? lights->GetAt(index) : nullptr;
@@ -280,7 +291,28 @@ void MMEShader::UpdateCameraParams(Camera* camera, float viewWidth, float viewHe
     }
 }
 
+MMEShader::NodeBatching MMEShader::GetNodeBatching() const
+{
+    bool readsWorld = false;
+    for (const MMEShaderVariable* record : mMMEVariables) {
+        if ((IsMMEControlObjectKind(record->kind) && record->objectName == SelfObjectName) || record->lightCount > 0 ||
+            (IsNodeMatrixKind(record->kind) && record->kind != Kind::World)) {
+            return NodeBatching::None;
+        }
+        readsWorld = readsWorld || record->kind == Kind::World;
+    }
+    if (!readsWorld) {
+        return NodeBatching::Untransformed;
+    }
+    return mWorldPlacesPositionsOnly ? NodeBatching::PositionsOnCpu : NodeBatching::None;
+}
+
 void MMEShader::UpdateNodeParams(SceneNode* node, Camera* camera, Array<Light*>* lights)
+{
+    UpdateNodeParams(node, camera, lights, node != nullptr ? node->GetMatrix() : Matrix::Identity);
+}
+
+void MMEShader::UpdateNodeParams(SceneNode* node, Camera* camera, Array<Light*>* lights, const Matrix& world)
 {
     for (MMEShaderVariable* record : mMMEVariables) {
         if (IsMMEControlObjectKind(record->kind)) {
@@ -289,6 +321,8 @@ void MMEShader::UpdateNodeParams(SceneNode* node, Camera* camera, Array<Light*>*
             }
         } else if (record->lightCount > 0) {
             UpdateLightParams(record, node, camera, lights);
+        } else if (record->kind == Kind::World && node != nullptr) {
+            record->variable->SetMatrix(world);
         } else if (record->kind >= Kind::World && record->kind <= Kind::LightWorldViewProjectionInverseTranspose) {
             Matrix matrix = Matrix::Identity;
             if (ComputeNodeMatrix(node, camera, lights, record->kind, 0, &matrix)) {

@@ -128,6 +128,26 @@ void ShaderScriptCommandList::AddDrawBuffer(ShaderPass* pass)
     mCommands.Add(command);
 }
 
+int ShaderScriptCommandList::CountPlainGeometryDraws() const
+{
+    int draws = 0;
+    for (const Command& command : mCommands) {
+        if (command.type == ShaderScriptCommandType::DrawGeometry) {
+            ++draws;
+        } else if (command.type == ShaderScriptCommandType::Pass && command.list != this) {
+            // A pass without a list runs nothing.
+            const int inner = command.list != nullptr ? command.list->CountPlainGeometryDraws() : 0;
+            if (inner < 0) {
+                return -1;
+            }
+            draws += inner;
+        } else {
+            return -1;
+        }
+    }
+    return draws;
+}
+
 void ShaderScriptCommandList::TruncateCommands(int index)
 {
     while (mCommands.GetCount() > index && index >= 0) {

@@ -4,6 +4,7 @@
 #include "Engine/EngineManager.h"
 
 #include "ClientScreen.h"
+#include "EngineFrames.h"
 #include "FakeFrameClock.h"
 #include "Graphics/Brush/ColorBrush.h"
 #include "Graphics/GraphicsManager.h"
@@ -67,14 +68,7 @@ protected:
 
     void Frames(int count)
     {
-        for (int frame = 0; frame < count; ++frame) {
-            mClock.Advance(16);
-            ASSERT_TRUE(mEngine->UpdateFrame());
-            if (zv::RenderingThread* thread = mEngine->GetGraphicsManager()->GetRenderingThread()) {
-                thread->WaitIdle();
-            }
-            mEngine->GetPlatformManager()->DoEvents();
-        }
+        enginetest::RunFrames(*mEngine, mClock, count);
     }
 
     std::vector<screentest::Rgb> Grab() const

@@ -13,6 +13,7 @@
 #include "Graphics/ShaderPass.h"
 #include "Graphics/ShaderTechnique.h"
 #include "Graphics/ShaderVariable.h"
+#include "Graphics/SwapChain.h"
 #include "Graphics/Texture2D.h"
 #include "Graphics/VertexBuffer.h"
 #include "Graphics/VertexElement.h"
@@ -290,6 +291,80 @@ TEST_P(GLShaderFrontEndTest, UniformShapesAndTexturesReachTheProgramThroughTheWr
     EXPECT_EQ(unit, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     device->UnlockContext();
+    renderer->SetRenderTarget(0, nullptr);
+}
+
+// The device skips programs and uniform values that are in place already:
+// two effects of the same text take turns, values go and come back, and a
+// present lies between draws; each draw shows its own effect's tint.
+TEST_P(GLShaderFrontEndTest, ProgramsAndValuesSkippedAsInPlaceAreTheOnesInPlace)
+{
+    zv::RefPtr<zv::Shader> shaders[2];
+    zv::ShaderPass* passes[2] = {};
+    zv::ShaderVariable* tints[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        shaders[i] = zv::NewObject<zv::Shader>();
+        shaders[i]->Initialize(mManager.Get(), Effect, static_cast<int>(std::strlen(Effect)));
+        passes[i] = shaders[i]->GetTechniques()[0]->GetPasses()[0].Get();
+        shaders[i]->FindVariable("uTransform", zv::CaseSensitivity::CaseSensitive)->SetMatrix(zv::Matrix::Identity);
+        tints[i] = shaders[i]->FindVariable("uTint", zv::CaseSensitivity::CaseSensitive);
+        ASSERT_NE(tints[i], nullptr);
+    }
+    zv::RefPtr<zv::RenderTarget> target = zv::RenderTarget::Create(zv::Size(Width, Height));
+    const zv::VertexElement layout[] = {
+        {0, zv::VertexElementType::Float3, zv::VertexElementUsage::Position, 0},
+        {0, zv::VertexElementType::Color, zv::VertexElementUsage::Color, 0},
+    };
+    const Vertex vertices[4] = {
+        {-1, 1, 0, {255, 255, 255, 255}},
+        {-1, -1, 0, {255, 255, 255, 255}},
+        {1, 1, 0, {255, 255, 255, 255}},
+        {1, -1, 0, {255, 255, 255, 255}},
+    };
+    zv::RefPtr<zv::VertexBuffer> quad =
+        zv::VertexBuffer::Create(mManager.Get(), layout, 2, 4, vertices, zv::DeviceResourceUsage::Static);
+    zv::Details::Renderer* renderer = mManager->GetRenderer();
+    zv::RenderState state;
+    state.Culling = zv::CullingMode::None;
+    zv::DepthStencilState noDepth;
+    noDepth.DepthTestEnabled = false;
+    // The colour a draw of the effect leaves, as 0xRRGGBB.
+    const auto drawWith = [&](int effect) {
+        renderer->Begin();
+        renderer->SetRenderTarget(0, target.Get());
+        renderer->SetDepthBuffer(nullptr);
+        renderer->SetViewport(zv::Rect(0, 0, Width, Height));
+        renderer->SetRenderState(state);
+        renderer->SetDepthStencilState(noDepth);
+        renderer->Clear(zv::ClearFlags::Color, zv::ColorF(0, 0, 0, 1));
+        passes[effect]->Apply();
+        renderer->DrawPrimitive(quad.Get(), zv::PrimitiveType::TriangleStrip, 0, 2);
+        renderer->End();
+        zv::Bitmap* bitmap = target->Lock();
+        const uint8_t* pixel = bitmap->GetBitmapBuffer().GetData() + (static_cast<size_t>(Height / 2) * Width + 4) * 4;
+        const int colour = pixel[0] << 16 | pixel[1] << 8 | pixel[2];
+        target->Unlock();
+        return colour;
+    };
+    const zv::Vector4 red(1, 0, 0, 1);
+    const zv::Vector4 green(0, 1, 0, 1);
+    const zv::Vector4 blue(0, 0, 1, 1);
+    tints[0]->SetVector(red);
+    tints[1]->SetVector(green);
+    EXPECT_EQ(drawWith(0), 0xFF0000);
+    EXPECT_EQ(drawWith(1), 0x00FF00);
+    EXPECT_EQ(drawWith(0), 0xFF0000) << "the first effect's program again";
+    EXPECT_EQ(drawWith(0), 0xFF0000) << "the same program twice";
+    tints[0]->SetVector(blue);
+    EXPECT_EQ(drawWith(0), 0x0000FF);
+    tints[0]->SetVector(red);
+    EXPECT_EQ(drawWith(0), 0xFF0000) << "a value sent before, back again";
+    tints[1]->SetVector(red);
+    EXPECT_EQ(drawWith(1), 0xFF0000) << "the second effect's own uniform";
+    mManager->GetMainSwapChain()->Present();
+    tints[1]->SetVector(green);
+    EXPECT_EQ(drawWith(1), 0x00FF00) << "after a present";
+    EXPECT_EQ(drawWith(0), 0xFF0000) << "after a present";
     renderer->SetRenderTarget(0, nullptr);
 }
 

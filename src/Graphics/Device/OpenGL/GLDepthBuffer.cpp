@@ -28,7 +28,7 @@ void GLDepthBuffer::Allocate()
     ZV_GL_CHECKED(glGenRenderbuffers(1, &mRenderbuffer));
     try {
         ZV_GL_CHECKED(glBindRenderbuffer(GL_RENDERBUFFER, mRenderbuffer));
-        ZV_GL_CHECKED(glRenderbufferStorage(GL_RENDERBUFFER, entry.internalFormat, mRealSize.width,
+        ZV_GL_CHECKED_ALWAYS(glRenderbufferStorage(GL_RENDERBUFFER, entry.internalFormat, mRealSize.width,
                                             mRealSize.height));
     } catch (...) {
         glBindRenderbuffer(GL_RENDERBUFFER, 0);

@@ -47,7 +47,7 @@ void GLIndexBuffer::OnResetDevice()
     const GLenum usage = mUsage == DeviceResourceUsage::Dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     ZV_GL_CHECKED(glGenBuffers(1, &mBuffer));
     ZV_GL_CHECKED(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mBuffer));
-    ZV_GL_CHECKED(glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mByteCount), nullptr, usage));
+    ZV_GL_CHECKED_ALWAYS(glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mByteCount), nullptr, usage));
     ZV_GL_CHECKED(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0));
 }
 

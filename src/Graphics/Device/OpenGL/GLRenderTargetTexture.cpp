@@ -31,7 +31,7 @@ void GLRenderTargetTexture::Allocate()
         ZV_GL_CHECKED(glPixelStorei(GL_UNPACK_ALIGNMENT, 1));
         mPixelFormat = entry.pixelFormat;
         mComponentType = entry.componentType;
-        ZV_GL_CHECKED(glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(entry.internalFormat), mRealSize.width,
+        ZV_GL_CHECKED_ALWAYS(glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(entry.internalFormat), mRealSize.width,
                                    mRealSize.height, 0, entry.pixelFormat, entry.componentType, nullptr));
         ZV_GL_CHECKED(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
         ZV_GL_CHECKED(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
@@ -60,7 +60,7 @@ void GLRenderTargetTexture::Resize(const Size& size)
     const GLTextureFormat& entry = GetGLTextureFormat(mFormat);
     try {
         ZV_GL_CHECKED(glBindTexture(GL_TEXTURE_2D, mTexture));
-        ZV_GL_CHECKED(glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(entry.internalFormat), size.width,
+        ZV_GL_CHECKED_ALWAYS(glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(entry.internalFormat), size.width,
                                    size.height, 0, entry.pixelFormat, entry.componentType, nullptr));
         ZV_GL_CHECKED(glBindTexture(GL_TEXTURE_2D, 0));
     } catch (...) {

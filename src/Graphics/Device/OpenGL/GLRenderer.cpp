@@ -120,7 +120,17 @@ GLRenderer::~GLRenderer()
 
 void GLRenderer::Initialize()
 {
-    mStatesReset = true;
+    ResetStatesAtNextFlush();
+}
+
+void GLRenderer::UseProgram(GLuint program)
+{
+    if (mProgramKnown && program == mProgram) {
+        return;
+    }
+    ZV_GL_CHECKED(glUseProgram(program));
+    mProgram = program;
+    mProgramKnown = true;
 }
 
 void GLRenderer::SetRenderTarget(int index, ITexture* texture)

@@ -51,8 +51,15 @@ public:
     void SetCurrentShaderPass(GLShaderPass* pass) { mCurrentShaderPass = pass; }
     GLShaderPass* GetCurrentShaderPass() const { return mCurrentShaderPass.Get(); }
     // The next flush sends the whole state: the context that renders may
-    // not have seen any of it yet.
-    void ResetStatesAtNextFlush() { mStatesReset = true; }
+    // not have seen any of it yet. The program in use is asked for again.
+    void ResetStatesAtNextFlush()
+    {
+        mStatesReset = true;
+        mProgramKnown = false;
+    }
+    // Makes the program current in the rendering context unless it is the
+    // one made current last.
+    void UseProgram(GLuint program);
 
 protected:
     void OnUpdateRenderState(const RenderState& newState, const RenderState& oldState, bool reset) override;
@@ -76,6 +83,10 @@ private:
     GLuint mFramebuffer = 0;
     bool mTargetsModified = false;
     bool mStatesReset = true;
+    // The program made current last; unknown until the first and after a
+    // reset of the states.
+    GLuint mProgram = 0;
+    bool mProgramKnown = false;
     // Attribute arrays enabled in the vertex-array object, by location.
     uint32_t mEnabledAttributes = 0;
 };

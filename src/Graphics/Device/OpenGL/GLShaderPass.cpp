@@ -187,9 +187,15 @@ void GLShaderPass::Apply()
     if (mOwner == nullptr && mProgram == 0) {
         ZV_THROW(InvalidOperationException("The effect of pass \"%s\" is gone.", mName.c_str()));
     }
-    ZV_GL_CHECKED(glUseProgram(mProgram));
-    for (const GLShaderPassVariableInfo& info : mVariableInfos) {
-        info.Variable->Apply(info.Location, info.TextureUnit);
+    GLRenderer* renderer =
+        mOwner != nullptr && mOwner->GetDevice() != nullptr ? mOwner->GetDevice()->GetGLRenderer() : nullptr;
+    if (renderer != nullptr) {
+        renderer->UseProgram(mProgram);
+    } else {
+        ZV_GL_CHECKED(glUseProgram(mProgram));
+    }
+    for (GLShaderPassVariableInfo& info : mVariableInfos) {
+        info.Variable->Apply(&info);
     }
     // Texture uploads bind on the active unit and leave it empty: make that
     // a unit no sampler of this pass reads, so uploads between this Apply
@@ -197,10 +203,8 @@ void GLShaderPass::Apply()
     if (mSpareTextureUnit >= 0) {
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + mSpareTextureUnit));
     }
-    if (mOwner != nullptr && mOwner->GetDevice() != nullptr) {
-        if (GLRenderer* renderer = mOwner->GetDevice()->GetGLRenderer()) {
-            renderer->SetCurrentShaderPass(this);
-        }
+    if (renderer != nullptr) {
+        renderer->SetCurrentShaderPass(this);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "Device/OpenGL/GLShaderVariable.h"
 
+#include "Device/OpenGL/GLShaderPassVariableInfo.h"
 #include "Device/OpenGL/GLTextureBase.h"
 #include "Math/Matrix.h"
 #include "Math/Vector4.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace zv {
@@ -139,26 +141,50 @@ void GLShaderVariable::Detach()
     mOwner = nullptr;
 }
 
-void GLShaderVariable::Apply(GLint location, GLint textureUnit)
+bool GLShaderVariable::AlreadySent(GLShaderPassVariableInfo* info, const float* values, int count)
+{
+    const size_t bytes = static_cast<size_t>(count) * sizeof(float);
+    if (info->Sent && std::memcmp(info->SentValue, values, bytes) == 0) {
+        return true;
+    }
+    std::memcpy(info->SentValue, values, bytes);
+    info->Sent = true;
+    return false;
+}
+
+void GLShaderVariable::Apply(GLShaderPassVariableInfo* info)
 {
     const ShaderValue& value = GetValue();
     if (value.GetType() == ShaderVariableType::Unknown) {
         return;
     }
+    const GLint location = info->Location;
     switch (GetType()) {
     case ShaderVariableType::Bool:
-        glUniform1i(location, GetBool() ? 1 : 0);
+    case ShaderVariableType::Int: {
+        const int number = GetType() == ShaderVariableType::Bool ? (GetBool() ? 1 : 0) : GetInt();
+        float bits = 0.0f;
+        std::memcpy(&bits, &number, sizeof(bits));
+        if (!AlreadySent(info, &bits, 1)) {
+            glUniform1i(location, number);
+        }
         break;
-    case ShaderVariableType::Int:
-        glUniform1i(location, GetInt());
+    }
+    case ShaderVariableType::Float: {
+        const float number = GetFloat();
+        if (!AlreadySent(info, &number, 1)) {
+            glUniform1f(location, number);
+        }
         break;
-    case ShaderVariableType::Float:
-        glUniform1f(location, GetFloat());
-        break;
+    }
     case ShaderVariableType::Vector:
     case ShaderVariableType::VectorArray: {
         const Vector4* vectors = nullptr;
         const int count = StoredVectors(value, &vectors);
+        if (GetType() == ShaderVariableType::Vector && count >= 1 &&
+            AlreadySent(info, reinterpret_cast<const float*>(vectors), 4)) {
+            break;
+        }
         ApplyVectors(location, vectors, count);
         break;
     }
@@ -166,11 +192,15 @@ void GLShaderVariable::Apply(GLint location, GLint textureUnit)
     case ShaderVariableType::MatrixArray: {
         const Matrix* matrices = nullptr;
         const int count = StoredMatrices(value, &matrices);
+        if (GetType() == ShaderVariableType::Matrix && count >= 1 &&
+            AlreadySent(info, reinterpret_cast<const float*>(matrices), 16)) {
+            break;
+        }
         ApplyMatrices(location, matrices, count);
         break;
     }
     case ShaderVariableType::DeviceTexture:
-        ApplyTexture(location, textureUnit);
+        ApplyTexture(info);
         break;
     case ShaderVariableType::Unknown:
     case ShaderVariableType::String:
@@ -233,15 +263,21 @@ void GLShaderVariable::ApplyMatrices(GLint location, const Matrix* matrices, int
     shape->upload(location, count, packed.data());
 }
 
-void GLShaderVariable::ApplyTexture(GLint location, GLint textureUnit)
+void GLShaderVariable::ApplyTexture(GLShaderPassVariableInfo* info)
 {
+    const GLint textureUnit = info->TextureUnit;
     if (textureUnit < 0) {
         return;
     }
+    // The unit's binding is the context's and uploads change it: bound each
+    // time. The sampler's unit is the program's and never changes.
     const GLTextureBase* texture = dynamic_cast<const GLTextureBase*>(GetTexture());
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + textureUnit));
     glBindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->GetGLTexture() : 0);
-    glUniform1i(location, textureUnit);
+    if (!info->Sent) {
+        glUniform1i(info->Location, textureUnit);
+        info->Sent = true;
+    }
 }
 
 }  // namespace Driver

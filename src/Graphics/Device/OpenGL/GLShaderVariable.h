@@ -11,6 +11,7 @@ namespace zv {
 namespace Driver {
 
 class GLShader;
+struct GLShaderPassVariableInfo;
 
 // A uniform of the effect's programs, or a name only the metadata gives.
 // Stores keep the value; it reaches GL when a pass that uses it is applied.
@@ -28,9 +29,10 @@ public:
     // effect's context, for the reason GLShaderPass::Detach gives.
     void Detach();
 
-    // Uploads the kept value to the current program's uniform at location;
+    // Uploads the kept value to the current program's uniform at the
+    // info's location, unless the info says the uniform holds it already;
     // nothing while no value was stored.
-    void Apply(GLint location, GLint textureUnit);
+    void Apply(GLShaderPassVariableInfo* info);
 
     // The description of an active uniform of that GL type and size.
     static ShaderVariableTypeDesc GetVariableTypeDesc(GLenum type, GLint size);
@@ -38,7 +40,10 @@ public:
 private:
     void ApplyMatrices(GLint location, const Matrix* matrices, int count);
     void ApplyVectors(GLint location, const Vector4* vectors, int count);
-    void ApplyTexture(GLint location, GLint textureUnit);
+    void ApplyTexture(GLShaderPassVariableInfo* info);
+    // Whether the uniform holds these floats already; if not, they are
+    // noted as sent.
+    static bool AlreadySent(GLShaderPassVariableInfo* info, const float* values, int count);
 
     GLShader* mOwner;  // owns this variable; null once detached
     Array<RefPtr<GLShaderAnnotation>> mAnnotations;

@@ -78,8 +78,10 @@ void GLSwapChain::OnLostDevice()
         glDeleteBuffers(1, &mVertexBuffer);
         mVertexBuffer = 0;
     }
-    // The vertex-array object goes with the swap chain's context.
+    // The vertex-array object and the framebuffer go with the swap chain's
+    // context.
     mVertexArray = 0;
+    mReadFramebuffer = 0;
 }
 
 void GLSwapChain::OnResetDevice()
@@ -155,6 +157,10 @@ void GLSwapChain::DrawToWindow(ITexture* colorBuffer)
     if (texture == nullptr || colorBuffer->GetTextureType() == TextureType::DepthBuffer) {
         ZV_THROW(ArgumentException("Only an OpenGL colour texture can be presented."));
     }
+    if (colorBuffer->GetSize() == mWindowSize) {
+        CopyToWindow(texture);
+        return;
+    }
     ZV_GL_CHECKED(glDisable(GL_CULL_FACE));
     ZV_GL_CHECKED(glUseProgram(0));
     ZV_GL_CHECKED(glBindFramebuffer(GL_FRAMEBUFFER, 0));
@@ -185,6 +191,24 @@ void GLSwapChain::DrawToWindow(ITexture* colorBuffer)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);
     glUseProgram(0);
+    glFlush();
+}
+
+// The quad's pixels at the window's own size, without a draw: its texels
+// land one to one on the pixels, which a copy does at a fraction of a
+// textured draw's cost.
+void GLSwapChain::CopyToWindow(GLTextureBase* texture)
+{
+    if (mReadFramebuffer == 0) {
+        ZV_GL_CHECKED(glGenFramebuffers(1, &mReadFramebuffer));
+    }
+    ZV_GL_CHECKED(glBindFramebuffer(GL_READ_FRAMEBUFFER, mReadFramebuffer));
+    ZV_GL_CHECKED(glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                         texture->GetGLTexture(), 0));
+    ZV_GL_CHECKED(glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0));
+    ZV_GL_CHECKED(glBlitFramebuffer(0, 0, mWindowSize.width, mWindowSize.height, 0, 0, mWindowSize.width,
+                                    mWindowSize.height, GL_COLOR_BUFFER_BIT, GL_NEAREST));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glFlush();
 }
 

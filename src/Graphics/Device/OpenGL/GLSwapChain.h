@@ -37,6 +37,7 @@ public:
 
 private:
     void DrawToWindow(ITexture* colorBuffer);
+    void CopyToWindow(GLTextureBase* texture);
 
     GLGraphicsDevice* mDevice = nullptr;  // outlives its swap chains
     RefPtr<GLContext> mContext;
@@ -52,6 +53,9 @@ private:
     GLuint mVertexBuffer = 0;
     // Lives in the swap chain's own context, made by the first Present.
     GLuint mVertexArray = 0;
+    // The framebuffer that reads a colour buffer of the window's size for
+    // a copy; the swap chain's context's, like the vertex-array object.
+    GLuint mReadFramebuffer = 0;
 };
 
 }  // namespace Driver

@@ -42,7 +42,7 @@ void GLTexture::Allocate()
     ZV_GL_CHECKED(glGenTextures(1, &mTexture));
     try {
         ZV_GL_CHECKED(glBindTexture(GL_TEXTURE_2D, mTexture));
-        ZV_GL_CHECKED(glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(entry.internalFormat), mRealSize.width,
+        ZV_GL_CHECKED_ALWAYS(glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(entry.internalFormat), mRealSize.width,
                                    mRealSize.height, 0, entry.pixelFormat, entry.componentType, nullptr));
         ApplySamplerState();
         glBindTexture(GL_TEXTURE_2D, 0);

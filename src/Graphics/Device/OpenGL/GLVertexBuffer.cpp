@@ -113,7 +113,7 @@ void GLVertexBuffer::OnResetDevice()
 {
     ZV_GL_CHECKED(glGenBuffers(1, &mBuffer));
     ZV_GL_CHECKED(glBindBuffer(GL_ARRAY_BUFFER, mBuffer));
-    ZV_GL_CHECKED(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mByteCount), mCopy.GetData(), mGLUsage));
+    ZV_GL_CHECKED_ALWAYS(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mByteCount), mCopy.GetData(), mGLUsage));
     ZV_GL_CHECKED(glBindBuffer(GL_ARRAY_BUFFER, 0));
 }
 

@@ -1,0 +1,216 @@
+// Start-up, engine against SFML 2.5: real milliseconds from main to the
+// first frame that reached a 640 x 480 window, and the process's resident
+// memory then. Each start runs in a process of its own (this program with
+// --child capi or --child sfml), the sides taking turns, seven starts each.
+//
+// Engine through the C interface, as an application starts it:
+// ZVEngine_Initialize with the defaults (threaded rendering, the scene
+// graphs, the user interface, the diagnostics), then ZVEngine_UpdateFrame
+// until a frame reached the window. SFML: an sf::RenderWindow, cleared to
+// white (the engine's default background) and displayed once. Both first
+// frames are read back through the X server and must be the same picture.
+// Run on Xvfb (Mesa llvmpipe): tools/with-xvfb build/linux-release/bin/StartupBench
+
+#include "CApiFrames.h"
+#include "RatioReporter.h"
+
+#include <SFML/Graphics.hpp>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kStarts = 7;
+
+using Clock = std::chrono::steady_clock;
+
+long ResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return 0;
+}
+
+// The window's pixels as FNV-1a over their red, green and blue bytes, row
+// by row; 0 when the window cannot be read. At the end of the file: X11's
+// macros clash with SFML's names.
+uint64_t HashWindow(unsigned long window);
+// The X window of the exported engine's main window; 0 when there is none.
+unsigned long EngineWindow();
+
+int Child(const std::string& side, Clock::time_point start)
+{
+    double ms = 0.0;
+    long kb = 0;
+    uint64_t picture = 0;
+    if (side == "capi") {
+        ZVConfig_SetEngineLogEnabled(ZV_FALSE);
+        if (ZVEngine_Initialize() != ZV_OK) {
+            const char* message = "";
+            ZVError_GetLastErrorMessage(&message);
+            std::fprintf(stderr, "StartupBench: the engine did not start: %s\n", message);
+            return 1;
+        }
+        capiframes::SetUnpaced(true);
+        capiframes::PresentOneFrame();
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        kb = ResidentKb();
+        picture = HashWindow(EngineWindow());
+        capiframes::SetUnpaced(false);
+        ZVEngine_Terminate();
+    } else {
+        sf::RenderWindow window(sf::VideoMode(kWidth, kHeight), "StartupBench SFML");
+        window.setVerticalSyncEnabled(false);
+        window.clear(sf::Color::White);
+        window.display();
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        kb = ResidentKb();
+        picture = HashWindow(static_cast<unsigned long>(window.getSystemHandle()));
+    }
+    std::printf("%.3f %ld %llu\n", ms, kb, static_cast<unsigned long long>(picture));
+    return 0;
+}
+
+struct Starts
+{
+    std::vector<double> ms;
+    std::vector<double> kb;
+    std::vector<uint64_t> pictures;
+};
+
+double Median(std::vector<double> values)
+{
+    return values.empty() ? 0.0 : RatioReporter::MedianOf(std::move(values));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const Clock::time_point start = Clock::now();
+    // Mesa: no waiting for a vertical blank, and a fixed number of
+    // rasterising threads on both sides.
+    setenv("vblank_mode", "0", 1);
+    setenv("LP_NUM_THREADS", "4", 0);
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
+        return Child(argv[2], start);
+    }
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: StartupBench\n");
+        return 1;
+    }
+    std::map<std::string, Starts> results;
+    for (int repetition = 0; repetition < kStarts; ++repetition) {
+        for (const char* side : {"capi", "sfml"}) {
+            const std::string command =
+                "/proc/" + std::to_string(getpid()) + "/exe --child " + side + " 2>/dev/null";
+            FILE* child = popen(command.c_str(), "r");
+            double ms = 0.0;
+            long kb = 0;
+            unsigned long long picture = 0;
+            if (child == nullptr || std::fscanf(child, "%lf %ld %llu", &ms, &kb, &picture) != 3) {
+                std::fprintf(stderr, "StartupBench: the %s child reported nothing\n", side);
+            }
+            if (child != nullptr) {
+                pclose(child);
+            }
+            if (ms > 0.0) {
+                Starts& starts = results[side];
+                starts.ms.push_back(ms);
+                starts.kb.push_back(double(kb));
+                starts.pictures.push_back(picture);
+            }
+        }
+    }
+    const Starts& engine = results["capi"];
+    const Starts& peer = results["sfml"];
+    bool samePicture = !engine.pictures.empty() && !peer.pictures.empty();
+    for (uint64_t picture : engine.pictures) {
+        for (uint64_t other : peer.pictures) {
+            samePicture = samePicture && picture != 0 && picture == other;
+        }
+    }
+    std::printf("Pictures of the first frame:\n  %s\n",
+                samePicture ? "the engine's as SFML's in every start" : "DIFFER or could not be read");
+    std::printf("Start-up to the first presented frame, engine / SFML (lower is better):\n");
+    RatioReporter::PrintRatioOf("time", engine.ms, peer.ms, RatioReporter::Kind::Time, 1.3);
+    RatioReporter::PrintRatioOf("resident memory", engine.kb, peer.kb, RatioReporter::Kind::Time, 1.3);
+    std::printf("Medians:\n  engine %.1f ms, %.1f MB; SFML %.1f ms, %.1f MB\n", Median(engine.ms),
+                Median(engine.kb) / 1024.0, Median(peer.ms), Median(peer.kb) / 1024.0);
+    if (!samePicture) {
+        std::printf("The pictures differ: the ratios compare different work.\n");
+        return 1;
+    }
+    return 0;
+}
+
+// Last in the file: X11's macros clash with SFML's and the engine's names.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+unsigned long EngineWindow()
+{
+    for (Uint32 id = 1; id < 64; ++id) {
+        SDL_Window* candidate = SDL_GetWindowFromID(id);
+        if (candidate == nullptr || (SDL_GetWindowFlags(candidate) & SDL_WINDOW_SHOWN) == 0) {
+            continue;
+        }
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(candidate, &info) && info.subsystem == SDL_SYSWM_X11) {
+            return static_cast<unsigned long>(info.info.x11.window);
+        }
+    }
+    return 0;
+}
+
+uint64_t HashWindow(unsigned long window)
+{
+    if (window == 0) {
+        return 0;
+    }
+    // A connection of its own: the window's own serves other threads.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return 0;
+    }
+    XSync(display, False);
+    uint64_t hash = 0;
+    XImage* image = XGetImage(display, static_cast<Window>(window), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    if (image != nullptr) {
+        hash = 14695981039346656037ull;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                for (int shift : {16, 8, 0}) {
+                    hash = (hash ^ ((pixel >> shift) & 0xFF)) * 1099511628211ull;
+                }
+            }
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return hash;
+}
+
+}  // namespace
