@@ -193,12 +193,21 @@ void _GLIBCXX_CDTOR_CALLABI DestroyThrown(void* object)
     static_cast<TException*>(object)->~TException();
 }
 
-// Positions the exception built in `made`, copies it into the runtime's
-// storage, destroys it and throws the copy. One for each class, shared by
-// every throw site.
-template<typename TException>
-[[noreturn]] __attribute__((noinline)) void ThrowMade(TException* made, const char* filePath, int line)
+// Builds the exception from `make`, positions it and throws it. The local it
+// is built in has no destructor of its own and is destroyed by hand before
+// the throw, so the unwinder finds no clean-up in this frame or the
+// caller's and needs no second search; a plain throw of a positioned local
+// would leave the local to be destroyed on the way out. The expression is evaluated
+// first, before the runtime allocates, so that an error code it reads is
+// the caller's.
+template<typename TMake>
+[[noreturn]] void ThrowPositioned(const TMake& make, const char* filePath, int line)
 {
+    using TException = decltype(make());
+    static_assert(std::is_base_of<Exception, TException>::value,
+                  "ZV_THROW takes an engine exception");
+    alignas(TException) unsigned char local[sizeof(TException)];
+    TException* made = ::new (static_cast<void*>(local)) TException(make());
     made->SetSourcePosition(filePath, line);
     void* storage = nullptr;
     TException* thrown = nullptr;
@@ -214,24 +223,6 @@ template<typename TException>
     }
     made->~TException();
     abi::__cxa_throw(thrown, const_cast<std::type_info*>(&typeid(TException)), &DestroyThrown<TException>);
-}
-
-// Builds the exception from `make` and throws it. The local it is built in
-// has no destructor of its own and is destroyed by hand before the throw,
-// so the unwinder finds no clean-up in this frame or the caller's and needs
-// no second search; a plain throw of a positioned local would leave the
-// local to be destroyed on the way out. The expression is evaluated first,
-// before the runtime allocates, so that an error code it reads is the
-// caller's. Each throw site holds only the construction and a call, in its
-// own frame: a frame more would cost the capture and the unwinder a step.
-template<typename TMake>
-[[noreturn]] __attribute__((always_inline)) inline void ThrowPositioned(const TMake& make, const char* filePath, int line)
-{
-    using TException = decltype(make());
-    static_assert(std::is_base_of<Exception, TException>::value,
-                  "ZV_THROW takes an engine exception");
-    alignas(TException) unsigned char local[sizeof(TException)];
-    ThrowMade(::new (static_cast<void*>(local)) TException(make()), filePath, line);
 }
 
 }  // namespace detail
