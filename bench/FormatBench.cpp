@@ -94,8 +94,8 @@ int main(int argc, char** argv)
     }
     std::printf("\nengine / reference time (below 1: the engine is faster)\n");
     reporter.PrintRatio("Format, three arguments, vs snprintf", "Format/zv", "Format/snprintf",
-                        RatioReporter::Kind::Time, 1.5);
+                        RatioReporter::Kind::Time, 1.0);
     reporter.PrintRatio("Throw and catch vs std::invalid_argument", "ThrowCatch/zv", "ThrowCatch/std",
-                        RatioReporter::Kind::Time, 3.0);
+                        RatioReporter::Kind::Time, 2.0);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <pixman.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -150,7 +151,10 @@ void DecodeLibpng(benchmark::State& state, const std::vector<uint8_t>& (*input)(
     }
 }
 
-// A coverage mask of soft circles, and a destination of mixed colour.
+// A coverage mask of soft circles, and an opaque destination of mixed
+// colour: over an opaque destination the engine's blend of unpremultiplied
+// pixels and pixman's premultiplied OVER compute the same thing, up to their
+// rounding (the engine divides by 256, pixman by 255).
 std::vector<uint8_t> MakeMask()
 {
     std::vector<uint8_t> mask(static_cast<size_t>(kSide) * kSide);
@@ -171,43 +175,101 @@ void FillDestination(uint8_t* pixels)
         pixels[i * 4] = static_cast<uint8_t>(i);
         pixels[i * 4 + 1] = static_cast<uint8_t>(i >> 8);
         pixels[i * 4 + 2] = 90;
-        pixels[i * 4 + 3] = static_cast<uint8_t>(i % 3 == 0 ? 0 : 255);
+        pixels[i * 4 + 3] = 255;
     }
+}
+
+// A half-transparent colour, so that both sides mix every covered pixel.
+const zv::Color kBlendColor(230, 40, 90, 160);
+
+class EngineBlend
+{
+public:
+    EngineBlend()
+        : mMaskBytes(MakeMask()),
+          mMask(zv::NewObject<zv::Bitmap>(mMaskBytes.data(), zv::Size(kSide, kSide), zv::PixelFormat::A8)),
+          mDest(zv::NewObject<zv::Bitmap>(zv::Size(kSide, kSide), zv::PixelFormat::R8G8B8A8))
+    {
+        FillDestination(mDest->GetBitmapBuffer().GetData());
+    }
+    void Run() { mDest->BitBlt(0, 0, mMask.Get(), zv::Rect(0, 0, kSide, kSide), kBlendColor, true); }
+    const uint8_t* GetPixels() const { return mDest->GetBitmapBuffer().GetConstData(); }
+
+private:
+    std::vector<uint8_t> mMaskBytes;
+    zv::RefPtr<zv::Bitmap> mMask;
+    zv::RefPtr<zv::Bitmap> mDest;
+};
+
+class PixmanBlend
+{
+public:
+    PixmanBlend() : mMaskBytes(MakeMask()), mDestBytes(static_cast<size_t>(kSide) * kSide * 4)
+    {
+        FillDestination(mDestBytes.data());
+        mMask = pixman_image_create_bits(PIXMAN_a8, kSide, kSide, reinterpret_cast<uint32_t*>(mMaskBytes.data()),
+                                         kSide);
+        // R, G, B, A bytes in memory are a8b8g8r8 on a little-endian machine.
+        mDest = pixman_image_create_bits(PIXMAN_a8b8g8r8, kSide, kSide,
+                                         reinterpret_cast<uint32_t*>(mDestBytes.data()), kSide * 4);
+        // pixman's colours are premultiplied, in 16 bits per channel.
+        const auto premultiplied = [](uint8_t channel) {
+            return static_cast<uint16_t>(channel * kBlendColor.a * 0x101 / 255);
+        };
+        const pixman_color_t color = {premultiplied(kBlendColor.r), premultiplied(kBlendColor.g),
+                                      premultiplied(kBlendColor.b), static_cast<uint16_t>(kBlendColor.a * 0x101)};
+        mSolid = pixman_image_create_solid_fill(&color);
+    }
+    ~PixmanBlend()
+    {
+        pixman_image_unref(mSolid);
+        pixman_image_unref(mDest);
+        pixman_image_unref(mMask);
+    }
+    PixmanBlend(const PixmanBlend&) = delete;
+    PixmanBlend& operator=(const PixmanBlend&) = delete;
+    void Run() { pixman_image_composite32(PIXMAN_OP_OVER, mSolid, mMask, mDest, 0, 0, 0, 0, 0, 0, kSide, kSide); }
+    const uint8_t* GetPixels() const { return mDestBytes.data(); }
+
+private:
+    std::vector<uint8_t> mMaskBytes;
+    std::vector<uint8_t> mDestBytes;
+    pixman_image_t* mMask = nullptr;
+    pixman_image_t* mDest = nullptr;
+    pixman_image_t* mSolid = nullptr;
+};
+
+// The largest difference of one channel between the two sides' results of
+// one blend.
+int LargestBlendDifference()
+{
+    EngineBlend engine;
+    PixmanBlend pixman;
+    engine.Run();
+    pixman.Run();
+    int largest = 0;
+    for (size_t i = 0; i < static_cast<size_t>(kSide) * kSide * 4; ++i) {
+        largest = std::max(largest, std::abs(engine.GetPixels()[i] - pixman.GetPixels()[i]));
+    }
+    return largest;
 }
 
 void BlendEngine(benchmark::State& state)
 {
-    std::vector<uint8_t> maskBytes = MakeMask();
-    zv::RefPtr<zv::Bitmap> mask =
-        zv::NewObject<zv::Bitmap>(maskBytes.data(), zv::Size(kSide, kSide), zv::PixelFormat::A8);
-    zv::RefPtr<zv::Bitmap> dest = zv::NewObject<zv::Bitmap>(zv::Size(kSide, kSide), zv::PixelFormat::R8G8B8A8);
-    FillDestination(dest->GetBitmapBuffer().GetData());
-    const zv::Color red(255, 0, 0, 255);
+    EngineBlend blend;
     for (auto _ : state) {
-        dest->BitBlt(0, 0, mask.Get(), zv::Rect(0, 0, kSide, kSide), red, true);
-        benchmark::DoNotOptimize(dest->GetBitmapBuffer().GetConstData());
+        blend.Run();
+        benchmark::DoNotOptimize(blend.GetPixels());
     }
 }
 
 void BlendPixman(benchmark::State& state)
 {
-    std::vector<uint8_t> maskBytes = MakeMask();
-    std::vector<uint8_t> destBytes(static_cast<size_t>(kSide) * kSide * 4);
-    FillDestination(destBytes.data());
-    pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, kSide, kSide,
-                                                    reinterpret_cast<uint32_t*>(maskBytes.data()), kSide);
-    // R, G, B, A bytes in memory are a8b8g8r8 on a little-endian machine.
-    pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8b8g8r8, kSide, kSide,
-                                                    reinterpret_cast<uint32_t*>(destBytes.data()), kSide * 4);
-    const pixman_color_t red = {0xFFFF, 0, 0, 0xFFFF};
-    pixman_image_t* solid = pixman_image_create_solid_fill(&red);
+    PixmanBlend blend;
     for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_OVER, solid, mask, dest, 0, 0, 0, 0, 0, 0, kSide, kSide);
-        benchmark::DoNotOptimize(destBytes.data());
+        blend.Run();
+        benchmark::DoNotOptimize(blend.GetPixels());
     }
-    pixman_image_unref(solid);
-    pixman_image_unref(dest);
-    pixman_image_unref(mask);
 }
 
 }  // namespace
@@ -227,6 +289,9 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+
+    std::printf("A8 mask blend over an opaque destination: largest channel difference from pixman %d\n",
+                LargestBlendDifference());
 
     benchmark::RegisterBenchmark("DecodeRgba/zv", DecodeEngine, &RgbaPng)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("DecodeRgba/libpng", DecodeLibpng, &RgbaPng)->Unit(benchmark::kMillisecond);

@@ -281,12 +281,14 @@ struct Pair
     void (*zv)(benchmark::State&);
     void (*exported)(benchmark::State&);
     void (*glm)(benchmark::State&);
+    // The exports' time to GLM's.
+    double exportGoal;
 };
 
 const Pair kPairs[] = {
-    {"Multiply", MultiplyZv, MultiplyExport, MultiplyGlm},
-    {"Inverse", InverseZv, InverseExport, InverseGlm},
-    {"TransformCoord", TransformCoordZv, TransformCoordExport, TransformCoordGlm},
+    {"Multiply", MultiplyZv, MultiplyExport, MultiplyGlm, 1.3},
+    {"Inverse", InverseZv, InverseExport, InverseGlm, 1.2},
+    {"TransformCoord", TransformCoordZv, TransformCoordExport, TransformCoordGlm, 1.3},
 };
 
 // The exports must give what the classes give, bit for bit.
@@ -337,7 +339,7 @@ int main(int argc, char** argv)
         reporter.PrintRatio(pair.name, std::string(pair.name) + "/zv", std::string(pair.name) + "/glm",
                             RatioReporter::Kind::Time, 1.0);
         reporter.PrintRatio(std::string(pair.name) + " through the C exports", std::string(pair.name) + "/export",
-                            std::string(pair.name) + "/glm", RatioReporter::Kind::Time, 1.3);
+                            std::string(pair.name) + "/glm", RatioReporter::Kind::Time, pair.exportGoal);
     }
     return 0;
 }

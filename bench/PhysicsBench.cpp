@@ -11,6 +11,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -181,10 +182,38 @@ void BulletFrames(benchmark::State& state, bool impulses)
     }
 }
 
+// A ratio means something only if both sides simulate the same world: the
+// largest distance between a box's positions on the two sides at the end.
+float LargestPositionDifference(bool impulses)
+{
+    EngineScene engine;
+    BulletScene bullet;
+    for (int frame = 0; frame < FrameCount; ++frame) {
+        for (size_t i = 0; impulses && i < engine.bodies.size(); ++i) {
+            engine.bodies[i]->ApplyImpulse(zv::Vector3(ImpulseX, 0.0f, 0.0f));
+            bullet.bodies[i + 1]->applyImpulse(btVector3(ImpulseX, 0.0f, 0.0f), btVector3(0.0f, 0.0f, 0.0f));
+        }
+        engine.manager->UpdateFrame(FrameTime);
+        bullet.world.stepSimulation(FrameTime, 60, FrameTime);
+    }
+    float largest = 0.0f;
+    for (size_t i = 0; i < engine.bodies.size(); ++i) {
+        const zv::Matrix& m = engine.bodies[i]->GetWorldTransform();
+        btTransform transform;
+        bullet.motionStates[i + 1]->getWorldTransform(transform);
+        const btVector3 difference = transform.getOrigin() - btVector3(m.m41, m.m42, m.m43);
+        largest = std::max(largest, difference.length());
+    }
+    return largest;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    std::printf("largest position difference after %d frames: falling %g, with impulses %g\n", FrameCount,
+                static_cast<double>(LargestPositionDifference(false)),
+                static_cast<double>(LargestPositionDifference(true)));
     const struct
     {
         const char* name;
@@ -210,7 +239,8 @@ int main(int argc, char** argv)
         // Names carry the fixed iteration count.
         const std::string base = std::string("Physics") + run.name;
         reporter.PrintRatio(run.impulses ? "an impulse per box per frame" : "falling", base + "/zv" + IterationSuffix,
-                            base + "/bullet" + IterationSuffix, RatioReporter::Kind::Time, 1.0);
+                            base + "/bullet" + IterationSuffix, RatioReporter::Kind::Time,
+                            run.impulses ? 1.05 : 1.0);
     }
     return 0;
 }

@@ -377,7 +377,9 @@ size_t ReadRapid()
 {
     RapidHandler handler;
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, CountedRapidAllocator> reader;
-    rapidjson::StringStream stream(Json().text.c_str());
+    // The same bytes the engine reads: two copies of 8 MB can land on pages
+    // of different kinds and bias the ratio either way from run to run.
+    rapidjson::StringStream stream(Json().shared.c_str());
     reader.Parse(stream, handler);
     return handler.count;
 }
@@ -536,9 +538,9 @@ int main(int argc, char** argv)
         }
     }
     reporter.PrintRatio("zv::JsonReader vs RapidJSON", "Json/JsonReader", "Json/RapidJSON", RatioReporter::Kind::Speed,
-                        0.8);
+                        0.9);
     reporter.PrintRatio("zv::JsonReader2 vs RapidJSON", "Json/JsonReader2", "Json/RapidJSON",
-                        RatioReporter::Kind::Speed, 0.5);
+                        RatioReporter::Kind::Speed, 0.7);
     PugiDocument().reset();
     ReleaseReaders();
     xmlCleanupParser();

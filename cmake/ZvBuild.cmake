@@ -24,6 +24,14 @@ target_compile_options(zv_warnings INTERFACE -Wall -Wextra -Werror)
 # types given one name: that is always a fault.
 target_link_options(zv_warnings INTERFACE -Werror=odr -Werror=lto-type-mismatch)
 
+# Release builds: each function and object in a section of its own, so that
+# the link keeps only what the exports reach.
+add_library(zv_sections INTERFACE)
+if(ZV_DROP_UNUSED_SECTIONS)
+    target_compile_options(zv_sections INTERFACE -ffunction-sections -fdata-sections)
+    target_link_options(zv_sections INTERFACE -Wl,--gc-sections)
+endif()
+
 add_library(zv_sanitizers INTERFACE)
 if(ZV_SANITIZE)
     target_compile_options(zv_sanitizers INTERFACE
@@ -103,7 +111,7 @@ function(zv_add_component name dir)
     endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/include PRIVATE ${dir})
-    target_link_libraries(${name} PRIVATE zv_warnings PUBLIC zv_sanitizers)
+    target_link_libraries(${name} PRIVATE zv_warnings zv_sections PUBLIC zv_sanitizers)
     if(WIN32)
         target_compile_definitions(${name} PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
     endif()

@@ -100,6 +100,20 @@ else()
     zv_find_dependency(glew HEADER GL/glew.h LIBS GLEW LINK OpenGL::GL)
 endif()
 if(NOT WIN32)
+    # Exception back traces capture the stack with libunwind. It is loaded at
+    # run time by this name and kept to itself, never linked: it also defines
+    # the C++ unwinder's entry points, which must stay the compiler runtime's.
+    # Where it is missing at run time, glibc's backtrace serves.
+    set(ZV_LIBUNWIND_SONAME libunwind.so.8)
+    find_library(ZV_LIBUNWIND_RUNTIME NAMES ${ZV_LIBUNWIND_SONAME})
+    if(NOT ZV_LIBUNWIND_RUNTIME)
+        message(FATAL_ERROR "Dependency unwind: library ${ZV_LIBUNWIND_SONAME} not found (run tools/setup-deps)")
+    endif()
+    add_library(zv::unwind INTERFACE IMPORTED GLOBAL)
+    set_target_properties(zv::unwind PROPERTIES
+        INTERFACE_COMPILE_DEFINITIONS "ZV_LIBUNWIND_SONAME=\"${ZV_LIBUNWIND_SONAME}\"")
+endif()
+if(NOT WIN32)
     # The Linux window layer. X11 is called directly only to check a window
     # id before SDL sees it.
     zv_find_dependency(sdl2 HEADER SDL.h SUFFIXES include/SDL2 SDL2 LIBS SDL2 X11 DEFINES _REENTRANT)

@@ -6,7 +6,10 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cxxabi.h>
 #include <exception>
+#include <new>
+#include <typeinfo>
 #include <type_traits>
 
 // windows.h maps GetMessage to GetMessageA/GetMessageW by macro. The
@@ -39,8 +42,8 @@ public:
     static constexpr int MaxMessageLength = 1024;
 
     Exception();
-    Exception(const Exception& other) = default;
-    Exception& operator=(const Exception& other) = default;
+    Exception(const Exception& other);
+    Exception& operator=(const Exception& other);
     ~Exception() override = default;
 
     // The symbolised back trace, turned into text on the first call.
@@ -101,6 +104,7 @@ private:
 
     bool HasTrace() const;
     void Symbolise() const;
+    void CopyFrom(const Exception& other);
 
     char mSourceFilePath[MaxPathLength];
     int mSourceFileLine;
@@ -190,18 +194,48 @@ private:
 namespace detail {
 
 template<typename TException>
-[[noreturn]] void ThrowPositioned(TException exception, const char* filePath, int line)
+void _GLIBCXX_CDTOR_CALLABI DestroyThrown(void* object)
 {
+    static_cast<TException*>(object)->~TException();
+}
+
+// Builds the exception from `make`, positions it and throws it. The local it
+// is built in has no destructor of its own and is destroyed by hand before
+// the throw, so the unwinder finds no clean-up in this frame or the
+// caller's and needs no second search; a plain throw of a positioned local
+// would leave the local to be destroyed on the way out. The expression is evaluated
+// first, before the runtime allocates, so that an error code it reads is
+// the caller's.
+template<typename TMake>
+[[noreturn]] void ThrowPositioned(const TMake& make, const char* filePath, int line)
+{
+    using TException = decltype(make());
     static_assert(std::is_base_of<Exception, TException>::value,
                   "ZV_THROW takes an engine exception");
-    exception.SetSourcePosition(filePath, line);
-    throw exception;
+    alignas(TException) unsigned char local[sizeof(TException)];
+    TException* made = ::new (static_cast<void*>(local)) TException(make());
+    made->SetSourcePosition(filePath, line);
+    void* storage = nullptr;
+    TException* thrown = nullptr;
+    try {
+        storage = abi::__cxa_allocate_exception(sizeof(TException));
+        thrown = ::new (storage) TException(*made);
+    } catch (...) {
+        if (storage != nullptr) {
+            abi::__cxa_free_exception(storage);
+        }
+        made->~TException();
+        throw;
+    }
+    made->~TException();
+    abi::__cxa_throw(thrown, const_cast<std::type_info*>(&typeid(TException)), &DestroyThrown<TException>);
 }
 
 }  // namespace detail
 }  // namespace zv
 
 // Positions a freshly constructed exception at the throw site and throws it
-// as its own class: ZV_THROW(zv::ArgumentException("count %d", n)).
+// as its own class: ZV_THROW(zv::ArgumentException("count %d", n)). The
+// expression is evaluated once, inside the throw.
 #define ZV_THROW(exceptionExpression) \
-    ::zv::detail::ThrowPositioned((exceptionExpression), __FILE__, __LINE__)
+    ::zv::detail::ThrowPositioned([&]() { return (exceptionExpression); }, __FILE__, __LINE__)

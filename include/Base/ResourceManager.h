@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -29,7 +30,9 @@ public:
     void LoadXmlFile(const PathName& filePath);
 
 private:
-    std::map<std::string, std::string> mTexts;
+    // Looked up by the caller's C string without making a string of it:
+    // every engine exception reads its built-in text here.
+    std::map<std::string, std::string, std::less<>> mTexts;
 };
 
 }  // namespace zv

@@ -1,5 +1,9 @@
 #pragma once
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zv::detail {
 
 // The character classes that both JSON readers scan runs of, by table.
@@ -12,7 +16,31 @@ public:
     static const char* SkipWhiteSpace(const char* p, const char* end) { return Skip(p, end, kWhiteSpace); }
     // Characters that stand for themselves in a string: all but the
     // closing quote, a backslash and the control characters, NUL included.
-    static const char* SkipPlainString(const char* p, const char* end) { return Skip(p, end, kPlainString); }
+    static const char* SkipPlainString(const char* p, const char* end)
+    {
+#if defined(__SSE2__)
+        // Sixteen characters at a time while the block holds them: the
+        // first quote, backslash or control character ends the run.
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+        const __m128i space = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
+        while (end - p >= 16) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // Below 0x20 as unsigned bytes: compared signed with the top bit
+            // flipped on both sides.
+            const __m128i control = _mm_cmplt_epi8(_mm_xor_si128(chars, flip), space);
+            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, quote), _mm_cmpeq_epi8(chars, backslash)),
+                                              control);
+            const int found = _mm_movemask_epi8(stop);
+            if (found != 0) {
+                return p + __builtin_ctz(static_cast<unsigned>(found));
+            }
+            p += 16;
+        }
+#endif
+        return Skip(p, end, kPlainString);
+    }
     // '0'-'9', '.', 'e', 'E', '+' and '-': the run a number is taken from.
     static const char* SkipNumber(const char* p, const char* end) { return Skip(p, end, kNumber); }
 

@@ -13,6 +13,13 @@ class JsonNumber
 {
 public:
     static bool TryConvert(const char* run, int length, double* value);
+    // Whether the run is certainly a number that converts without overflow:
+    // an optional minus, digits with at most one decimal point, an optional
+    // exponent of at most two digits, 64 characters at most. Such a run is
+    // taken whole by the general conversion, and its magnitude lies between
+    // 1e-200 and 1e200 or is 0. False says nothing: the general conversion
+    // decides.
+    static bool IsPlain(const char* run, int length);
 };
 
 }  // namespace zv::detail

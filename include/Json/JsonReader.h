@@ -4,6 +4,8 @@
 #include "Json/JsonParseError.h"
 #include "Text/GenericString.h"
 
+#include <string>
+
 namespace zv {
 
 class JsonHandler;
@@ -48,6 +50,13 @@ public:
     bool HasError() const { return mError.code != JsonParseError::NoError; }
 
 private:
+    // Text that lies whole in memory is parsed over its pointer range, the
+    // position kept in a local rather than in the reader; each function
+    // returns where it stopped, or null after recording a failure. It gives
+    // what the reader-driven functions below give, failures and offsets
+    // included.
+    class InPlaceParser;
+
     void ParseDocument(detail::PositioningTextReader* reader);
     bool ParseValue(int depth);
     bool ParseLiteral();
@@ -57,6 +66,7 @@ private:
     bool ParseArray(int depth);
     bool ParseObject(int depth);
     void SkipWhiteSpace();
+    void SkipWhiteSpaceSlow();
     int PeekChar();
     int ReadChar();
     int GetOffset() const;
@@ -72,6 +82,8 @@ private:
     // during Parse.
     detail::PositioningTextReader* mReader = nullptr;
     RefPtr<MemoryStream> mValueBuffer;
+    // Strings with escapes, unescaped by the in-place parser.
+    std::string mUnescaped;
 };
 
 }  // namespace zv

@@ -81,6 +81,7 @@ private:
         Container container = Container::None;
     };
 
+    bool ReadInPlace();
     bool Dispatch();
     bool ReadValue();
     bool ReadMember();
@@ -121,5 +122,15 @@ private:
     Stack<ParserState> mStack;
     ErrorInfo mError;
 };
+
+inline const String& JsonReader2::MakeValue() const
+{
+    mCurrentValue = mValueCache.Find(mValueText, mValueLength);
+    if (mCurrentValue == nullptr) {
+        detail::StringCache::Assign(mValue, mValueText, mValueLength);
+        mCurrentValue = &mValue;
+    }
+    return *mCurrentValue;
+}
 
 }  // namespace zv

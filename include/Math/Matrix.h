@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Math/MatrixInverse.h"
 #include "Math/Quaternion.h"
 #include "Math/RotationOrder.h"
 #include "Math/Vector3.h"
@@ -130,5 +131,15 @@ Matrix operator*(const Matrix& a, const Matrix& b);
 Matrix operator*(const Matrix& m, float s);
 bool operator==(const Matrix& a, const Matrix& b);
 bool operator!=(const Matrix& a, const Matrix& b);
+
+// Inline, so that callers that invert many matrices keep them in registers.
+inline Matrix Matrix::Inverse(const Matrix& m)
+{
+    Matrix result;
+    if (!detail::InvertMatrixElements(&m.m11, &result.m11)) {
+        return Identity;
+    }
+    return result;
+}
 
 }  // namespace zv

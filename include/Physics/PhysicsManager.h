@@ -4,6 +4,8 @@
 #include "Physics/MultiThreadingObjectList.h"
 #include "Physics/SimulationType.h"
 
+#include <memory>
+
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btDbvtBroadphase;
@@ -16,6 +18,10 @@ namespace zv::Physics {
 class RigidBody;
 class Joint;
 class IDebugLineRenderer;
+
+namespace detail {
+class RigidBodyStorage;
+}
 
 // Owns one Bullet dynamics world (gravity (0, -24.5, 0), fixed internal
 // step 1/60 s) and the bodies and joints that live in it. Bodies register
@@ -47,6 +53,9 @@ public:
     void AddJoint(Joint* joint);
 
     btDiscreteDynamicsWorld* GetWorld() const { return mWorld; }
+    // Room for the Bullet bodies of the rigid bodies initialised on this
+    // manager.
+    detail::RigidBodyStorage& GetBodyStorage() const { return *mBodyStorage; }
     btSoftBodyWorldInfo* GetSoftBodyWorldInfo() const { return mSoftBodyWorldInfo; }
     DebugDrawer* GetDebugDrawer() const { return mDebugDrawer; }
     SimulationType GetSimulationType() const { return mSimulationType; }
@@ -79,6 +88,7 @@ private:
     MultiThreadingObjectList<Joint> mJointList;
     float mElapsedTime = 0.0f;
     DebugDrawer* mDebugDrawer = nullptr;
+    std::unique_ptr<detail::RigidBodyStorage> mBodyStorage;
 };
 
 }  // namespace zv::Physics

@@ -7,6 +7,7 @@
 #include "IO/FileStream.h"
 #include "PixelAccessor.h"
 #include "PngFile.h"
+#include "SolidMaskBlender.h"
 
 #include <algorithm>
 #include <cstring>
@@ -413,6 +414,18 @@ void Bitmap::BitBlt(const Rect& destRect, const Bitmap* source, const Rect& sour
     BlitJob job;
     job.dest = BlitSide{mBitmapData.GetData(), GetRowByteCount(), dest, mUpFlow};
     job.source = BlitSide{source->mBitmapData.GetConstData(), source->GetRowByteCount(), from, source->mUpFlow};
+    if (alphaBlend && source->mFormat == PixelFormat::A8 && IsFourByteFormat(mFormat)) {
+        // A solid colour through a coverage mask: text and masks, the common
+        // blended blit, have a loop of their own.
+        const detail::SolidMaskBlender blender(
+            mulColor, mFormat == PixelFormat::B8G8R8A8 || mFormat == PixelFormat::B8G8R8X8,
+            mFormat == PixelFormat::R8G8B8X8 || mFormat == PixelFormat::B8G8R8X8);
+        for (int i = 0; i < from.height; ++i) {
+            blender.BlendRow(const_cast<uint8_t*>(job.dest.Row(i)) + static_cast<size_t>(dest.x) * 4,
+                             job.source.Row(i) + from.x, from.width);
+        }
+        return;
+    }
     job.mulColor = mulColor;
     job.alphaBlend = alphaBlend;
     kTransfers[mFormat - PixelFormat::A1][source->mFormat - PixelFormat::A1](job);

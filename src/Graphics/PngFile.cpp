@@ -141,7 +141,12 @@ bool PngFile::Load(Stream* stream, bool upFlow)
 
     CheckDecodedSize();
 
-    ByteBuffer pixels(Bitmap::GetPixelFormatByteCount(mFormat, Size(mWidth, mHeight)), true);
+    // The decoder writes every row, and so every byte, when its rows tile
+    // the buffer: clearing it first would be a pass over the image for
+    // nothing. A failed decode drops the buffer.
+    const size_t byteCount = Bitmap::GetPixelFormatByteCount(mFormat, Size(mWidth, mHeight));
+    const bool rowsCoverBuffer = mRowBytes * static_cast<size_t>(mHeight) == byteCount;
+    ByteBuffer pixels(byteCount, !rowsCoverBuffer);
     std::vector<png_bytep> rows(static_cast<size_t>(mHeight));
     uint8_t* data = pixels.GetData();
     for (int y = 0; y < mHeight; ++y) {

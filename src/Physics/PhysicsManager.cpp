@@ -1,5 +1,7 @@
 #include "Physics/PhysicsManager.h"
 
+#include "RigidBodyStorage.h"
+
 #include "DebugDrawer.h"
 #include "Physics/Joint.h"
 #include "Physics/RigidBody.h"
@@ -31,7 +33,8 @@ void DeleteOwned(T*& object)
 
 }  // namespace
 
-PhysicsManager::PhysicsManager(SimulationType simulationType) : mSimulationType(simulationType)
+PhysicsManager::PhysicsManager(SimulationType simulationType)
+    : mSimulationType(simulationType), mBodyStorage(std::make_unique<detail::RigidBodyStorage>())
 {
     btDefaultCollisionConstructionInfo constructionInfo;
     mCollisionConfiguration = new btDefaultCollisionConfiguration(constructionInfo);

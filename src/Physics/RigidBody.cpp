@@ -3,8 +3,9 @@
 #include "BulletConvert.h"
 #include "Physics/Collider.h"
 #include "Physics/PhysicsManager.h"
+#include "RigidBodyStorage.h"
 
-#include <memory>
+#include <new>
 
 namespace zv::Physics {
 
@@ -46,12 +47,15 @@ RigidBody::~RigidBody()
 {
     if (mBody != nullptr) {
         PhysicsManager* manager = GetPhysicsManager();
-        if (manager != nullptr && manager->GetWorld() != nullptr) {
+        if (manager->GetWorld() != nullptr) {
             manager->GetWorld()->removeCollisionObject(mBody);
         }
-        delete mBody->getMotionState();
+        // The motion state and the body live in the manager's storage.
+        btMotionState* motionState = mBody->getMotionState();
+        motionState->~btMotionState();
         mCollider = nullptr;
-        delete mBody;
+        mBody->~btRigidBody();
+        manager->GetBodyStorage().Release(mBody);
         mBody = nullptr;
     }
 }
@@ -86,15 +90,25 @@ void RigidBody::Initialize(PhysicsManager* manager, Collider* collider, const Co
         startTransform.getOrigin() *= config.Scale;
     }
 
-    auto motionState = std::make_unique<btDefaultMotionState>(startTransform);
-    btRigidBody::btRigidBodyConstructionInfo info(bulletMass, motionState.get(), shape, localInertia);
+    detail::RigidBodyStorage& storage = manager->GetBodyStorage();
+    void* slot = storage.Acquire();
+    auto* motionState = ::new (static_cast<unsigned char*>(slot) + detail::RigidBodyStorage::MotionStateOffset)
+        btDefaultMotionState(startTransform);
+    btRigidBody::btRigidBodyConstructionInfo info(bulletMass, motionState, shape, localInertia);
     info.m_linearDamping = config.LinearDamping;
     info.m_angularDamping = config.AngularDamping;
     info.m_friction = config.Friction;
     info.m_restitution = config.Restitution;
     info.m_additionalDamping = config.AdditionalDamping;
 
-    auto body = std::make_unique<btRigidBody>(info);
+    btRigidBody* body = nullptr;
+    try {
+        body = ::new (slot) btRigidBody(info);
+    } catch (...) {
+        motionState->~btDefaultMotionState();
+        storage.Release(slot);
+        throw;
+    }
     if (config.KinematicObject) {
         body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
     }
@@ -105,10 +119,11 @@ void RigidBody::Initialize(PhysicsManager* manager, Collider* collider, const Co
     mGroupMask = config.GroupMask;
     mModifiedFlags = Modified_Activate;
 
+    // The manager is known before the body is kept: the body's room goes
+    // back to it.
     BodyBase::Initialize(manager);
+    mBody = body;
     body->setUserPointer(this);
-    mBody = body.release();
-    motionState.release();
     mMass = config.Mass;
     manager->AddRigidBody(this);
 }

@@ -12,6 +12,8 @@
 #include <vorbis/vorbisfile.h>
 #include <zlib.h>
 #ifndef _WIN32
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <fontconfig/fontconfig.h>
 #include <mpg123.h>
 #endif
@@ -268,6 +270,40 @@ TEST(Dependencies, GlewLinks)
 }
 
 #ifndef _WIN32
+// The back traces load libunwind at run time, on its own, and expect the
+// return addresses that glibc's backtrace gives.
+__attribute__((noinline)) int CaptureBoth(void** fast, void** plain, int (*capture)(void**, int), int* plainCount)
+{
+    const int fastCount = capture(fast, 16);
+    *plainCount = backtrace(plain, 16);
+    return fastCount;
+}
+
+TEST(Dependencies, LibunwindCapturesTheCallersFrames)
+{
+    void* module = dlopen(ZV_LIBUNWIND_SONAME, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, module) << dlerror();
+    auto capture = reinterpret_cast<int (*)(void**, int)>(dlsym(module, "unw_backtrace"));
+    ASSERT_NE(nullptr, capture);
+    void* fast[16] = {};
+    void* plain[16] = {};
+    int plainCount = 0;
+    const int fastCount = CaptureBoth(fast, plain, capture, &plainCount);
+    ASSERT_GE(fastCount, 3);
+    // The first addresses are the two calls' own; the callers' are shared.
+    // A sanitizer's interceptor of backtrace adds a frame of its own first.
+    int offset = 0;
+    while (offset + 1 < plainCount && plain[offset + 1] != fast[1]) {
+        ++offset;
+    }
+    ASSERT_LE(offset, 1);
+    ASSERT_EQ(plainCount - offset, fastCount);
+    for (int i = 1; i < fastCount; ++i) {
+        EXPECT_EQ(plain[i + offset], fast[i]) << "frame " << i;
+    }
+    dlclose(module);
+}
+
 TEST(Dependencies, FontconfigMatchesAnInstalledFamily)
 {
     // DejaVu Sans is installed with the build dependencies.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -70,6 +71,73 @@ TEST(BitBlt, BlendingByAlpha)
             source->SetPixel(0, 0, c.source);
             dest->BitBlt(0, 0, source.Get(), Rect(0, 0, 1, 1), Color::White, true);
             EXPECT_EQ(c.expected, ReadColor(*dest, 0, 0)) << c.name << " into " << destFormat;
+        }
+    }
+}
+
+// A coverage mask blended into a four-byte format has a loop of its own; it
+// must write what the general loop writes. A B8G8R8A8 source of white
+// pixels with the coverage as alpha reads as the same working colours as the
+// mask, and goes through the general loop.
+TEST(BitBlt, MaskBlendMatchesTheGeneralLoop)
+{
+    constexpr int kWidth = 37;
+    constexpr int kHeight = 23;
+    uint32_t state = 7;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<uint8_t>(state >> 24);
+    };
+    // Every coverage value, runs of zero and full coverage, and random.
+    std::vector<uint8_t> coverage(kWidth * kHeight);
+    for (size_t i = 0; i < coverage.size(); ++i) {
+        coverage[i] = i < 256 ? static_cast<uint8_t>(i) : (i / 16) % 3 == 0 ? 0 : (i / 16) % 3 == 1 ? 255 : next();
+    }
+    const auto mask = MakeBitmap(kWidth, kHeight, PixelFormat::A8);
+    mask->CopyRawData(coverage.data(), coverage.size());
+    const auto whiteMask = MakeBitmap(kWidth, kHeight, PixelFormat::B8G8R8A8);
+    std::vector<uint8_t> white(coverage.size() * 4);
+    for (size_t i = 0; i < coverage.size(); ++i) {
+        white[i * 4] = white[i * 4 + 1] = white[i * 4 + 2] = 255;
+        white[i * 4 + 3] = coverage[i];
+    }
+    whiteMask->CopyRawData(white.data(), white.size());
+
+    const PixelFormat formats[] = {PixelFormat::R8G8B8A8, PixelFormat::R8G8B8X8, PixelFormat::B8G8R8A8,
+                                   PixelFormat::B8G8R8X8};
+    const Color colors[] = {Color(230, 40, 90, 160), Color(255, 255, 255, 255), Color(0, 0, 0, 0),
+                            Color(12, 200, 255, 1)};
+    // Destination alphas of 0 take the colour at full strength.
+    std::vector<uint8_t> destination(coverage.size() * 4);
+    for (size_t i = 0; i < destination.size(); ++i) {
+        destination[i] = (i % 4 == 3 && (i / 4) % 5 == 0) ? 0 : next();
+    }
+    struct Placement
+    {
+        Rect dest;
+        Rect source;
+        bool upFlow;
+    };
+    const Placement placements[] = {
+        {Rect(0, 0, kWidth, kHeight), Rect(0, 0, kWidth, kHeight), false},
+        {Rect(3, 2, 30, 19), Rect(5, 1, 29, 20), false},
+        {Rect(1, 4, 17, 9), Rect(0, 3, 17, 9), true},
+        {Rect(-2, 0, 9, 5), Rect(6, 6, 9, 5), false},
+    };
+    for (PixelFormat format : formats) {
+        for (const Color& color : colors) {
+            for (const Placement& placement : placements) {
+                const auto fast = MakeBitmap(kWidth, kHeight, format, placement.upFlow);
+                const auto general = MakeBitmap(kWidth, kHeight, format, placement.upFlow);
+                fast->CopyRawData(destination.data(), destination.size());
+                general->CopyRawData(destination.data(), destination.size());
+                fast->BitBlt(placement.dest, mask.Get(), placement.source, color, true);
+                general->BitBlt(placement.dest, whiteMask.Get(), placement.source, color, true);
+                ASSERT_EQ(zvtest::Bytes(*general), zvtest::Bytes(*fast))
+                    << "format " << static_cast<int>(format) << " colour " << int(color.r) << "," << int(color.g)
+                    << "," << int(color.b) << "," << int(color.a) << " at " << placement.dest.x << ","
+                    << placement.dest.y;
+            }
         }
     }
 }

@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -263,6 +266,70 @@ TEST(MatrixTest, InverseUndoesTheTransform)
     }
     EXPECT_TRUE(MatrixNear(Matrix::Inverse(Matrix::Translation(1, 2, 3)), Matrix::Translation(-1, -2, -3), 0));
     EXPECT_TRUE(MatrixNear(Matrix::Inverse(Matrix::Scaling(2, 4, 8)), Matrix::Scaling(0.5f, 0.25f, 0.125f), 0));
+}
+
+// The cofactor expansion as first written, one scalar at a time: the
+// vectorised inverse must give what it gives.
+Matrix InverseByCofactors(const Matrix& m)
+{
+    const float s0 = m.m11 * m.m22 - m.m21 * m.m12;
+    const float s1 = m.m11 * m.m23 - m.m21 * m.m13;
+    const float s2 = m.m11 * m.m24 - m.m21 * m.m14;
+    const float s3 = m.m12 * m.m23 - m.m22 * m.m13;
+    const float s4 = m.m12 * m.m24 - m.m22 * m.m14;
+    const float s5 = m.m13 * m.m24 - m.m23 * m.m14;
+    const float c5 = m.m33 * m.m44 - m.m43 * m.m34;
+    const float c4 = m.m32 * m.m44 - m.m42 * m.m34;
+    const float c3 = m.m32 * m.m43 - m.m42 * m.m33;
+    const float c2 = m.m31 * m.m44 - m.m41 * m.m34;
+    const float c1 = m.m31 * m.m43 - m.m41 * m.m33;
+    const float c0 = m.m31 * m.m42 - m.m41 * m.m32;
+    const Matrix adj(m.m22 * c5 - m.m23 * c4 + m.m24 * c3, -m.m12 * c5 + m.m13 * c4 - m.m14 * c3,
+                     m.m42 * s5 - m.m43 * s4 + m.m44 * s3, -m.m32 * s5 + m.m33 * s4 - m.m34 * s3,
+                     -m.m21 * c5 + m.m23 * c2 - m.m24 * c1, m.m11 * c5 - m.m13 * c2 + m.m14 * c1,
+                     -m.m41 * s5 + m.m43 * s2 - m.m44 * s1, m.m31 * s5 - m.m33 * s2 + m.m34 * s1,
+                     m.m21 * c4 - m.m22 * c2 + m.m24 * c0, -m.m11 * c4 + m.m12 * c2 - m.m14 * c0,
+                     m.m41 * s4 - m.m42 * s2 + m.m44 * s0, -m.m31 * s4 + m.m32 * s2 - m.m34 * s0,
+                     -m.m21 * c3 + m.m22 * c1 - m.m23 * c0, m.m11 * c3 - m.m12 * c1 + m.m13 * c0,
+                     -m.m41 * s3 + m.m42 * s1 - m.m43 * s0, m.m31 * s3 - m.m32 * s1 + m.m33 * s0);
+    const float det = m.m11 * adj.m11 + m.m12 * adj.m21 + m.m13 * adj.m31 + m.m14 * adj.m41;
+    return det == 0.0f ? Matrix::Identity : adj * (1.0f / det);
+}
+
+TEST(MatrixTest, InverseGivesTheCofactorExpansionsResults)
+{
+    // Transforms of every kind the engine builds, projections with their
+    // fourth column, and arbitrary values across many magnitudes.
+    uint32_t state = 12345;
+    auto next = [&state](float low, float high) {
+        state = state * 1664525u + 1013904223u;
+        return low + (high - low) * static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    };
+    std::vector<Matrix> cases = {zvtest::SampleMatrix(), Matrix::PerspectiveFovRH(1.1f, 1.5f, 0.1f, 1000.0f),
+                                 Matrix::OrthoLH(640, 480, 0, 1), Matrix(1, 2, 3, 4, 2, 4, 6, 8, 0, 1, 0, 1, 1, 1, 1, 1)};
+    for (int i = 0; i < 2000; ++i) {
+        Matrix m = Matrix::Scaling(next(0.01f, 100.0f), next(-3.0f, 3.0f), next(0.5f, 2.0f));
+        m.RotateEulerAngles(next(-3.1f, 3.1f), next(-3.1f, 3.1f), next(-3.1f, 3.1f), RotationOrder::XYZ);
+        m.Translate(next(-1000.0f, 1000.0f), next(-10.0f, 10.0f), next(-0.1f, 0.1f));
+        cases.push_back(m);
+        cases.push_back(m * Matrix::PerspectiveFovLH(next(0.2f, 2.0f), next(0.5f, 2.0f), 0.1f, next(1.0f, 1e4f)));
+        Matrix any;
+        for (float* e = &any.m11; e <= &any.m44; ++e) {
+            *e = next(-1.0f, 1.0f) * std::pow(10.0f, next(-3.0f, 3.0f));
+        }
+        cases.push_back(any);
+    }
+    for (const Matrix& m : cases) {
+        const Matrix expected = InverseByCofactors(m);
+        const Matrix inverse = Matrix::Inverse(m);
+        const float* e = &expected.m11;
+        const float* got = &inverse.m11;
+        for (int k = 0; k < 16; ++k) {
+            // The same operations in the same order: the same values.
+            ASSERT_EQ(e[k], got[k]) << "element " << k << " of " << zvtest::Show(m);
+            ASSERT_LE(std::fabs(e[k] - got[k]), 1e-6f * std::max(1.0f, std::fabs(e[k])));
+        }
+    }
 }
 
 TEST(MatrixTest, InverseOfSingularMatrixIsIdentity)

@@ -6,6 +6,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace zv::Physics::testing {
 namespace {
 
@@ -251,6 +254,38 @@ TEST_F(RigidBodyTest, DestroyedBodyLeavesTheWorld)
     other = nullptr;
     EXPECT_EQ(0, mManager->GetWorld()->getNumCollisionObjects());
     EXPECT_EQ(1, mManager->GetReferenceCount());
+}
+
+// Bullet's bodies and their motion states live in blocks of the manager's
+// storage: bodies over several blocks keep Bullet's alignment, room given
+// back by destroyed bodies is taken again, and the world holds exactly the
+// live bodies throughout.
+TEST_F(RigidBodyTest, BodiesComeAndGoInTheManagersStorage)
+{
+    std::vector<RefPtr<RigidBody>> bodies;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 150; ++i) {
+            bodies.push_back(MakeBody(mBox.Get(), Dynamic(1.0f)));
+            bodies.back()->SetPosition(static_cast<float>(i) * 3.0f, static_cast<float>(round) * 3.0f, 0.0f);
+        }
+        mManager->UpdateFrame(Frame);
+        ASSERT_EQ(static_cast<int>(bodies.size()), mManager->GetWorld()->getNumCollisionObjects());
+        for (const RefPtr<RigidBody>& body : bodies) {
+            ASSERT_EQ(0u, reinterpret_cast<uintptr_t>(body->GetBody()) % 16);
+            ASSERT_EQ(0u, reinterpret_cast<uintptr_t>(body->GetBody()->getMotionState()) % 16);
+            ASSERT_EQ(body.Get(), body->GetBody()->getUserPointer());
+        }
+        // The lists let go; every other body goes with its last reference.
+        mManager->Finalize();
+        std::vector<RefPtr<RigidBody>> kept;
+        for (size_t i = 0; i < bodies.size(); i += 2) {
+            kept.push_back(bodies[i]);
+        }
+        bodies = kept;
+        ASSERT_EQ(static_cast<int>(bodies.size()), mManager->GetWorld()->getNumCollisionObjects());
+    }
+    bodies.clear();
+    EXPECT_EQ(0, mManager->GetWorld()->getNumCollisionObjects());
 }
 
 // The engine's body over the same world settings moves exactly as a body

@@ -142,12 +142,17 @@ ZV_API ZVResult ZV_CALL ZVMatrix_Multiply(const ZVMatrix* mat1, const ZVMatrix* 
     return Produce(outMat, Matrix::Multiply(Load(mat1), Load(mat2)));
 }
 
+// Straight from the caller's floats to the caller's floats: the C structure
+// has the matrix's layout.
 ZV_API ZVResult ZV_CALL ZVMatrix_Inverse(const ZVMatrix* mat, ZVMatrix* outMat)
 {
-    if (AnyNull(mat)) {
+    if (AnyNull(mat, outMat)) {
         return ZV_ERR_ARGUMENT;
     }
-    return Produce(outMat, Matrix::Inverse(Load(mat)));
+    if (!detail::InvertMatrixElements(&mat->m11, &outMat->m11)) {
+        Store(outMat, Matrix::Identity);
+    }
+    return ZV_OK;
 }
 
 ZV_API ZVResult ZV_CALL ZVMatrix_Transpose(const ZVMatrix* mat, ZVMatrix* outMat)

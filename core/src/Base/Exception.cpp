@@ -75,17 +75,51 @@ void CopyPathTail(char* out, const char* text)
 
 }  // namespace
 
-Exception::Exception() : mSourceFilePath(), mSourceFileLine(0), mStackBuffer(), mStackBufferSize(0),
-                         mMessage()
+// The buffers are large and mostly unused: only their texts are cleared and
+// copied, so that building and throwing costs what the texts hold.
+Exception::Exception() : mSourceFileLine(0), mStackBufferSize(0)
 {
+    mSourceFilePath[0] = '\0';
+    mMessage[0] = '\0';
     // The trace text is written in full when first read.
     mSymbolText[0] = '\0';
     mStackBufferSize = BackTrace::GetInstance().Backtrace(mStackBuffer, MaxStackFrames);
+    const int captured = std::max(0, std::min(mStackBufferSize, static_cast<int>(MaxStackFrames)));
+    std::memset(mStackBuffer + captured, 0, sizeof(void*) * static_cast<size_t>(MaxStackFrames - captured));
     ExceptionLog& log = ExceptionLog::Get();
     if (log.enabled.load(std::memory_order_acquire)) {
         Symbolise();
         log.Write(mSymbolText);
     }
+}
+
+Exception::Exception(const Exception& other)
+    : std::exception(other), mSourceFileLine(other.mSourceFileLine), mStackBufferSize(other.mStackBufferSize)
+{
+    CopyFrom(other);
+}
+
+Exception& Exception::operator=(const Exception& other)
+{
+    if (this != &other) {
+        std::exception::operator=(other);
+        mSourceFileLine = other.mSourceFileLine;
+        mStackBufferSize = other.mStackBufferSize;
+        CopyFrom(other);
+    }
+    return *this;
+}
+
+void Exception::CopyFrom(const Exception& other)
+{
+    std::memcpy(mStackBuffer, other.mStackBuffer, sizeof(mStackBuffer));
+    std::strcpy(mSourceFilePath, other.mSourceFilePath);
+    std::strcpy(mMessage, other.mMessage);
+    // The flag is read first: text written by another thread's first read
+    // is complete once the flag shows it.
+    const bool symbolised = other.mSymbolised.Get();
+    std::strcpy(mSymbolText, symbolised ? other.mSymbolText : "");
+    mSymbolised.Set(symbolised);
 }
 
 bool Exception::HasTrace() const
@@ -196,12 +230,18 @@ void Exception::SetMessage(const char* caption, const char* format, ...)
 void Exception::SetMessageV(const char* caption, const char* format, va_list args)
 {
     AppendMessage(caption);
-    char text[MaxMessageLength];
-    int written = std::vsnprintf(text, sizeof(text), format != nullptr ? format : "", args);
-    if (written < 0) {
-        text[0] = '\0';
+    // Formatted straight into the message: the room left is never more than
+    // a separate buffer of the message's size would hold, so the line is
+    // cut where it would have been.
+    size_t used = std::strlen(mMessage);
+    if (used + 2 > static_cast<size_t>(MaxMessageLength)) {
+        return;
     }
-    AppendMessage(text);
+    size_t room = MaxMessageLength - 2 - used;
+    int written = std::vsnprintf(mMessage + used, room + 1, format != nullptr ? format : "", args);
+    size_t count = written < 0 ? 0 : std::min(room, static_cast<size_t>(written));
+    mMessage[used + count] = '\n';
+    mMessage[used + count + 1] = '\0';
 }
 
 void Exception::SetMessage(const char* caption, const WChar* format, ...)

@@ -6,6 +6,8 @@
 #include "IO/PathName.h"
 #include "Xml/XmlFileReader.h"
 
+#include <string_view>
+
 namespace zv {
 namespace {
 
@@ -73,7 +75,7 @@ ResourceManager::ResourceManager()
 
 const char* ResourceManager::GetString(const char* key) const
 {
-    auto found = mTexts.find(key != nullptr ? key : "");
+    auto found = mTexts.find(std::string_view(key != nullptr ? key : ""));
     if (found == mTexts.end()) {
         ZV_THROW(KeyNotFoundException("Not found resource key."));
     }
@@ -82,7 +84,7 @@ const char* ResourceManager::GetString(const char* key) const
 
 const char* ResourceManager::GetString(const char* key, const char* defaultText) const
 {
-    auto found = mTexts.find(key != nullptr ? key : "");
+    auto found = mTexts.find(std::string_view(key != nullptr ? key : ""));
     return found != mTexts.end() ? found->second.c_str() : defaultText;
 }
 

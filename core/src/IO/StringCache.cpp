@@ -4,34 +4,14 @@
 
 namespace zv::detail {
 
-const String* StringCache::Find(const char* text, int length)
+const String* StringCache::Fill(int index, const char* text, int length)
 {
-    if (length > MaxLength) {
-        return nullptr;
-    }
-    if (length == 0) {
-        return &String::GetEmpty();
-    }
-    // A few characters tell short texts apart well enough.
-    unsigned hash = static_cast<unsigned>(length) * 0x9E3779B1u;
-    hash ^= static_cast<unsigned char>(text[0]) * 0x85EBCA77u;
-    hash ^= static_cast<unsigned char>(text[length / 2]) * 0xC2B2AE3Du;
-    hash ^= static_cast<unsigned char>(text[length - 1]) * 0x27D4EB2Fu;
-    int index = static_cast<int>((hash >> 16) % SlotCount);
-    String& slot = mSlots[index];
-    const char* kept = mTexts[index];
-    bool same = mLengths[index] == length;
-    for (int i = 0; same && i < length; ++i) {
-        same = kept[i] == text[i];
-    }
-    if (!same) {
-        // Reset first: a failed copy leaves the slot empty, not mislabelled.
-        mLengths[index] = 0;
-        Assign(slot, text, length);
-        std::memcpy(mTexts[index], text, static_cast<size_t>(length));
-        mLengths[index] = length;
-    }
-    return &slot;
+    // Reset first: a failed copy leaves the slot empty, not mislabelled.
+    mLengths[index] = 0;
+    Assign(mSlots[index], text, length);
+    std::memcpy(mTexts[index], text, static_cast<size_t>(length));
+    mLengths[index] = length;
+    return &mSlots[index];
 }
 
 void StringCache::Assign(String& target, const char* text, int length)

@@ -22,6 +22,52 @@ bool IsDigit(char ch)
 
 }  // namespace
 
+bool JsonNumber::IsPlain(const char* run, int length)
+{
+    if (length <= 0 || length > kMaxRunLength) {
+        return false;
+    }
+    const char* p = run;
+    const char* end = run + length;
+    if (*p == '-') {
+        ++p;
+    }
+    int digits = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        if (IsDigit(*p)) {
+            ++digits;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (p == end) {
+        return true;
+    }
+    if (*p != 'e' && *p != 'E') {
+        return false;
+    }
+    ++p;
+    if (p < end && (*p == '-' || *p == '+')) {
+        ++p;
+    }
+    const int exponentDigits = static_cast<int>(end - p);
+    if (exponentDigits < 1 || exponentDigits > 2) {
+        return false;
+    }
+    for (; p < end; ++p) {
+        if (!IsDigit(*p)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool JsonNumber::TryConvert(const char* run, int length, double* value)
 {
     if (length <= 0 || length > kMaxRunLength) {

@@ -24,6 +24,37 @@ JsonReader::JsonReader(JsonHandler* handler) : mHandler(handler), mValueBuffer(n
 {
 }
 
+inline int JsonReader::PeekChar()
+{
+    return mReader->PeekChar();
+}
+
+inline int JsonReader::ReadChar()
+{
+    return mReader->ReadChar();
+}
+
+inline int JsonReader::GetOffset() const
+{
+    return mReader->GetCharacterCount();
+}
+
+// Most tokens follow the last one directly or after one space: that is seen
+// here, without a call.
+inline void JsonReader::SkipWhiteSpace()
+{
+    const char* next = mReader->GetNext();
+    const char* end = mReader->GetEnd();
+    if (next < end && !JsonCharacters::IsWhiteSpace(*next)) {
+        return;
+    }
+    if (next + 1 < end && !JsonCharacters::IsWhiteSpace(next[1])) {
+        mReader->SetNext(next + 1);
+        return;
+    }
+    SkipWhiteSpaceSlow();
+}
+
 JsonReader::~JsonReader() = default;
 
 // Text in memory is scanned in place rather than through a string reader.
@@ -48,10 +79,279 @@ void JsonReader::Parse(TextReader* textReader)
     ParseDocument(&reader);
 }
 
+class JsonReader::InPlaceParser
+{
+public:
+    InPlaceParser(JsonReader& owner, const char* begin, const char* end)
+        : mOwner(owner), mHandler(*owner.mHandler), mBegin(begin), mEnd(end)
+    {
+    }
+
+    // Returns where the parse stopped.
+    const char* ParseDocument()
+    {
+        const char* p = SkipWhiteSpace(mBegin);
+        if (p == mEnd) {
+            Fail(JsonParseError::EmptyDocument, p);
+            return p;
+        }
+        const char* after = ParseValue(p, 0);
+        if (after == nullptr) {
+            return mStop;
+        }
+        p = SkipWhiteSpace(after);
+        if (p < mEnd) {
+            Fail(JsonParseError::TrailingContent, p);
+        }
+        return p;
+    }
+
+private:
+    const char* SkipWhiteSpace(const char* p) const
+    {
+        while (p < mEnd && JsonCharacters::IsWhiteSpace(*p)) {
+            ++p;
+        }
+        return p;
+    }
+
+    // Records the failure at `at` and where the parse stopped.
+    const char* Fail(int code, const char* at, const char* stop = nullptr)
+    {
+        mOwner.Fail(code, static_cast<int>(at - mBegin));
+        mStop = stop != nullptr ? stop : at;
+        return nullptr;
+    }
+
+    const char* Stopped(const char* p) { return Fail(JsonParseError::HandlerStopped, p); }
+
+    const char* ParseValue(const char* p, int depth)
+    {
+        switch (p < mEnd ? *p : '\0') {
+        case '"':
+            return ParseString(p, false);
+        case '[':
+            return ParseArray(p, depth + 1);
+        case '{':
+            return ParseObject(p, depth + 1);
+        case 'n':
+        case 't':
+        case 'f':
+            return ParseLiteral(p);
+        default:
+            return ParseNumber(p);
+        }
+    }
+
+    const char* ParseLiteral(const char* p)
+    {
+        const bool isNull = *p == 'n';
+        const bool isTrue = *p == 't';
+        const char* literal = isNull ? "null" : isTrue ? "true" : "false";
+        const size_t length = isNull || isTrue ? 4 : 5;
+        if (static_cast<size_t>(mEnd - p) >= length && std::memcmp(p, literal, length) == 0) {
+            p += length;
+            const bool goOn = isNull ? mHandler.OnNull() : mHandler.OnBool(isTrue);
+            return goOn ? p : Stopped(p);
+        }
+        // The first character that differs is consumed: the reader stands
+        // after it; the end of the text is a mismatch at the end.
+        for (size_t i = 1;; ++i) {
+            if (p + i >= mEnd) {
+                return Fail(JsonParseError::BadLiteral, mEnd);
+            }
+            if (p[i] != literal[i]) {
+                return Fail(JsonParseError::BadLiteral, p + i, p + i + 1);
+            }
+        }
+    }
+
+    const char* ParseNumber(const char* p)
+    {
+        const char* run = p;
+        const char* end = JsonCharacters::SkipNumber(p, mEnd);
+        const int length = static_cast<int>(end - run);
+        if (length == 0) {
+            return Fail(JsonParseError::BadNumber, run);
+        }
+        double value = 0;
+        if (!detail::JsonNumber::TryConvert(run, length, &value)) {
+            const char* converted = run;
+            NumberConversionResult result = NumberConversionResult::Success;
+            value = StringTraits::ToDouble(run, length, &converted, &result);
+            if (result == NumberConversionResult::ArgsError) {
+                return Fail(JsonParseError::BadNumber, run, end);
+            }
+            if (converted != end) {
+                return Fail(JsonParseError::BadNumber, converted, end);
+            }
+            if (result == NumberConversionResult::Overflow) {
+                return Fail(JsonParseError::NumberOverflow, run, end);
+            }
+        }
+        return mHandler.OnDouble(value) ? end : Stopped(end);
+    }
+
+    const char* ParseString(const char* p, bool isKey)
+    {
+        const char* begin = p + 1;
+        const char* plainEnd = JsonCharacters::SkipPlainString(begin, mEnd);
+        const char* text = begin;
+        int length = static_cast<int>(plainEnd - begin);
+        const char* after = nullptr;
+        if (plainEnd < mEnd && *plainEnd == '"') {
+            after = plainEnd + 1;
+        } else {
+            after = Unescape(begin, plainEnd);
+            if (after == nullptr) {
+                return nullptr;
+            }
+            text = mOwner.mUnescaped.data();
+            length = static_cast<int>(mOwner.mUnescaped.size());
+        }
+        const bool goOn = isKey ? mHandler.OnKey(text, length) : mHandler.OnString(text, length);
+        return goOn ? after : Stopped(after);
+    }
+
+    // The string's characters from `begin`, the first `plain` of them plain,
+    // unescaped into the owner's buffer up to the closing quote; returns the
+    // position after it.
+    const char* Unescape(const char* begin, const char* plain)
+    {
+        std::string& out = mOwner.mUnescaped;
+        out.assign(begin, plain);
+        const char* p = plain;
+        for (;;) {
+            if (p == mEnd) {
+                return Fail(JsonParseError::UnterminatedString, mEnd);
+            }
+            const char ch = *p;
+            if (ch == '"') {
+                return p + 1;
+            }
+            if (ch == '\\') {
+                if (p + 1 == mEnd) {
+                    return Fail(JsonParseError::UnterminatedString, mEnd);
+                }
+                const int mapped = JsonCharacters::SimpleEscape(static_cast<unsigned char>(p[1]));
+                if (mapped < 0) {
+                    return Fail(JsonParseError::BadStringCharacter, p + 1, p + 2);
+                }
+                out.push_back(static_cast<char>(mapped));
+                p += 2;
+            } else {
+                return Fail(ch == '\0' ? JsonParseError::UnterminatedString : JsonParseError::BadStringCharacter, p);
+            }
+            const char* next = JsonCharacters::SkipPlainString(p, mEnd);
+            out.append(p, next);
+            p = next;
+        }
+    }
+
+    const char* ParseArray(const char* p, int depth)
+    {
+        if (depth > MaxDepth) {
+            return Fail(JsonParseError::NestingTooDeep, p);
+        }
+        ++p;
+        if (!mHandler.OnStartArray()) {
+            return Stopped(p);
+        }
+        p = SkipWhiteSpace(p);
+        if (p < mEnd && *p == ']') {
+            ++p;
+            return mHandler.OnEndArray(0) ? p : Stopped(p);
+        }
+        for (int count = 1;; ++count) {
+            p = ParseValue(p, depth);
+            if (p == nullptr) {
+                return nullptr;
+            }
+            p = SkipWhiteSpace(p);
+            if (p == mEnd) {
+                return Fail(JsonParseError::BadArraySeparator, mEnd);
+            }
+            const char ch = *p++;
+            if (ch == ',') {
+                p = SkipWhiteSpace(p);
+                continue;
+            }
+            if (ch == ']') {
+                return mHandler.OnEndArray(count) ? p : Stopped(p);
+            }
+            return Fail(JsonParseError::BadArraySeparator, p - 1, p);
+        }
+    }
+
+    const char* ParseObject(const char* p, int depth)
+    {
+        if (depth > MaxDepth) {
+            return Fail(JsonParseError::NestingTooDeep, p);
+        }
+        ++p;
+        if (!mHandler.OnStartObject()) {
+            return Stopped(p);
+        }
+        p = SkipWhiteSpace(p);
+        if (p < mEnd && *p == '}') {
+            ++p;
+            return mHandler.OnEndObject(0) ? p : Stopped(p);
+        }
+        for (int count = 1;; ++count) {
+            if (p == mEnd || *p != '"') {
+                return Fail(JsonParseError::MissingMemberName, p);
+            }
+            p = ParseString(p, true);
+            if (p == nullptr) {
+                return nullptr;
+            }
+            p = SkipWhiteSpace(p);
+            if (p == mEnd) {
+                return Fail(JsonParseError::MissingColon, mEnd);
+            }
+            if (*p != ':') {
+                return Fail(JsonParseError::MissingColon, p, p + 1);
+            }
+            p = SkipWhiteSpace(p + 1);
+            p = ParseValue(p, depth);
+            if (p == nullptr) {
+                return nullptr;
+            }
+            p = SkipWhiteSpace(p);
+            if (p == mEnd) {
+                return Fail(JsonParseError::BadObjectSeparator, mEnd);
+            }
+            const char ch = *p++;
+            if (ch == ',') {
+                p = SkipWhiteSpace(p);
+                continue;
+            }
+            if (ch == '}') {
+                return mHandler.OnEndObject(count) ? p : Stopped(p);
+            }
+            return Fail(JsonParseError::BadObjectSeparator, p - 1, p);
+        }
+    }
+
+    JsonReader& mOwner;
+    JsonHandler& mHandler;
+    const char* mBegin;
+    const char* mEnd;
+    // Where a failed parse stopped: what the reader has consumed.
+    const char* mStop = nullptr;
+};
+
 void JsonReader::ParseDocument(detail::PositioningTextReader* reader)
 {
     mReader = reader;
     mError = ErrorInfo();
+    if (reader->KeepsBlocks()) {
+        // Text in place is one block from its start.
+        InPlaceParser parser(*this, reader->GetNext(), reader->GetEnd());
+        reader->SetNext(parser.ParseDocument());
+        mReader = nullptr;
+        return;
+    }
     mValueBuffer->Initialize(512);
     SkipWhiteSpace();
     if (PeekChar() < 0) {
@@ -301,7 +601,7 @@ bool JsonReader::ParseObject(int depth)
     }
 }
 
-void JsonReader::SkipWhiteSpace()
+void JsonReader::SkipWhiteSpaceSlow()
 {
     for (;;) {
         const char* end = mReader->GetEnd();
@@ -311,21 +611,6 @@ void JsonReader::SkipWhiteSpace()
             return;
         }
     }
-}
-
-int JsonReader::PeekChar()
-{
-    return mReader->PeekChar();
-}
-
-int JsonReader::ReadChar()
-{
-    return mReader->ReadChar();
-}
-
-int JsonReader::GetOffset() const
-{
-    return mReader->GetCharacterCount();
 }
 
 void JsonReader::Write(const char* begin, const char* end)

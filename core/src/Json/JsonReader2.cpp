@@ -78,10 +78,150 @@ bool JsonReader2::Read()
         MakeValue();
     }
     mBuffer.clear();
-    bool read = Dispatch();
+    bool read = mReader->KeepsBlocks() ? ReadInPlace() : Dispatch();
     // A caller's reader stands right after the token.
     mReader->Commit();
     return read;
+}
+
+// The common tokens of text in place, read with the position in a local:
+// structural characters, strings without escapes, plain numbers and whole
+// literals. Anything else (escapes, other numbers, broken literals, the end
+// of the text, characters that cannot come here) is left at its first
+// character to the general functions, which then read it as they read any
+// text; the state is always theirs at that point.
+bool JsonReader2::ReadInPlace()
+{
+    const char* p = mReader->GetNext();
+    const char* const end = mReader->GetEnd();
+    const auto skipWhiteSpace = [&] {
+        while (p < end && JsonCharacters::IsWhiteSpace(*p)) {
+            ++p;
+        }
+    };
+    const auto general = [&] {
+        mReader->SetNext(p);
+        return Dispatch();
+    };
+    const auto consume = [&](const char* next) { mReader->SetNext(next); };
+    int state = mState.state;
+    if (state == AfterValue) {
+        skipWhiteSpace();
+        if (p == end) {
+            return general();
+        }
+        switch (*p) {
+        case ',':
+            if (mState.container == Container::Object) {
+                ++p;
+                state = mState.state = AfterObjectComma;
+            } else if (mState.container == Container::Array) {
+                ++p;
+                state = mState.state = AfterArrayComma;
+            } else {
+                return general();
+            }
+            break;
+        case ']':
+            consume(p + 1);
+            RecordEndToken(JsonToken::EndArray, Container::Array);
+            return true;
+        case '}':
+            consume(p + 1);
+            RecordEndToken(JsonToken::EndObject, Container::Object);
+            return true;
+        default:
+            return general();
+        }
+    }
+    skipWhiteSpace();
+    if (p == end) {
+        return general();
+    }
+    if (state == ObjectStart || state == AfterObjectComma) {
+        if (*p == '}') {
+            consume(p + 1);
+            RecordEndToken(JsonToken::EndObject, Container::Object);
+            return true;
+        }
+        if (*p != '"') {
+            return general();
+        }
+        const char* name = p + 1;
+        const char* close = JsonCharacters::SkipPlainString(name, end);
+        if (close == end || *close != '"') {
+            return general();
+        }
+        const char* separator = close + 1;
+        while (separator < end && JsonCharacters::IsWhiteSpace(*separator)) {
+            ++separator;
+        }
+        if (separator == end || *separator != ':') {
+            return general();
+        }
+        consume(separator + 1);
+        SetValue(name, static_cast<int>(close - name));
+        RecordToken(JsonToken::PropertyName);
+        return true;
+    }
+    switch (*p) {
+    case '"': {
+        const char* text = p + 1;
+        const char* close = JsonCharacters::SkipPlainString(text, end);
+        if (close == end || *close != '"') {
+            return general();
+        }
+        consume(close + 1);
+        SetValue(text, static_cast<int>(close - text));
+        RecordToken(JsonToken::String);
+        return true;
+    }
+    case '[':
+        consume(p + 1);
+        RecordToken(JsonToken::StartArray);
+        return true;
+    case ']':
+        consume(p + 1);
+        RecordEndToken(JsonToken::EndArray, Container::Array);
+        return true;
+    case '{':
+        consume(p + 1);
+        RecordToken(JsonToken::StartObject);
+        return true;
+    case 'n':
+    case 't':
+    case 'f': {
+        const char* literal = *p == 'n' ? "null" : *p == 't' ? "true" : "false";
+        const size_t length = *p == 'f' ? 5 : 4;
+        if (static_cast<size_t>(end - p) < length || std::memcmp(p, literal, length) != 0) {
+            return general();
+        }
+        consume(p + length);
+        if (*p == 'n') {
+            SetValue(nullptr, 0);
+            RecordToken(JsonToken::Null);
+        } else {
+            SetStaticValue(literal, static_cast<int>(length));
+            RecordToken(JsonToken::Boolean);
+        }
+        return true;
+    }
+    default: {
+        const char ch = *p;
+        if (!((ch >= '0' && ch <= '9') || ch == '-' || ch == '.')) {
+            return general();
+        }
+        const char* runEnd = JsonCharacters::SkipNumber(p, end);
+        const int length = static_cast<int>(runEnd - p);
+        if (!detail::JsonNumber::IsPlain(p, length)) {
+            return general();
+        }
+        consume(runEnd);
+        SetValue(p, length);
+        RecordToken(JsonToken::Number);
+        return true;
+    }
+    }
 }
 
 bool JsonReader2::Dispatch()
@@ -375,8 +515,9 @@ bool JsonReader2::ReadNumber()
     if (length == 0) {
         return RecordError(JsonParseError2::InvalidToken);
     }
-    double value = 0;
-    if (!detail::JsonNumber::TryConvert(run, length, &value)) {
+    // The value is not kept: a run that certainly converts needs no
+    // conversion.
+    if (!detail::JsonNumber::IsPlain(run, length)) {
         const char* converted = run;
         NumberConversionResult result = NumberConversionResult::Success;
         StringTraits::ToDouble(run, length, &converted, &result);
@@ -432,16 +573,6 @@ void JsonReader2::SetStaticValue(const char* text, int length)
     mValueText = text;
     mValueLength = length;
     mCurrentValue = length == 0 ? &String::GetEmpty() : nullptr;
-}
-
-const String& JsonReader2::MakeValue() const
-{
-    mCurrentValue = mValueCache.Find(mValueText, mValueLength);
-    if (mCurrentValue == nullptr) {
-        detail::StringCache::Assign(mValue, mValueText, mValueLength);
-        mCurrentValue = &mValue;
-    }
-    return *mCurrentValue;
 }
 
 void JsonReader2::RecordToken(JsonToken token)

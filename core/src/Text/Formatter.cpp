@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ios>
@@ -47,6 +48,152 @@ int ParsePrecision(const GenericStringRef<char>& precision)
         ThrowInvalidFormat();
     }
     return value;
+}
+
+// The precision is the format's trailing run of digits; a short run is read
+// here, a long one (which could overflow) by the general conversion.
+int ReadPrecision(const GenericStringRef<char>& precision)
+{
+    const int length = precision.GetLength();
+    if (length == 0 || length > 4) {
+        return ParsePrecision(precision);
+    }
+    int value = 0;
+    for (int k = 0; k < length; ++k) {
+        const char ch = precision[k];
+        if (ch < '0' || ch > '9') {
+            return ParsePrecision(precision);
+        }
+        value = value * 10 + (ch - '0');
+    }
+    return value;
+}
+
+// Digits of `value` written backwards from `end`; returns the first.
+char* WriteDigitsBackwards(uint64_t value, char* end)
+{
+    do {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return end;
+}
+
+char* WriteHexBackwards(uint32_t value, bool upper, char* end)
+{
+    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    do {
+        *--end = digits[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    return end;
+}
+
+// Sign, zeros up to `minDigits` digits, then the digits: what %d, %0*d, %x
+// and %0*x write. -1 when it does not fit the result's buffer.
+int WritePadded(bool negative, const char* digits, int digitCount, int minDigits, char* buffer)
+{
+    const int zeros = std::max(0, minDigits - digitCount);
+    const int length = (negative ? 1 : 0) + zeros + digitCount;
+    if (length >= kFormatBufferSize) {
+        return -1;
+    }
+    char* out = buffer;
+    if (negative) {
+        *out++ = '-';
+    }
+    std::memset(out, '0', static_cast<size_t>(zeros));
+    std::memcpy(out + zeros, digits, static_cast<size_t>(digitCount));
+    return length;
+}
+
+// An int as the printf conversion that MakePrintfFormat chooses for it
+// would write it, without printf.
+int WriteInt(char letter, bool hasPrecision, int digits, int value, char* buffer)
+{
+    char text[24];
+    char* end = text + sizeof(text);
+    if (letter == 'x' || letter == 'X') {
+        // The bits of a negative number, as the stream shows them.
+        const char* first = WriteHexBackwards(static_cast<uint32_t>(value), letter == 'X', end);
+        return WritePadded(false, first, static_cast<int>(end - first), hasPrecision ? digits : 0, buffer);
+    }
+    const bool negative = value < 0;
+    const uint64_t magnitude = negative ? 0u - static_cast<uint64_t>(static_cast<int64_t>(value))
+                                        : static_cast<uint64_t>(value);
+    const char* first = WriteDigitsBackwards(magnitude, end);
+    const bool padded = hasPrecision && (letter == 'd' || letter == 'D');
+    return WritePadded(negative, first, static_cast<int>(end - first), padded ? digits : 0, buffer);
+}
+
+constexpr uint64_t kPowersOfTen[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
+                                     100000000ull, 1000000000ull};
+
+// A float in fixed notation with `precision` decimals, rounded from its
+// exact binary value as printf rounds it. Handles what fits 64-bit
+// arithmetic exactly: |value| below 2^31 and up to 9 decimals. An exact tie
+// is left to printf, whose rule for ties differs between C runtimes.
+// Returns -1 for what it leaves.
+int WriteFixed(float value, int precision, char* buffer)
+{
+    if (precision < 0 || precision > 9 || !(std::fabs(value) < 2147483648.0f)) {
+        return -1;
+    }
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    const bool negative = (bits >> 31) != 0;
+    const int biased = static_cast<int>((bits >> 23) & 0xFF);
+    const uint64_t significand = biased == 0 ? (bits & 0x7FFFFFu) : ((bits & 0x7FFFFFu) | 0x800000u);
+    const int exponent = biased == 0 ? -149 : biased - 150;
+    const uint64_t scale = kPowersOfTen[precision];
+    uint64_t scaled = 0;
+    if (exponent >= 0) {
+        scaled = (significand << exponent) * scale;
+    } else {
+        const int shift = -exponent;
+        // Below 2^54: a shift of 55 or more leaves less than half a unit.
+        const uint64_t exact = significand * scale;
+        if (shift < 64) {
+            scaled = exact >> shift;
+            const uint64_t rest = exact & ((uint64_t{1} << shift) - 1);
+            const uint64_t half = uint64_t{1} << (shift - 1);
+            if (rest == half) {
+                return -1;
+            }
+            if (rest > half) {
+                ++scaled;
+            }
+        }
+    }
+    char text[32];
+    char* end = text + sizeof(text);
+    char* first = end;
+    if (precision > 0) {
+        uint64_t fraction = scaled % scale;
+        for (int k = 0; k < precision; ++k) {
+            *--first = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--first = '.';
+    }
+    first = WriteDigitsBackwards(scaled / scale, first);
+    return WritePadded(negative, first, static_cast<int>(end - first), 0, buffer);
+}
+
+// The common conversions written straight into the buffer; -1 where printf
+// is needed.
+int WriteDirect(const GenericStringRef<char>& letters, bool hasPrecision, int digits, int value, char* buffer)
+{
+    return WriteInt(letters.IsEmpty() ? '\0' : letters[0], hasPrecision, digits, value, buffer);
+}
+
+int WriteDirect(const GenericStringRef<char>& letters, bool hasPrecision, int digits, float value, char* buffer)
+{
+    const char letter = letters.IsEmpty() ? '\0' : letters[0];
+    if (letter != 'f' && letter != 'F') {
+        return -1;
+    }
+    return WriteFixed(value, hasPrecision ? digits : 6, buffer);
 }
 
 template <typename T>
@@ -190,12 +337,16 @@ int PrintNumber(const GenericStringRef<char>& letters, const GenericStringRef<ch
                 char* buffer)
 {
     const bool hasPrecision = !precision.IsEmpty();
-    const int digits = hasPrecision ? ParsePrecision(precision) : 0;
+    const int digits = hasPrecision ? ReadPrecision(precision) : 0;
     if (digits >= kFormatBufferSize) {
         ThrowInvalidFormat();
     }
     if (letters.GetLength() > 1) {
         ThrowInvalidFormat();
+    }
+    const int direct = WriteDirect(letters, hasPrecision, digits, value, buffer);
+    if (direct >= 0) {
+        return direct;
     }
     PrintfFormat format;
     if (!MakePrintfFormat(letters, hasPrecision, digits, value, format)) {

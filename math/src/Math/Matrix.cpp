@@ -475,49 +475,6 @@ Matrix Matrix::Scaling(float s)
     return Scaling(s, s, s);
 }
 
-Matrix Matrix::Inverse(const Matrix& m)
-{
-    // 2×2 sub-determinants of the upper two rows (s) and lower two rows (c).
-    const float s0 = m.m11 * m.m22 - m.m21 * m.m12;
-    const float s1 = m.m11 * m.m23 - m.m21 * m.m13;
-    const float s2 = m.m11 * m.m24 - m.m21 * m.m14;
-    const float s3 = m.m12 * m.m23 - m.m22 * m.m13;
-    const float s4 = m.m12 * m.m24 - m.m22 * m.m14;
-    const float s5 = m.m13 * m.m24 - m.m23 * m.m14;
-    const float c5 = m.m33 * m.m44 - m.m43 * m.m34;
-    const float c4 = m.m32 * m.m44 - m.m42 * m.m34;
-    const float c3 = m.m32 * m.m43 - m.m42 * m.m33;
-    const float c2 = m.m31 * m.m44 - m.m41 * m.m34;
-    const float c1 = m.m31 * m.m43 - m.m41 * m.m33;
-    const float c0 = m.m31 * m.m42 - m.m41 * m.m32;
-
-    const Matrix adj(m.m22 * c5 - m.m23 * c4 + m.m24 * c3,
-                     -m.m12 * c5 + m.m13 * c4 - m.m14 * c3,
-                     m.m42 * s5 - m.m43 * s4 + m.m44 * s3,
-                     -m.m32 * s5 + m.m33 * s4 - m.m34 * s3,
-
-                     -m.m21 * c5 + m.m23 * c2 - m.m24 * c1,
-                     m.m11 * c5 - m.m13 * c2 + m.m14 * c1,
-                     -m.m41 * s5 + m.m43 * s2 - m.m44 * s1,
-                     m.m31 * s5 - m.m33 * s2 + m.m34 * s1,
-
-                     m.m21 * c4 - m.m22 * c2 + m.m24 * c0,
-                     -m.m11 * c4 + m.m12 * c2 - m.m14 * c0,
-                     m.m41 * s4 - m.m42 * s2 + m.m44 * s0,
-                     -m.m31 * s4 + m.m32 * s2 - m.m34 * s0,
-
-                     -m.m21 * c3 + m.m22 * c1 - m.m23 * c0,
-                     m.m11 * c3 - m.m12 * c1 + m.m13 * c0,
-                     -m.m41 * s3 + m.m42 * s1 - m.m43 * s0,
-                     m.m31 * s3 - m.m32 * s1 + m.m33 * s0);
-
-    const float det = m.m11 * adj.m11 + m.m12 * adj.m21 + m.m13 * adj.m31 + m.m14 * adj.m41;
-    if (det == 0.0f) {
-        return Identity;
-    }
-    return MultiplyElements(adj, 1.0f / det);
-}
-
 Matrix Matrix::Transpose(const Matrix& m)
 {
     return Matrix(m.m11, m.m21, m.m31, m.m41,

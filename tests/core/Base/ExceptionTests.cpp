@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -138,6 +139,35 @@ TEST(Exception, ThrowMacroPositionsAndKeepsTheClass)
     }
 }
 
+TEST(Exception, ThrowMacroEvaluatesItsExpressionOnceAndFirst)
+{
+    int evaluations = 0;
+    auto make = [&evaluations] {
+        ++evaluations;
+        return zv::IOException("error %d", errno);
+    };
+    errno = 1234;
+    const int throwLine = __LINE__ + 2;
+    try {
+        ZV_THROW(make());
+        FAIL() << "nothing thrown";
+    } catch (const zv::IOException& e) {
+        EXPECT_EQ(1, evaluations);
+        // The code the caller left is the one read, whatever the throw
+        // itself allocates.
+        EXPECT_NE(nullptr, std::strstr(e.GetMessage(), "error 1234\n"));
+        EXPECT_EQ(throwLine, e.GetSourceFileLine());
+    }
+    // A stored exception thrown again is copied, not moved from.
+    const zv::KeyNotFoundException stored("kept");
+    try {
+        ZV_THROW(stored);
+    } catch (const zv::KeyNotFoundException& e) {
+        EXPECT_STREQ(stored.GetMessage(), e.GetMessage());
+    }
+    EXPECT_NE(nullptr, std::strstr(stored.GetMessage(), "kept\n"));
+}
+
 TEST(Exception, SetSourcePositionKeepsAnExistingTrace)
 {
     zv::ArgumentException e;
@@ -248,6 +278,18 @@ TEST(Exception, LongFormattedTextIsCut)
     std::string longText(5000, 'c');
     zv::ArgumentException e("%s", longText.c_str());
     EXPECT_EQ(static_cast<size_t>(zv::Exception::MaxMessageLength - 1), std::strlen(e.GetMessage()));
+}
+
+TEST(Exception, FormattedLineIsCutToTheRoomLeft)
+{
+    zv::Exception e;
+    const std::string first(1000, 'a');
+    e.AppendMessage(first.c_str());
+    const std::string longText(100, 'c');
+    e.SetMessage("cap", "%s", longText.c_str());
+    // 1022 characters of room in all: 1001 taken, "cap" and its line feed,
+    // then what is left of the formatted text.
+    EXPECT_EQ(first + "\ncap\n" + std::string(17, 'c') + "\n", e.GetMessage());
 }
 
 TEST(Exception, WideFormatsFollowOneRuleOnEveryTarget)

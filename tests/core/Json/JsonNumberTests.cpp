@@ -97,3 +97,39 @@ TEST(JsonNumber, AgreesWithTheRuntimeOnGeneratedNumbers)
 }
 
 }  // namespace
+
+namespace {
+
+// The pull reader keeps no value and skips the conversion for plain runs:
+// each of them must convert whole and without overflow, and the runs it
+// leaves include every kind the readers report as errors.
+TEST(JsonNumber, PlainRunsConvertWholeWithoutOverflow)
+{
+    const std::string plain[] = {"0", "-0", "7", "-1.5e3", "1.", ".5", "-.5", "007", "1e99", "1e-99", "1E+5",
+                                 "9e09", std::string(60, '9') + "e99", "-0." + std::string(55, '0') + "1e-99"};
+    for (const std::string& run : plain) {
+        double value = 0;
+        EXPECT_TRUE(JsonNumber::IsPlain(run.c_str(), static_cast<int>(run.size()))) << run;
+        EXPECT_TRUE(ConvertsFully(run, &value)) << run;
+    }
+    const std::string notPlain[] = {"", "-", ".", "+5", "1e", "1e+", "1.2.3", "1-2", "--1", "1e999", "1e100",
+                                    "1e-100", "-", "e5", std::string(65, '1')};
+    for (const std::string& run : notPlain) {
+        EXPECT_FALSE(JsonNumber::IsPlain(run.c_str(), static_cast<int>(run.size()))) << run;
+    }
+    std::mt19937 engine(0x91A1Eu);
+    const char alphabet[] = "0123456789.eE+-";
+    for (int i = 0; i < 50000; ++i) {
+        std::string run;
+        const int length = 1 + static_cast<int>(engine() % 12);
+        for (int k = 0; k < length; ++k) {
+            run += alphabet[engine() % (sizeof(alphabet) - 1)];
+        }
+        double value = 0;
+        if (JsonNumber::IsPlain(run.c_str(), static_cast<int>(run.size()))) {
+            EXPECT_TRUE(ConvertsFully(run, &value)) << run;
+        }
+    }
+}
+
+}  // namespace

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -51,9 +53,8 @@ const char* TokenName(JsonToken token)
     }
 }
 
-Outcome ReadAll(const std::string& text)
+Outcome ReadAllFrom(JsonReader2& reader, const std::string& text)
 {
-    JsonReader2 reader(zv::String(text.data(), static_cast<int>(text.size())));
     Outcome outcome;
     // Bounded: every token consumes at least one character.
     for (size_t guard = 0; guard <= text.size() + 1 && reader.Read(); ++guard) {
@@ -71,6 +72,12 @@ Outcome ReadAll(const std::string& text)
     outcome.line = reader.GetError().line;
     outcome.column = reader.GetError().column;
     return outcome;
+}
+
+Outcome ReadAll(const std::string& text)
+{
+    JsonReader2 reader(zv::String(text.data(), static_cast<int>(text.size())));
+    return ReadAllFrom(reader, text);
 }
 
 using Tokens = std::vector<std::string>;
@@ -246,6 +253,58 @@ TEST(JsonReader2, TypedReadsFollowTheEffectMetadataShape)
     number.ReadAsStartArray();
     EXPECT_THROW(number.ReadAsString(), zv::InvalidFormatException);
     EXPECT_THROW(JsonReader2(static_cast<zv::TextReader*>(nullptr)), zv::ArgumentException);
+}
+
+// Text in memory takes the common tokens over its pointer range, text from
+// a reader goes through the reader: across a large generated set of
+// documents, valid and broken anywhere, both give the same tokens, values,
+// codes, lines and columns.
+TEST(JsonReader2, TextInPlaceAndTextFromAReaderAgree)
+{
+    const std::string pieces[] = {"{",      "}",     "[",        "]",       ",",        ":",      " ",     "\r\n",
+                                  "\"k\"",  "\"a\\\"b\"", "\"\\u00e9\"", "\"\\q\"", "\"\t\"", "\"x",  "1",     "-1.5e3",
+                                  "1e999",  "1.2.3", "-",        "null",    "nul",      "true",   "fals",  "007",
+                                  std::string(1, '\0'), "\\", "\"\\",   "+5",      ".5",       "\xC3\xA9", "\n",   "\"\""};
+    uint32_t state = 77;
+    auto next = [&state](uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    std::vector<std::string> documents;
+    for (int i = 0; i < 4000; ++i) {
+        std::string text;
+        const uint32_t count = 1 + next(14);
+        for (uint32_t k = 0; k < count; ++k) {
+            text += pieces[next(sizeof(pieces) / sizeof(pieces[0]))];
+        }
+        documents.push_back(text);
+    }
+    const std::string valid = "{\"id\": 7, \"name\": \"it\\\"em\",\n \"tags\": [\"a\", \"bc\"], \"on\": false,\r\n"
+                              "\"p\": null, \"pos\": {\"x\": -1.5e3, \"y\": 12}} 1, 2";
+    for (size_t cut = 0; cut <= valid.size(); ++cut) {
+        documents.push_back(valid.substr(0, cut));
+    }
+    const auto outcomeOf = [](JsonReader2& reader, const std::string& text) {
+        try {
+            return ReadAllFrom(reader, text);
+        } catch (const zv::Exception& e) {
+            Outcome thrown;
+            thrown.tokens.push_back(std::string("threw ") + typeid(e).name());
+            return thrown;
+        }
+    };
+    for (const std::string& text : documents) {
+        const zv::String shared(text.data(), static_cast<int>(text.size()));
+        JsonReader2 inPlace(shared);
+        zv::RefPtr<zv::StringReader> source = zv::NewObject<zv::StringReader>(shared);
+        JsonReader2 fromReader(source.Get());
+        const Outcome a = outcomeOf(inPlace, text);
+        const Outcome b = outcomeOf(fromReader, text);
+        ASSERT_EQ(b.tokens, a.tokens) << text;
+        ASSERT_EQ(b.code, a.code) << text;
+        ASSERT_EQ(b.line, a.line) << text;
+        ASSERT_EQ(b.column, a.column) << text;
+    }
 }
 
 }  // namespace

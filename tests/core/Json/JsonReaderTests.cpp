@@ -1,9 +1,11 @@
 #include "Json/JsonHandler.h"
+#include "IO/StringReader.h"
 #include "Json/JsonReader.h"
 #include "Text/GenericString.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,60 @@ TEST(JsonReader, EachParseStartsWithACleanRecord)
     EXPECT_EQ(0, reader.GetError().offset);
     reader.Parse(nullptr, 0);
     EXPECT_EQ(JsonParseError::EmptyDocument, reader.GetError().code);
+}
+
+// Text in memory is parsed over its pointer range, text from a reader
+// through the reader. Every document of a large generated set, valid and
+// broken at every kind of place, and with a handler that stops at each
+// callback in turn, must give the same callbacks, code and offset both ways.
+TEST(JsonReader, TextInPlaceAndTextFromAReaderAgree)
+{
+    const std::string pieces[] = {"{",     "}",     "[",       "]",      ",",      ":",     " ",      "\n",
+                                  "\"k\"", "\"a\\\"b\"", "\"\\u\"", "\"\\q\"", "\"\t\"", "\"x", "1",     "-1.5e3",
+                                  "1e999", "1.2.3", "-",      "null",   "nul",    "true",  "fals",   "007",
+                                  std::string(1, '\0'), "\\",  "\"\\", "+5",     ".5",     "\xC3\xA9", "tru",   "0"};
+    uint32_t state = 2024;
+    auto next = [&state](uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    std::vector<std::string> documents = {"", " ", "[]", "{}", "[1, 2 ,3]", "{\"a\": [1, true, null, \"x\"]}"};
+    for (int i = 0; i < 4000; ++i) {
+        std::string text;
+        const uint32_t count = 1 + next(12);
+        for (uint32_t k = 0; k < count; ++k) {
+            text += pieces[next(sizeof(pieces) / sizeof(pieces[0]))];
+        }
+        documents.push_back(text);
+    }
+    // Valid documents broken by cutting them anywhere.
+    const std::string valid = "{\"id\": 7, \"name\": \"it\\\"em\", \"tags\": [\"a\", \"bc\"], \"on\": false, "
+                              "\"p\": null, \"pos\": {\"x\": -1.5e3, \"y\": 12}}";
+    for (size_t cut = 0; cut <= valid.size(); ++cut) {
+        documents.push_back(valid.substr(0, cut));
+    }
+    for (const std::string& text : documents) {
+        RecordingHandler plain;
+        zv::JsonReader inPlace(&plain);
+        inPlace.Parse(zv::String(text.data(), static_cast<int>(text.size())));
+        const size_t callCount = plain.calls.size();
+        for (size_t stop = 0; stop <= callCount && stop < 6; ++stop) {
+            RecordingHandler first;
+            RecordingHandler second;
+            if (stop < callCount) {
+                first.stopAt = second.stopAt = plain.calls[stop];
+            }
+            zv::JsonReader a(&first);
+            a.Parse(zv::String(text.data(), static_cast<int>(text.size())));
+            zv::RefPtr<zv::StringReader> source =
+                zv::NewObject<zv::StringReader>(zv::String(text.data(), static_cast<int>(text.size())));
+            zv::JsonReader b(&second);
+            b.Parse(source.Get());
+            ASSERT_EQ(second.calls, first.calls) << text;
+            ASSERT_EQ(b.GetError().code, a.GetError().code) << text;
+            ASSERT_EQ(b.GetError().offset, a.GetError().offset) << text;
+        }
+    }
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,6 +131,44 @@ TEST(CompositeFormatTest, NumbersMatchTheStreamFormatters)
                 ExpectSameAsStream(letter, precision, value);
             }
             for (float value : floats) {
+                ExpectSameAsStream(letter, precision, value);
+            }
+        }
+    }
+}
+
+// Fixed notation and integers are written without printf: across
+// magnitudes, at the rounding boundaries, ties, subnormals and the edge of
+// what the direct path takes, the text is the stream's.
+TEST(CompositeFormatTest, DirectlyWrittenNumbersMatchTheStreamFormatters)
+{
+    std::vector<float> floats = {0.125f,      0.375f,       2.5f,          0.5f,           1.5f,
+                                 1e-10f,      -1e-10f,      0.005f,        -0.005f,        0.995f,
+                                 9.995f,      99.5f,        1e-45f,        1.17549435e-38f, 16777216.0f,
+                                 16777217.0f, 2147483520.0f, 2147483648.0f, -2147483520.0f, 123456.789f};
+    uint32_t state = 99;
+    for (int i = 0; i < 400; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const float unit = static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+        state = state * 1664525u + 1013904223u;
+        const float magnitude = std::pow(10.0f, static_cast<float>(static_cast<int>(state >> 28)) - 5.0f);
+        floats.push_back((i % 2 == 0 ? 1.0f : -1.0f) * unit * magnitude);
+        // Values with few binary digits land on decimal ties.
+        floats.push_back(static_cast<float>(static_cast<int>(state >> 20) - 2048) / 64.0f);
+    }
+    const char* const precisions[] = {"", "0", "1", "2", "4", "9", "10"};
+    for (const char* letter : {"f", "F"}) {
+        for (const char* precision : precisions) {
+            for (float value : floats) {
+                ExpectSameAsStream(letter, precision, value);
+            }
+        }
+    }
+    const int ints[] = {1, -1, 9, 10, -10, 99, 100, 65535, -65536, 1000000000, -1000000000, 2147483647,
+                        -2147483647 - 1};
+    for (const char* letter : {"", "d", "D", "x", "X", "f"}) {
+        for (const char* precision : {"", "0", "1", "8", "11", "63"}) {
+            for (int value : ints) {
                 ExpectSameAsStream(letter, precision, value);
             }
         }

@@ -124,6 +124,48 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_ADDRESS_SANITIZED 1
+#endif
+#endif
+
+using CaptureFunction = int (*)(void**, int);
+
+// libgcc's unwinder, behind glibc's backtrace, interprets every frame's
+// unwind table anew on each capture; libunwind keeps what it learnt of each
+// return address and walks a known stack more than ten times faster. It is
+// loaded at run time and kept to itself (RTLD_LOCAL), because it also
+// defines the C++ unwinder's entry points, which must stay libgcc's. It is
+// never unloaded, so that exceptions built during static destruction still
+// capture. Without it glibc's backtrace serves.
+CaptureFunction LoadFastCapture()
+{
+#if defined(ZV_ADDRESS_SANITIZED)
+    // The leak checker reads every module's thread-local blocks and trips
+    // over those libunwind makes on its first capture in a thread.
+    return nullptr;
+#else
+    void* module = dlopen(ZV_LIBUNWIND_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        return nullptr;
+    }
+    auto capture = reinterpret_cast<CaptureFunction>(dlsym(module, "unw_backtrace"));
+    if (capture == nullptr) {
+        dlclose(module);
+    }
+    return capture;
+#endif
+}
+
+CaptureFunction FastCapture()
+{
+    static const CaptureFunction capture = LoadFastCapture();
+    return capture;
+}
+
 }  // namespace
 
 struct BackTrace::Impl
@@ -140,7 +182,11 @@ struct BackTrace::Impl
     }
 };
 
-BackTrace::BackTrace() : mImpl(std::make_unique<Impl>()) {}
+BackTrace::BackTrace() : mImpl(std::make_unique<Impl>())
+{
+    // Loaded before the first exception rather than while it is built.
+    FastCapture();
+}
 
 BackTrace::~BackTrace() = default;
 
@@ -154,8 +200,13 @@ int BackTrace::Backtrace(void** buffer, int count)
     if (buffer == nullptr || count <= 0) {
         return 0;
     }
+    const int capped = std::min(count, static_cast<int>(MaxCaptureCount));
+    // libunwind needs no lock of ours.
+    if (CaptureFunction capture = FastCapture()) {
+        return std::max(capture(buffer, capped), 0);
+    }
     MutexScopedLock scoped(mLock);
-    return backtrace(buffer, std::min(count, static_cast<int>(MaxCaptureCount)));
+    return backtrace(buffer, capped);
 }
 
 bool BackTrace::Resolve(void* address, SymbolInfo& info)

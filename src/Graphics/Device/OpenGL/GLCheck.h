@@ -14,7 +14,7 @@ inline void CheckGLError(const char* filePath, int line)
 {
     const GLenum code = glGetError();
     if (code != GL_NO_ERROR) {
-        ::zv::detail::ThrowPositioned(OpenGLException(code), filePath, line);
+        ::zv::detail::ThrowPositioned([&] { return OpenGLException(code); }, filePath, line);
     }
 }
 

@@ -27,7 +27,7 @@ private:
 
 void SDLGLContext::ThrowSDLError(const char* filePath, int line)
 {
-    ::zv::detail::ThrowPositioned(InvalidOperationException("%s", SDL_GetError()), filePath, line);
+    ::zv::detail::ThrowPositioned([] { return InvalidOperationException("%s", SDL_GetError()); }, filePath, line);
 }
 
 SDL_Window* SDLGLContext::GetSDLWindowOf(PlatformWindow* window)

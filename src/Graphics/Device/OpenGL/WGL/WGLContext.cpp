@@ -30,7 +30,7 @@ PIXELFORMATDESCRIPTOR MakePixelFormatDescriptor()
 
 [[noreturn]] void ThrowLastError(const char* filePath, int line)
 {
-    ::zv::detail::ThrowPositioned(Win32Exception(::GetLastError()), filePath, line);
+    ::zv::detail::ThrowPositioned([] { return Win32Exception(::GetLastError()); }, filePath, line);
 }
 
 }  // namespace
