@@ -12,6 +12,12 @@ else()
     set(ZV_FOREIGN_DIRS ${ZV_WINDOWS_ONLY_DIRS})
 endif()
 
+# gcc declares the sized forms of operator delete from C++14 on; clang 14
+# only when asked. The allocation tests replace and call them.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fsized-deallocation>)
+endif()
+
 add_library(zv_warnings INTERFACE)
 target_compile_options(zv_warnings INTERFACE -Wall -Wextra -Werror)
 # An optimised link sees every translation unit at once and can tell two
@@ -31,6 +37,15 @@ if(ZV_SANITIZE)
     target_compile_options(zv_sanitizers INTERFACE
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(zv_sanitizers INTERFACE -fsanitize=address,undefined)
+endif()
+# Fuzzing: every library carries libFuzzer's coverage, so that a fuzz target
+# links the very libraries the tests use and sees into all of them. -O1
+# keeps the campaigns' executions per second up.
+if(ZV_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT ZV_SANITIZE)
+        message(FATAL_ERROR "ZV_FUZZ needs clang and ZV_SANITIZE (the linux-clang preset)")
+    endif()
+    target_compile_options(zv_sanitizers INTERFACE -fsanitize=fuzzer-no-link -O1)
 endif()
 
 # Collects the *.cpp and *.c files below DIR, leaving out folders that

@@ -18,8 +18,14 @@
 #undef GetMessage
 
 // Lets the compiler check narrow format strings against their arguments.
+// gnu_printf keeps mingw's checks to the C99 conversions the engine's own
+// formatting takes; clang knows only the plain form.
+#if defined(__clang__)
+#define ZV_PRINTF_FORMAT(formatIndex, firstArgument) __attribute__((format(printf, formatIndex, firstArgument)))
+#else
 #define ZV_PRINTF_FORMAT(formatIndex, firstArgument) \
     __attribute__((format(gnu_printf, formatIndex, firstArgument)))
+#endif
 
 namespace zv {
 

@@ -5,7 +5,7 @@
 namespace zv {
 
 // The device interface the graphics manager draws with.
-class GraphicsAPI : public Enum
+class GraphicsAPI final : public Enum
 {
 public:
     enum : int32_t

@@ -4,7 +4,7 @@
 
 namespace zv {
 
-class GraphicsRenderingType : public Enum
+class GraphicsRenderingType final : public Enum
 {
 public:
     enum : int32_t

@@ -36,7 +36,7 @@ public:
     void ChangeDevice(Driver::IShaderTechnique* deviceTechnique);
 
 private:
-    Shader* mOwner;  // owns this technique
+    [[maybe_unused]] Shader* mOwner;  // owns this technique
     RefPtr<Driver::IShaderTechnique> mDeviceObj;
     String mName;
     Array<RefPtr<ShaderPass>> mPasses;

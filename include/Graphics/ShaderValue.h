@@ -39,7 +39,9 @@ public:
     // value) unless the value holds bytes of that size; GetString is null
     // for anything but a string.
     ShaderVariableType GetType() const { return mType; }
-    bool GetBool() const { return mValue.boolValue; }
+    // A bool read of another type's bytes is their first byte, non-zero
+    // being true: a bool load of them is not defined.
+    bool GetBool() const { return *reinterpret_cast<const unsigned char*>(&mValue) != 0; }
     int GetInt() const { return mValue.intValue; }
     float GetFloat() const { return mValue.floatValue; }
     const Vector4& GetVector() const;

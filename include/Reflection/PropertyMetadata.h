@@ -19,8 +19,9 @@ public:
 private:
     Variant mDefaultValue;
     PropertyOptions mOptions;
-    void* mReserved1 = nullptr;
-    void* mReserved2 = nullptr;
+    // Two slots of the record that nothing fills.
+    [[maybe_unused]] void* mReserved1 = nullptr;
+    [[maybe_unused]] void* mReserved2 = nullptr;
 };
 
 }  // namespace zv::tr

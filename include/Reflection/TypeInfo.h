@@ -63,7 +63,8 @@ private:
     TypeInfo* mBaseType;
     Array<Property*> mPropertyList;
     Array<ReflectionEventInfo*> mEventList;
-    LocalInstanceCallback mLocalInstance;
+    // Kept with the record; nothing asks a type for its local instance yet.
+    [[maybe_unused]] LocalInstanceCallback mLocalInstance;
     BindingTypeInfoSetter mBindingTypeInfoSetter;
     BindingTypeInfoGetter mBindingTypeInfoGetter;
 };

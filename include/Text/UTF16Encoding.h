@@ -26,7 +26,8 @@ public:
 
 private:
     bool mBigEndian;
-    bool mByteOrderMark;
+    // Kept as constructed; no conversion reads it.
+    [[maybe_unused]] bool mByteOrderMark;
 };
 
 }  // namespace zv

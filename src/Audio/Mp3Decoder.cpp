@@ -332,7 +332,11 @@ uint32_t Mp3Decoder::Decode(uint8_t* buffer, uint32_t size)
                 }
                 const uint64_t index = (end - firstAudio) * spf;
                 const uint64_t frameNeed = Kept(index, index + spf) * blockAlign;
-                const bool forced = end == mNextFrame && written == 0;
+                // The whole-sound fill is sized by the frames; where the
+                // converter gave more than they promised (damaged frames),
+                // the last ones fill the rest of it in part, as a streaming
+                // read goes up to the sound's end.
+                const bool forced = end == mNextFrame && (written == 0 || mFilling);
                 if ((need + frameNeed > room && !forced) || bytes + frame.length > mReadBuffer.size()) {
                     break;
                 }

@@ -247,6 +247,9 @@ public:
     {
         Honest,
         TakesAll,
+        // Frame 3 gives 700 samples more than a frame holds, as damaged
+        // frames can make libmpg123 do.
+        Generous,
     };
 
     struct Log
@@ -287,7 +290,8 @@ public:
                 EXPECT_EQ(mPending[FakeMarkerAt], 'F') << "only audio frames are converted";
                 mLog->frames.push_back(number);
                 Bytes pcm;
-                for (uint16_t i = 0; i < 1152; ++i) {
+                const uint16_t samples = mStyle == Style::Generous && number == 3 ? 1152 + 700 : 1152;
+                for (uint16_t i = 0; i < samples; ++i) {
                     const uint8_t sample[4] = {static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8),
                                                static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
                     pcm.insert(pcm.end(), sample, sample + 4);
@@ -408,6 +412,30 @@ TEST(Mp3DecoderTest, TheSoundIsTheFramesWithoutTheInfoFrameDelayAndPadding)
         EXPECT_EQ(log.frames.front(), 1);
         EXPECT_LE(log.frames.size(), frames);
     }
+}
+
+// The fill is sized by the frames: a converter that gives more sound than
+// they hold fills it to the end, with the sound a streaming player gets.
+TEST(Mp3DecoderTest, MoreSoundThanTheFramesHoldFillsTheWholeSoundAsStreamed)
+{
+    const Bytes bytes = FakeStream(10, 0, 0);
+    FrameConverter::Log logs[2];
+    auto open = [&](FrameConverter::Log* log) {
+        RefPtr<Mp3Decoder> decoder =
+            NewObject<Mp3Decoder>(std::make_unique<FrameConverter>(FrameConverter::Style::Generous, log));
+        decoder->Create(StreamOf(bytes).Get());
+        return decoder;
+    };
+    RefPtr<Mp3Decoder> streamed = open(&logs[0]);
+    const uint32_t units = streamed->GetTotalUnits();
+    const Bytes pcm = StreamAll(streamed.Get(), 44100 * 4);
+    EXPECT_EQ(pcm.size(), units * 4u);
+
+    RefPtr<Mp3Decoder> filled = open(&logs[1]);
+    filled->FillOnmemoryBuffer();
+    EXPECT_EQ(filled->GetTotalUnits(), units);
+    ASSERT_EQ(filled->GetOnmemoryPCMBufferSize(), pcm.size());
+    EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), filled->GetOnmemoryPCMBuffer()));
 }
 
 TEST(Mp3DecoderTest, AReadElsewhereOrAfterResetStartsAFreshConversion)

@@ -6,9 +6,11 @@
 
 #include "AudioTestSupport.h"
 #include "DecoderTestSupport.h"
+#include "../fuzz/OggPages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -186,6 +188,24 @@ TEST(OggDecoderTest, BadSourcesAreRefusedByName)
     Bytes chained = good;
     const Bytes second = EncodeOgg(other);
     chained.insert(chained.end(), second.begin(), second.end());
+    // A later part whose comment header is no Vorbis header, with its page
+    // checksums made good, so that vorbisfile reads it while it opens the
+    // file; what it read of that part is freed (the sanitised build's leak
+    // check sees it).
+    Bytes brokenPart = EncodeOgg([] {
+        OggTone tone = ShortTone();
+        tone.serial = 2;
+        return tone;
+    }());
+    const char comment[] = "\x03vorbis";
+    const auto header = std::search(brokenPart.begin(), brokenPart.end(), comment, comment + 7);
+    EXPECT_NE(header, brokenPart.end());
+    if (header != brokenPart.end()) {
+        header[6] = 'X';
+    }
+    zv::fuzz::RepairOggPageChecksums(brokenPart.data(), brokenPart.size());
+    Bytes chainedBrokenPart = good;
+    chainedBrokenPart.insert(chainedBrokenPart.end(), brokenPart.begin(), brokenPart.end());
 
     struct Case
     {
@@ -198,6 +218,7 @@ TEST(OggDecoderTest, BadSourcesAreRefusedByName)
         {"damaged header", damagedHeader, "ov_open_callbacks "},
         {"empty", {}, "ov_open_callbacks "},
         {"chained parts of two rates", chained, "part 2 has 1 channels at 16000 Hz, the first 1 channels at 8000 Hz"},
+        {"chained part with a damaged comment header", chainedBrokenPart, "ov_open_callbacks "},
         // vorbisfile opens it and then cannot set its decoder up.
         {"setup header that cannot be set up", audiotest::DamagedSetupOgg(), "ov_read OV_EBADLINK"},
     };

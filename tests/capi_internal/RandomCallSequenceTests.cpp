@@ -187,7 +187,7 @@ private:
         settings.renderingType = Chance(50) ? zv::GraphicsRenderingType(zv::GraphicsRenderingType::Immediate)
                                             : zv::GraphicsRenderingType(zv::GraphicsRenderingType::Threaded);
         const std::vector<std::function<void(bool)>> setters = {
-            [this](bool bad) { ZVConfig_SetEngineLogEnabled(bad ? static_cast<ZVBool>(2) : ZV_FALSE); },
+            [](bool bad) { ZVConfig_SetEngineLogEnabled(bad ? static_cast<ZVBool>(2) : ZV_FALSE); },
             [this](bool bad) {
                 if (!bad) {
                     ZVConfig_RegisterArchive(PathOf("pack.dat").c_str(), "word");

@@ -70,4 +70,22 @@ TEST(ShaderValueTest, ArraysKeepALargerBuffer)
     }
 }
 
+// The bool getter reads whatever was stored (an effect annotation such as
+// UseTexture written as an int or a string, say) without a fault.
+TEST(ShaderValueTest, ABoolReadOfAnotherTypeReadsItsBytes)
+{
+    ShaderValue value;
+    EXPECT_FALSE(value.GetBool());
+    value.SetInt(0x30);
+    EXPECT_TRUE(value.GetBool());
+    value.SetFloat(0.0f);
+    EXPECT_FALSE(value.GetBool());
+    value.SetString("true");
+    static_cast<void>(value.GetBool());
+    value.SetBool(true);
+    EXPECT_TRUE(value.GetBool());
+    value.SetBool(false);
+    EXPECT_FALSE(value.GetBool());
+}
+
 }  // namespace

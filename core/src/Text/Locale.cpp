@@ -28,9 +28,7 @@ Locale::Locale() : mStdLocale(std::locale::classic())
 
 Locale::Locale(const char* name) : mStdLocale(std::locale::classic())
 {
-    GenericString<WChar> wide;
-    wide.AssignCStr(name != nullptr ? name : "C", nullptr);
-    Build(wide);
+    Build(detail::LocaleNameFromBytes(name != nullptr ? name : "C"));
 }
 
 Locale::Locale(const Locale& other)

@@ -60,6 +60,8 @@ private:
     void SetStrokeSize(int strokeSize);
     int32_t GetLoadFlags() const;
     unsigned int LookupGlyphIndex(UTF32 ch);
+    // zv::InvalidFormatException for a glyph far larger than the font.
+    void CheckGlyphExtent(unsigned int glyphIndex);
     FT_GlyphRec_* LookupCachedGlyph(unsigned int glyphIndex);
     FT_GlyphRec_* RenderCoverage(FT_GlyphRec_* cached) const;
     FT_GlyphRec_* RenderStroke(FT_GlyphRec_* cached) const;

@@ -20,6 +20,10 @@ namespace {
 
 // 26.6 units.
 constexpr FT_Pos BoldStrength = 50;
+// How many ems a glyph may reach across or down. A damaged font can give a
+// glyph of a few points an outline thousands of pixels wide, whose bitmap
+// alone would take gigabytes; such a glyph is refused before it is rendered.
+constexpr FT_Pos MaxGlyphEms = 16;
 
 struct GlyphDeleter
 {
@@ -56,6 +60,18 @@ void CheckOutline(FT_Glyph glyph)
     }
 }
 
+// The size of a rendered glyph's bitmap. A bitmap without pixels (an
+// outline of no width or no height) keeps no rows either.
+Size RenderedSize(FT_Glyph glyph)
+{
+    const FT_Bitmap& source = reinterpret_cast<FT_BitmapGlyph>(glyph)->bitmap;
+    const Size size(static_cast<int>(source.width), static_cast<int>(source.rows));
+    if (size.width == 0 || size.height == 0 || source.buffer == nullptr) {
+        return Size(size.width, 0);
+    }
+    return size;
+}
+
 // A bitmap over FreeType's pixel rows, at their pitch; a negative pitch
 // means the rows run bottom-up.
 RefPtr<Bitmap> PointBitmap(FT_Glyph glyph)
@@ -72,9 +88,9 @@ RefPtr<Bitmap> PointBitmap(FT_Glyph glyph)
     default:
         ZV_THROW(InvalidOperationException("Invalid pixel format."));
     }
-    const Size size(static_cast<int>(source.width), static_cast<int>(source.rows));
-    if (size.width == 0 || size.height == 0 || source.buffer == nullptr) {
-        return RefPtr<Bitmap>(new Bitmap(Size(size.width, 0), format), false);
+    const Size size = RenderedSize(glyph);
+    if (size.height == 0) {
+        return RefPtr<Bitmap>(new Bitmap(size, format), false);
     }
     const int pitch = std::abs(source.pitch);
     return RefPtr<Bitmap>(new Bitmap(source.buffer, size, format, pitch, source.pitch < 0), false);
@@ -284,6 +300,27 @@ FT_GlyphRec_* FreeTypeFont::LookupCachedGlyph(unsigned int glyphIndex)
     return glyph;
 }
 
+void FreeTypeFont::CheckGlyphExtent(unsigned int glyphIndex)
+{
+    // The outline as the font's transform leaves it, unhinted: only its box
+    // is wanted. The cache would render it at its lookup.
+    FT_Face face = AcquireFace();
+    const FT_Error error = FT_Load_Glyph(face, glyphIndex, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING);
+    if (error != 0) {
+        ZV_THROW(InvalidOperationException("failed FTC_ImageCache_Lookup : %d\n", error));
+    }
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return;
+    }
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    const FT_Pos limit = (MaxGlyphEms * mSize + 2 * std::max(mStrokeSize, 0) + 2) * 64;
+    if (box.xMax - box.xMin > limit || box.yMax - box.yMin > limit) {
+        ZV_THROW(InvalidFormatException("glyph %u of a %d-pixel font reaches past %ld pixels", glyphIndex, mSize,
+                                        static_cast<long>(limit / 64)));
+    }
+}
+
 FT_GlyphRec_* FreeTypeFont::RenderCoverage(FT_GlyphRec_* cached) const
 {
     // A copy even of a ready bitmap: the cache may discard its own glyph
@@ -335,16 +372,17 @@ GlyphPlacement* FreeTypeFont::LookupGlyphData(UTF32 ch, int strokeSize, GlyphPla
     if (found == mGlyphMetrics.end()) {
         GlyphMetrics metrics;
         const FT_UInt index = LookupGlyphIndex(ch);
+        CheckGlyphExtent(index);
         FT_Glyph cached = LookupCachedGlyph(index);
+        // The glyph size is that of the bitmap LookupGlyphBitmap hands out,
+        // so both come from the same rendering. Bold and stroked glyphs
+        // load as outlines, and their rendering gives the origin as well.
+        GlyphPtr rendered(RenderCoverage(cached));
+        const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(rendered.get());
+        metrics.GlyphSize = RenderedSize(rendered.get());
         if (mBold || mStrokeSize > 0) {
-            // Such glyphs load as outlines: their bitmap is what gives
-            // origin and size.
-            GlyphPtr rendered(RenderCoverage(cached));
-            const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(rendered.get());
             metrics.Left = bitmapGlyph->left;
             metrics.Top = bitmapGlyph->top;
-            metrics.GlyphSize =
-                Size(static_cast<int>(bitmapGlyph->bitmap.width), static_cast<int>(bitmapGlyph->bitmap.rows));
         }
         // The image lookup may have made the cache drop and reopen the face.
         FT_Face face = AcquireFace();
@@ -356,7 +394,6 @@ GlyphPlacement* FreeTypeFont::LookupGlyphData(UTF32 ch, int strokeSize, GlyphPla
         if (!mBold && mStrokeSize <= 0) {
             metrics.Left = slot->bitmap_left;
             metrics.Top = static_cast<int>(slot->metrics.horiBearingY >> 6);
-            metrics.GlyphSize = Size(static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows));
         }
         metrics.GlyphIndex = index;
         metrics.Advance = static_cast<int>(slot->advance.x >> 6);
@@ -396,6 +433,7 @@ GlyphBitmapSet* FreeTypeFont::LookupGlyphBitmap(UTF32 ch, int strokeSize)
     SetStrokeSize(strokeSize);
     AcquireFace();
     const FT_UInt index = LookupGlyphIndex(ch);
+    CheckGlyphExtent(index);
     FT_Glyph cached = LookupCachedGlyph(index);
     ReleaseGlyphCopies();
 

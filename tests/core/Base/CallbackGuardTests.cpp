@@ -127,7 +127,8 @@ TEST(CallbackGuard, HandsTheEngineExceptionOverOrForgetsIt)
     ASSERT_NE(nullptr, guard.GetException());
     std::unique_ptr<zv::Exception> taken = guard.TakeException();
     ASSERT_NE(nullptr, taken);
-    EXPECT_EQ(typeid(zv::OverflowException), typeid(*taken));
+    const zv::Exception& exception = *taken;
+    EXPECT_EQ(typeid(zv::OverflowException), typeid(exception));
     EXPECT_FALSE(guard.HasException());
 
     EXPECT_FALSE(guard.Run([] { throw 42; }));

@@ -93,7 +93,8 @@ TEST(Exception, CopyKeepsClassMessagePositionAndTrace)
         ExceptionPtr original = c.makeNarrow();
         original->SetSourcePosition("dir/Source.cpp", 321);
         ExceptionPtr copy(original->Copy());
-        EXPECT_EQ(c.type, typeid(*copy));
+        const zv::Exception& copied = *copy;
+        EXPECT_EQ(c.type, typeid(copied));
         EXPECT_STREQ(original->GetMessage(), copy->GetMessage());
         EXPECT_STREQ("dir/Source.cpp", copy->GetSourceFilePath());
         EXPECT_EQ(321, copy->GetSourceFileLine());
@@ -347,7 +348,8 @@ TEST(Exception, Win32AndComExceptionsKeepTheirCodeAndAnEmptyMessage)
     EXPECT_STRNE("", com.what());
 
     std::unique_ptr<zv::Exception> copy(win32.Copy());
-    ASSERT_EQ(typeid(zv::Win32Exception), typeid(*copy));
+    const zv::Exception& copied = *copy;
+    ASSERT_EQ(typeid(zv::Win32Exception), typeid(copied));
     EXPECT_STREQ(win32.GetSystemText(), static_cast<zv::Win32Exception&>(*copy).GetSystemText());
 }
 

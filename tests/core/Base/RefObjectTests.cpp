@@ -53,7 +53,8 @@ TEST(RefPtr, SelfAssignmentKeepsTheObject)
     int live = 0;
     zv::RefPtr<Probe> holder = zv::NewObject<Probe>(&live);
     holder = holder.Get();
-    holder = holder;
+    const zv::RefPtr<Probe>& same = holder;
+    holder = same;
     EXPECT_EQ(1, holder->GetReferenceCount());
     EXPECT_EQ(1, live);
 }

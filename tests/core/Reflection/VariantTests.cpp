@@ -97,8 +97,12 @@ TEST(Variant, ObjectReferencesFollowCopiesAndAssignments)
     EXPECT_EQ(object.Get(), b.GetObject());
     b = Variant::Null;
     EXPECT_EQ(2, object->GetReferenceCount());
-    b = b;
-    a = a;
+    // Through references, so that the compiler takes the self-assignment
+    // as meant.
+    const Variant& sameB = b;
+    const Variant& sameA = a;
+    b = sameB;
+    a = sameA;
     EXPECT_EQ(2, object->GetReferenceCount());
     a.Release();
     EXPECT_EQ(1, object->GetReferenceCount());

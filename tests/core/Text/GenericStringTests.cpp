@@ -118,7 +118,8 @@ TYPED_TEST(GenericStringTest, AssignmentFromInsideTheOwnBody)
     EXPECT_EQ(this->L("ello"), this->T(s));
     s.AssignCStr(s.c_str() + 2, 2);
     EXPECT_EQ(this->L("lo"), this->T(s));
-    s = s;
+    const auto& same = s;
+    s = same;
     EXPECT_EQ(this->L("lo"), this->T(s));
     s = Str(s.c_str(), 1);
     EXPECT_EQ(this->L("l"), this->T(s));

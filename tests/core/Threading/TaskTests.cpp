@@ -88,7 +88,8 @@ TEST_F(TaskTest, FaultedTaskKeepsItsExceptionAndTheWorkerGoesOn)
         task->Wait();
         EXPECT_TRUE(task->IsFaulted());
         ASSERT_NE(nullptr, task->GetException());
-        EXPECT_EQ(c.expected, typeid(*task->GetException()));
+        const zv::Exception& exception = *task->GetException();
+        EXPECT_EQ(c.expected, typeid(exception));
     }
     zv::ArgumentException reference("bad value %d", 3);
     zv::RefPtr<Task> failed = Task::Run(zv::CreateDelegate(&mWork, &Work::FailWithArgument));
@@ -127,7 +128,8 @@ TEST_F(TaskTest, FiveTasksRunFourAtATime)
         EXPECT_TRUE(tasks[static_cast<size_t>(i)]->IsCompleted());
     }
     ASSERT_TRUE(tasks[4]->IsFaulted());
-    EXPECT_EQ(typeid(zv::OutOfRangeException), typeid(*tasks[4]->GetException()));
+    const zv::Exception& exception = *tasks[4]->GetException();
+    EXPECT_EQ(typeid(zv::OutOfRangeException), typeid(exception));
 }
 
 TEST_F(TaskTest, TaskReleasedAfterStartStillRuns)
@@ -175,7 +177,8 @@ TEST_F(TaskTest, TasksLeftInTheQueueAtShutDownFinishAsFaulted)
     }
     task->Wait();
     EXPECT_TRUE(task->IsFaulted());
-    EXPECT_EQ(typeid(zv::InvalidOperationException), typeid(*task->GetException()));
+    const zv::Exception& exception = *task->GetException();
+    EXPECT_EQ(typeid(zv::InvalidOperationException), typeid(exception));
     EXPECT_EQ(1, task->GetReferenceCount());
     EXPECT_EQ(0, mWork.mRuns.load());
 }

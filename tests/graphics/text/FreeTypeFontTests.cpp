@@ -1,3 +1,4 @@
+#include "../../fuzz/TinyTrueType.h"
 #include "FontFixture.h"
 #include "FreeTypeOracle.h"
 
@@ -193,6 +194,84 @@ TEST_F(FreeTypeFontTest, AGlyphWithoutInkGivesAnEmptyBitmap)
     EXPECT_GT(font->LookupGlyphData(' ', 0, nullptr)->PenX, 0);
     // A character the face lacks takes its missing-glyph image.
     EXPECT_EQ(0, font->LookupGlyphData(0x10FFFD, 0, nullptr)->GlyphIndex);
+}
+
+// An outline with every point on one x renders to no columns: the glyph
+// size a placement reports is the size of the bitmap the lookup hands out,
+// in every style that renders it.
+TEST_F(FreeTypeFontTest, AZeroWidthOutlineHasTheSizeOfItsBitmap)
+{
+    Register(zv::fuzz::BuildTinyTrueType(zv::fuzz::ZeroWidthFont()));
+    struct Case
+    {
+        const char* name;
+        bool bold, italic, antiAlias;
+        int stroke;
+    };
+    const Case cases[] = {
+        {"plain", false, false, true, 0}, {"monochrome", false, false, false, 0}, {"bold", true, false, true, 0},
+        {"italic", false, true, true, 0}, {"stroke 2", false, false, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int size : {10, 13, 40}) {
+            SCOPED_TRACE(size);
+            auto font = MakeFont("Zero Width", size, c.bold, c.italic, c.antiAlias);
+            for (zv::UTF32 ch : {zv::UTF32('V'), zv::UTF32('A')}) {
+                if (c.bold && ch == 'V') {
+                    // FreeType finds no orientation in an outline without
+                    // area and refuses to embolden it: both lookups say so.
+                    EXPECT_THROW(font->LookupGlyphData(ch, c.stroke, nullptr), zv::InvalidOperationException);
+                    EXPECT_THROW(font->LookupGlyphBitmap(ch, c.stroke), zv::InvalidOperationException);
+                    continue;
+                }
+                const zv::GlyphPlacement placement = *font->LookupGlyphData(ch, c.stroke, nullptr);
+                EXPECT_NE(0, placement.GlyphIndex);
+                zv::GlyphBitmapSet* set = font->LookupGlyphBitmap(ch, c.stroke);
+                ASSERT_NE(nullptr, set->CoverageBitmap);
+                EXPECT_EQ(set->CoverageBitmap->GetSize(), placement.GlyphSize) << char(ch);
+            }
+        }
+    }
+    // At 10 pixels the flat glyph covers no column at all, while the
+    // ordinary one beside it has ink.
+    auto font = MakeFont("Zero Width", 10);
+    EXPECT_GT(font->LookupGlyphData('A', 0, nullptr)->GlyphSize.width, 0);
+    EXPECT_EQ(zv::Size(0, 0), font->LookupGlyphData('V', 0, nullptr)->GlyphSize);
+    EXPECT_EQ(0u, font->LookupGlyphBitmap('V', 0)->CoverageBitmap->GetByteCount());
+}
+
+// A damaged font can give a glyph an outline far larger than its em: at 13
+// pixels, 'H' below spans 60 ems, and its bitmap would take gigabytes at
+// larger sizes. Both lookups refuse it before rendering; a glyph of 10 ems
+// and the ordinary ones still render.
+TEST_F(FreeTypeFontTest, AGlyphFarLargerThanItsFontIsRefused)
+{
+    zv::fuzz::TinyFont font;
+    font.family = "Huge Glyph";
+    font.glyphs = {
+        {'A', 600, {{{50, 0, true}, {550, 0, true}, {300, 700, true}}}},
+        {'H', 600, {{{-30000, -30000, true}, {30000, -30000, true}, {0, 30000, true}}}},
+        {'W', 600, {{{-5000, 0, true}, {5000, 0, true}, {0, 700, true}}}},
+    };
+    Register(zv::fuzz::BuildTinyTrueType(font));
+    struct Case
+    {
+        const char* name;
+        bool bold, italic;
+        int stroke;
+    };
+    const Case cases[] = {{"plain", false, false, 0}, {"bold", true, false, 0}, {"italic", false, true, 0},
+                          {"stroke 2", false, false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto huge = MakeFont("Huge Glyph", 13, c.bold, c.italic);
+        EXPECT_THROW(huge->LookupGlyphData('H', c.stroke, nullptr), zv::InvalidFormatException);
+        EXPECT_THROW(huge->LookupGlyphBitmap('H', c.stroke), zv::InvalidFormatException);
+        EXPECT_GT(huge->LookupGlyphData('W', c.stroke, nullptr)->GlyphSize.width, 120);
+        EXPECT_EQ(huge->LookupGlyphData('A', c.stroke, nullptr)->GlyphSize,
+                  huge->LookupGlyphBitmap('A', c.stroke)->CoverageBitmap->GetSize());
+    }
 }
 
 TEST_F(FreeTypeFontTest, FiveDescriptionsInTurnOutlastTheCacheLimits)

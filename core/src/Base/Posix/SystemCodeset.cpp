@@ -85,18 +85,20 @@ bool IsPlainCodeset(const char* codeset)
            std::strcmp(codeset, "ASCII") == 0 || std::strcmp(codeset, "US-ASCII") == 0;
 }
 
-void ReadEnvironmentCodeset(char (&out)[kNameSize])
+}  // namespace
+
+void ReadEnvironmentCodeset(char (&out)[kNameSize]) noexcept
 {
-    std::snprintf(out, kNameSize, "%s", "UTF-8");
+    out[0] = '\0';
     const locale_t environment = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
     if (environment != static_cast<locale_t>(nullptr)) {
         const char* codeset = nl_langinfo_l(CODESET, environment);
-        if (!IsPlainCodeset(codeset)) {
-            std::snprintf(out, kNameSize, "%s", codeset);
-        }
+        std::snprintf(out, kNameSize, "%s", codeset != nullptr ? codeset : "");
         freelocale(environment);
     }
 }
+
+namespace {
 
 // Whether the bytes form exactly one whole character.
 bool IsOneCharacter(IconvHandle& decoder, const char* bytes, size_t length, int* error)
@@ -134,11 +136,14 @@ void FindLeadBytes(SystemCodeset& codeset)
     }
 }
 
-SystemCodeset FindSystemCodeset()
+}  // namespace
+
+SystemCodeset FindSystemCodeset(const char* codesetName) noexcept
 {
     SystemCodeset codeset{};
+    // The "C" locale's codeset, or none, says nothing: UTF-8 stands in.
     char name[kNameSize];
-    ReadEnvironmentCodeset(name);
+    std::snprintf(name, kNameSize, "%s", IsPlainCodeset(codesetName) ? "UTF-8" : codesetName);
     codeset.entry = FindCodeset(name);
     std::snprintf(codeset.iconvName, kNameSize, "%s", codeset.entry != nullptr ? codeset.entry->IconvName : name);
     // A codeset that iconv cannot convert would leave the system without
@@ -153,8 +158,6 @@ SystemCodeset FindSystemCodeset()
     return codeset;
 }
 
-}  // namespace
-
 const CodePageName* FindCodePageName(uint32_t codePage) noexcept
 {
     for (const CodePageName& entry : kCodePages) {
@@ -167,7 +170,11 @@ const CodePageName* FindCodePageName(uint32_t codePage) noexcept
 
 const SystemCodeset& GetSystemCodeset() noexcept
 {
-    static const SystemCodeset codeset = FindSystemCodeset();
+    static const SystemCodeset codeset = [] {
+        char name[kNameSize];
+        ReadEnvironmentCodeset(name);
+        return FindSystemCodeset(name);
+    }();
     return codeset;
 }
 

@@ -26,6 +26,15 @@ struct SystemCodeset
     bool leadByte[256];
 };
 
+// The codeset of the locale the environment names now (LC_ALL, LC_CTYPE,
+// LANG), cut to the buffer; empty when the environment names no locale
+// there is.
+void ReadEnvironmentCodeset(char (&out)[sizeof(SystemCodeset::iconvName)]) noexcept;
+// The system code page of a locale whose codeset has that name: its table
+// entry, its iconv name and its lead bytes. UTF-8 stands in for the "C"
+// locale's codeset, for none at all, and for one iconv cannot convert.
+SystemCodeset FindSystemCodeset(const char* codesetName) noexcept;
+
 // Found once, from the environment's locale.
 const SystemCodeset& GetSystemCodeset() noexcept;
 

@@ -11,9 +11,7 @@ GenericString<WChar> LocalePlatform::GetUserDefaultName()
     for (const char* variable : {"LC_ALL", "LANG"}) {
         const char* value = std::getenv(variable);
         if (value != nullptr && *value != '\0') {
-            GenericString<WChar> name;
-            name.AssignCStr(value, nullptr);
-            return name;
+            return LocaleNameFromBytes(value);
         }
     }
     return GenericString<WChar>(u"C");

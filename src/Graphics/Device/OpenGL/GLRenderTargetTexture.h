@@ -45,7 +45,8 @@ private:
     TextureFormat mFormat;
     Size mSize;
     Size mRealSize;
-    uint32_t mMipLevels;
+    // Kept as created; nothing reads it yet.
+    [[maybe_unused]] uint32_t mMipLevels;
     GLenum mPixelFormat = 0;
     GLenum mComponentType = 0;
     RefPtr<Bitmap> mLockBitmap;

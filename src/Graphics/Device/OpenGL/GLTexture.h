@@ -42,7 +42,8 @@ private:
     TextureFormat mFormat;
     Size mSize;
     Size mRealSize;
-    uint32_t mMipLevels;
+    // Kept as created; nothing reads it yet.
+    [[maybe_unused]] uint32_t mMipLevels;
     SamplerState mSamplerState;
     RefPtr<Bitmap> mLockBitmap;
 };

@@ -1,0 +1,7 @@
+#include "GraphicsValueFuzzEntryPoints.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    zv::fuzz::FuzzBitmapDeserialize(data, size);
+    return 0;
+}
