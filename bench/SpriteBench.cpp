@@ -47,6 +47,7 @@
 #include "Math/Vector2.h"
 #include "Math/Vector3.h"
 #include "RatioReporter.h"
+#include "ResidentMemory.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -581,17 +582,7 @@ bool CheckPictures()
     return same;
 }
 
-long ResidentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return 0;
-}
+using bench::ResidentKb;
 
 // Child process: resident memory after start-up and after N sprites, as
 // "before after" in kilobytes.

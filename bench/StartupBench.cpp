@@ -13,6 +13,7 @@
 
 #include "CApiFrames.h"
 #include "RatioReporter.h"
+#include "ResidentMemory.h"
 
 #include <SFML/Graphics.hpp>
 
@@ -36,17 +37,7 @@ constexpr int kStarts = 7;
 
 using Clock = std::chrono::steady_clock;
 
-long ResidentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return 0;
-}
+using bench::ResidentKb;
 
 // The window's pixels as FNV-1a over their red, green and blue bytes, row
 // by row; 0 when the window cannot be read. At the end of the file: X11's

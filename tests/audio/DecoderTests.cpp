@@ -252,27 +252,27 @@ TEST(WaveDecoderTest, OddChunksAreFollowedByTheirPadByteOrByTheNextHeader)
 
 TEST(WaveDecoderTest, ExtensibleFormatsKeepTheirExtension)
 {
-    for (const audiotest::WaveSpec& spec : audiotest::PlayableWaveSpecs()) {
-        RefPtr<WaveDecoder> decoder = Decode(audiotest::ToneWave(spec, 440.0, 0.01));
+    for (const audiotest::WaveLayout& layout : audiotest::PlayableWaveLayouts()) {
+        RefPtr<WaveDecoder> decoder = Decode(audiotest::ToneWave(layout, 440.0, 0.01));
         const WaveFormatEx* format = decoder->GetWaveFormat();
-        EXPECT_NO_THROW(AudioUtils::CheckVoiceFormat(*format, spec.name)) << spec.name;
-        EXPECT_EQ(format->nChannels, spec.channels) << spec.name;
-        EXPECT_EQ(format->wBitsPerSample, spec.bits) << spec.name;
-        EXPECT_EQ(decoder->GetTotalUnits(), 80u) << spec.name;
-        if (!spec.extensible) {
-            EXPECT_EQ(format->wFormatTag, spec.tag) << spec.name;
-            EXPECT_EQ(format->cbSize, 0) << spec.name;
+        EXPECT_NO_THROW(AudioUtils::CheckVoiceFormat(*format, layout.name)) << layout.name;
+        EXPECT_EQ(format->nChannels, layout.channels) << layout.name;
+        EXPECT_EQ(format->wBitsPerSample, layout.bits) << layout.name;
+        EXPECT_EQ(decoder->GetTotalUnits(), 80u) << layout.name;
+        if (!layout.extensible) {
+            EXPECT_EQ(format->wFormatTag, layout.tag) << layout.name;
+            EXPECT_EQ(format->cbSize, 0) << layout.name;
             continue;
         }
-        EXPECT_EQ(format->wFormatTag, WaveFormatTag::Extensible) << spec.name;
-        ASSERT_EQ(format->cbSize, WaveFormatExtensible::ExtensionSize) << spec.name;
+        EXPECT_EQ(format->wFormatTag, WaveFormatTag::Extensible) << layout.name;
+        ASSERT_EQ(format->cbSize, WaveFormatExtensible::ExtensionSize) << layout.name;
         const auto* extensible = reinterpret_cast<const WaveFormatExtensible*>(format);
-        EXPECT_EQ(extensible->wValidBitsPerSample, spec.bits) << spec.name;
-        EXPECT_EQ(extensible->dwChannelMask, spec.channelMask) << spec.name;
-        EXPECT_EQ(extensible->SubFormat[0], spec.tag) << spec.name;
+        EXPECT_EQ(extensible->wValidBitsPerSample, layout.bits) << layout.name;
+        EXPECT_EQ(extensible->dwChannelMask, layout.channelMask) << layout.name;
+        EXPECT_EQ(extensible->SubFormat[0], layout.tag) << layout.name;
         WaveFormatExtensible copy;
         AudioUtils::CopyWaveFormat(*format, &copy);
-        EXPECT_EQ(std::memcmp(&copy, extensible, sizeof(copy)), 0) << spec.name;
+        EXPECT_EQ(std::memcmp(&copy, extensible, sizeof(copy)), 0) << layout.name;
     }
     // An extensible tag whose chunk has no room for the extension.
     Bytes cut = WaveBuilder().Format(2, 8000, 16).Data(64).Get();
@@ -285,15 +285,15 @@ TEST(WaveDecoderTest, ExtensibleFormatsKeepTheirExtension)
 
 TEST(AudioVoiceFormatTest, FormatsNoVoicePlaysAreRefusedByNameAndFormat)
 {
-    for (const audiotest::RefusedWave& c : audiotest::RefusedWaveSpecs()) {
-        RefPtr<WaveDecoder> decoder = Decode(audiotest::ToneWave(c.spec, 440.0, 0.01));
+    for (const audiotest::RefusedWave& c : audiotest::RefusedWaveLayouts()) {
+        RefPtr<WaveDecoder> decoder = Decode(audiotest::ToneWave(c.layout, 440.0, 0.01));
         try {
             AudioUtils::CheckVoiceFormat(*decoder->GetWaveFormat(), "refused.wav");
-            ADD_FAILURE() << c.spec.name << ": accepted";
+            ADD_FAILURE() << c.layout.name << ": accepted";
         } catch (const InvalidFormatException& e) {
             const std::string message = e.GetMessage();
-            EXPECT_NE(message.find("refused.wav"), std::string::npos) << c.spec.name << ": " << message;
-            EXPECT_NE(message.find(c.quoted), std::string::npos) << c.spec.name << ": " << message;
+            EXPECT_NE(message.find("refused.wav"), std::string::npos) << c.layout.name << ": " << message;
+            EXPECT_NE(message.find(c.quoted), std::string::npos) << c.layout.name << ": " << message;
         }
     }
 }
@@ -301,8 +301,8 @@ TEST(AudioVoiceFormatTest, FormatsNoVoicePlaysAreRefusedByNameAndFormat)
 TEST(AudioVoiceFormatTest, TheLoadRefusesWhatNoVoicePlays)
 {
     // The load names its source; a source in memory has no path.
-    const audiotest::RefusedWave refused = audiotest::RefusedWaveSpecs()[0];
-    const Bytes bytes = audiotest::ToneWave(refused.spec, 440.0, 0.01);
+    const audiotest::RefusedWave refused = audiotest::RefusedWaveLayouts()[0];
+    const Bytes bytes = audiotest::ToneWave(refused.layout, 440.0, 0.01);
     for (const char* name : {"sounds/adpcm.wav", static_cast<const char*>(nullptr)}) {
         RefPtr<MemoryStream> stream = StreamOf(bytes);
         RefPtr<AudioStream> audio = NewObject<AudioStream>(nullptr, stream.Get(), name);

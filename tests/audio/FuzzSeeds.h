@@ -22,7 +22,7 @@ struct FuzzSeed
 
 inline std::vector<FuzzSeed> WaveFuzzSeeds()
 {
-    WaveSpec extensible;
+    WaveLayout extensible;
     extensible.channels = 2;
     extensible.bits = 24;
     extensible.extensible = true;

@@ -127,8 +127,8 @@ TEST_F(AudioVoiceReplayTest, FuzzInputsTheReadersAcceptPlayThroughTheVoices)
 
 TEST_F(AudioVoiceReplayTest, TheVoiceLayerRefusesWhatItCannotPlay)
 {
-    for (const audiotest::RefusedWave& c : audiotest::RefusedWaveSpecs()) {
-        const std::vector<uint8_t> bytes = audiotest::ToneWave(c.spec, 440.0, 0.001);
+    for (const audiotest::RefusedWave& c : audiotest::RefusedWaveLayouts()) {
+        const std::vector<uint8_t> bytes = audiotest::ToneWave(c.layout, 440.0, 0.001);
         // The record as the file has it: a plain head and, for an
         // extensible tag, its extension behind it.
         WaveFormatExtensible format{};
@@ -138,16 +138,16 @@ TEST_F(AudioVoiceReplayTest, TheVoiceLayerRefusesWhatItCannotPlay)
         }
         try {
             mEngine->CreateSourceVoice(format.Format, 2.0f);
-            ADD_FAILURE() << c.spec.name << ": a voice was made";
+            ADD_FAILURE() << c.layout.name << ": a voice was made";
         } catch (const InvalidFormatException& e) {
-            EXPECT_NE(std::string(e.GetMessage()).find(c.quoted), std::string::npos) << c.spec.name;
+            EXPECT_NE(std::string(e.GetMessage()).find(c.quoted), std::string::npos) << c.layout.name;
         }
     }
-    for (const audiotest::WaveSpec& spec : audiotest::PlayableWaveSpecs()) {
-        const std::vector<uint8_t> bytes = audiotest::ToneWave(spec, 440.0, 0.001);
+    for (const audiotest::WaveLayout& layout : audiotest::PlayableWaveLayouts()) {
+        const std::vector<uint8_t> bytes = audiotest::ToneWave(layout, 440.0, 0.001);
         WaveFormatExtensible format{};
         std::memcpy(&format, bytes.data() + 20, bytes[16] < sizeof(format) ? bytes[16] : sizeof(format));
-        EXPECT_NO_THROW(mEngine->CreateSourceVoice(format.Format, 2.0f)) << spec.name;
+        EXPECT_NO_THROW(mEngine->CreateSourceVoice(format.Format, 2.0f)) << layout.name;
     }
 }
 

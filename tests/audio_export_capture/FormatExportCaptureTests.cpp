@@ -108,11 +108,11 @@ TEST_F(FormatExportCaptureTest, FormatsAVoicePlaysComeOutAsTheirTone)
         uint32_t rate;
     };
     std::vector<Case> cases;
-    for (audiotest::WaveSpec spec : audiotest::PlayableWaveSpecs()) {
-        spec.rate = 48000;
-        cases.push_back({spec.name, audiotest::ToneWave(spec, 1000.0, 0.3), 14400, 1000.0, 48000});
+    for (audiotest::WaveLayout layout : audiotest::PlayableWaveLayouts()) {
+        layout.rate = 48000;
+        cases.push_back({layout.name, audiotest::ToneWave(layout, 1000.0, 0.3), 14400, 1000.0, 48000});
     }
-    audiotest::WaveSpec plain;
+    audiotest::WaveLayout plain;
     plain.rate = 48000;
     cases.push_back({"odd chunk and pad byte", WithPaddedOddChunk(audiotest::ToneWave(plain, 1000.0, 0.3)), 14400,
                      1000.0, 48000});
@@ -141,31 +141,31 @@ TEST_F(FormatExportCaptureTest, FormatsAVoicePlaysComeOutAsTheirTone)
 TEST_F(FormatExportCaptureTest, FormatsNoVoicePlaysFailTheirLoadByNameAndTheEnginePlaysOn)
 {
     int index = 0;
-    for (const audiotest::RefusedWave& c : audiotest::RefusedWaveSpecs()) {
-        const Bytes bytes = audiotest::ToneWave(c.spec, 440.0, 0.01);
+    for (const audiotest::RefusedWave& c : audiotest::RefusedWaveLayouts()) {
+        const Bytes bytes = audiotest::ToneWave(c.layout, 440.0, 0.01);
         const int size = static_cast<int>(bytes.size());
         ZVHandle sound = 0;
-        EXPECT_EQ(ZV_ERR_INVALID_FORMAT, ZVSound_CreateMem(bytes.data(), size, &sound)) << c.spec.name;
+        EXPECT_EQ(ZV_ERR_INVALID_FORMAT, ZVSound_CreateMem(bytes.data(), size, &sound)) << c.layout.name;
         const std::string message = LastMessage();
-        EXPECT_NE(message.find(c.quoted), std::string::npos) << c.spec.name << ": " << message;
-        EXPECT_NE(message.find("in memory"), std::string::npos) << c.spec.name << ": " << message;
-        EXPECT_EQ(ZV_ERR_INVALID_FORMAT, ZVGameAudio_PlaySEMem(bytes.data(), size, 1.0f, 1.0f)) << c.spec.name;
+        EXPECT_NE(message.find(c.quoted), std::string::npos) << c.layout.name << ": " << message;
+        EXPECT_NE(message.find("in memory"), std::string::npos) << c.layout.name << ": " << message;
+        EXPECT_EQ(ZV_ERR_INVALID_FORMAT, ZVGameAudio_PlaySEMem(bytes.data(), size, 1.0f, 1.0f)) << c.layout.name;
 
         // From a file the load runs on the loading thread: the effect never
         // plays, and a sound of the file keeps the failure for its queries.
         const std::string name = "zv-refused-" + std::to_string(index++) + ".wav";
         const std::string path = ::testing::TempDir() + name;
         WriteFile(path, bytes);
-        EXPECT_EQ(ZV_OK, ZVGameAudio_PlaySE(path.c_str(), 1.0f, 1.0f)) << c.spec.name;
-        ASSERT_EQ(ZV_OK, ZVSound_Create(path.c_str(), &sound)) << c.spec.name;
+        EXPECT_EQ(ZV_OK, ZVGameAudio_PlaySE(path.c_str(), 1.0f, 1.0f)) << c.layout.name;
+        ASSERT_EQ(ZV_OK, ZVSound_Create(path.c_str(), &sound)) << c.layout.name;
         int64_t total = 0;
         ZVResult result = ZV_OK;
         for (int i = 0; i < 400 && result == ZV_OK && total == 0; ++i) {
             result = ZVSound_GetTotalSamples(sound, &total);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        EXPECT_EQ(ZV_ERR_INVALID_FORMAT, result) << c.spec.name;
-        EXPECT_NE(LastMessage().find(name), std::string::npos) << c.spec.name << ": " << LastMessage();
+        EXPECT_EQ(ZV_ERR_INVALID_FORMAT, result) << c.layout.name;
+        EXPECT_NE(LastMessage().find(name), std::string::npos) << c.layout.name << ": " << LastMessage();
         EXPECT_EQ(ZV_OK, ZVObject_Release(sound));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -173,7 +173,7 @@ TEST_F(FormatExportCaptureTest, FormatsNoVoicePlaysFailTheirLoadByNameAndTheEngi
         std::remove((::testing::TempDir() + "zv-refused-" + std::to_string(i) + ".wav").c_str());
     }
     // The engine lives on and plays.
-    audiotest::WaveSpec plain;
+    audiotest::WaveLayout plain;
     plain.rate = 48000;
     const Bytes tone = audiotest::ToneWave(plain, 1000.0, 0.2);
     ZVHandle sound = 0;

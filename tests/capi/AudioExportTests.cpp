@@ -19,8 +19,8 @@ namespace {
 // A mono 16-bit WAVE of the given number of frames at 8 kHz.
 std::vector<uint8_t> Wave(uint32_t frames)
 {
-    audiotest::WaveSpec spec;
-    return audiotest::ToneWave(spec, 440.0, frames / 8000.0);
+    audiotest::WaveLayout layout;
+    return audiotest::ToneWave(layout, 440.0, frames / 8000.0);
 }
 
 class AudioExportTest : public ::testing::Test
