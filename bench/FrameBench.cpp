@@ -17,6 +17,7 @@
 
 #include "Base/RefPtr.h"
 #include "CApiFrames.h"
+#include "EngineWindow.h"
 #include "Engine/EngineManager.h"
 #include "Engine/EngineSettings.h"
 #include "Game/IFrameClock.h"
@@ -204,15 +205,11 @@ void BareFrames(benchmark::State& state)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// What the exported engine's window shows, through the X server (at the end
-// of the file: X11's headers); empty when it cannot be read.
-std::vector<uint8_t> GrabEngineWindow();
-
 // Both empty frames show the background alone.
 bool CheckPictures()
 {
     CApi().Frames(3);
-    const std::vector<uint8_t> engine = GrabEngineWindow();
+    const std::vector<uint8_t> engine = bench::GrabEngineWindow(kWidth, kHeight);
     if (!gSfml) {
         gSfml = std::make_unique<SfmlWindow>();
     }
@@ -302,48 +299,5 @@ int main(int argc, char** argv)
 }
 
 // Last in the file: X11's macros clash with SFML's and the engine's names.
-#include <SDL_syswm.h>
-#include <X11/Xutil.h>
-
-namespace {
-
-std::vector<uint8_t> GrabEngineWindow()
-{
-    std::vector<uint8_t> rgb;
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; id < 64 && window == nullptr; ++id) {
-        SDL_Window* candidate = SDL_GetWindowFromID(id);
-        if (candidate != nullptr && (SDL_GetWindowFlags(candidate) & SDL_WINDOW_SHOWN) != 0) {
-            window = candidate;
-        }
-    }
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return rgb;
-    }
-    // A connection of its own: SDL's serves the engine's threads.
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return rgb;
-    }
-    XRaiseWindow(display, info.info.x11.window);
-    XSync(display, False);
-    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    if (image != nullptr) {
-        rgb.reserve(size_t(kWidth) * kHeight * 3);
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                rgb.push_back(uint8_t(pixel >> 16));
-                rgb.push_back(uint8_t(pixel >> 8));
-                rgb.push_back(uint8_t(pixel));
-            }
-        }
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return rgb;
-}
-
-}  // namespace
+#define BENCH_ENGINE_WINDOW_DEFINITIONS
+#include "EngineWindow.h"
