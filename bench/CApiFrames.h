@@ -22,6 +22,7 @@
 #include <cstdlib>
 
 struct SDL_Window;
+extern "C" void glFinish(void);
 
 namespace capiframes {
 
@@ -49,6 +50,16 @@ inline void (*&OnPresent())()
 {
     static void (*hook)() = nullptr;
     return hook;
+}
+
+// While set, every swap through SDL, of an engine or of the program itself,
+// ends with glFinish in the swapping thread's context, so that a frame is
+// counted once it is drawn and sent to the window, as a peer that does the
+// same after its own present.
+inline std::atomic<bool>& FinishPresents()
+{
+    static std::atomic<bool> finish{false};
+    return finish;
 }
 
 inline void SetUnpaced(bool unpaced)
@@ -87,6 +98,9 @@ void SDL_GL_SwapWindow(SDL_Window* window)
     using Swap = void (*)(SDL_Window*);
     static const Swap real = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
     real(window);
+    if (capiframes::FinishPresents().load()) {
+        glFinish();
+    }
     capiframes::PresentCount().fetch_add(1);
     if (void (*hook)() = capiframes::OnPresent()) {
         hook();

@@ -10,13 +10,18 @@
 //   displays;
 // - a bare SDL2 + OpenGL loop that drains the events, clears and swaps.
 // Nobody paces: the engine's frame clock never sleeps, swap intervals are
-// 0. Every side clears to white, the engine's default background, and the
-// exported engine's window is compared with SFML's before timing.
+// 0. Every side clears to white, the engine's default background, and ends
+// each frame alike: glFinish in the presenting context right after its
+// swap. A timed side's window is raised first, as an obscured window costs
+// the server less. After its timed frames each side's window is painted
+// over and must show white again after a few more of its frames, so a side
+// whose frames never reach its window fails the run.
 // Printed as engine time / other time (lower is better) and as the extra
 // time per frame in shares of a 16.7 ms frame. Run under tools/with-xvfb.
 
 #include "Base/RefPtr.h"
 #include "CApiFrames.h"
+#include "EngineWindow.h"
 #include "Engine/EngineManager.h"
 #include "Engine/EngineSettings.h"
 #include "Game/IFrameClock.h"
@@ -33,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +49,40 @@ constexpr int kHeight = 480;
 constexpr int kFrames = 1000;
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 constexpr double kBareGoal = 2.0;
+constexpr int kCheckFrames = 3;
+
+// Set when a side's window did not show its frames.
+bool gPicturesFailed = false;
+
+// A window's picture after `frames`, against the white every side clears to.
+void CheckPresented(const char* side, unsigned long window, const std::function<void()>& frames)
+{
+    const std::vector<uint8_t> rgb = bench::PresentedPicture(window, kWidth, kHeight, frames);
+    if (rgb.size() != size_t(kWidth) * kHeight * 3) {
+        std::printf("  %s: its window cannot be read\n", side);
+        gPicturesFailed = true;
+        return;
+    }
+    int differing = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        if (rgb[i] != 255 || rgb[i + 1] != 255 || rgb[i + 2] != 255) {
+            ++differing;
+        }
+    }
+    if (differing != 0) {
+        std::printf("  %s: its frames did NOT reach its window (%d of %d pixels not white)\n", side, differing,
+                    kWidth * kHeight);
+        gPicturesFailed = true;
+    }
+}
+
+// Every swap through SDL ends with glFinish while set; SFML's side does the
+// same after its display.
+struct FinishedPresents
+{
+    FinishedPresents() { capiframes::FinishPresents() = true; }
+    ~FinishedPresents() { capiframes::FinishPresents() = false; }
+};
 
 // Real time, but pacing never sleeps.
 class UnpacedClock : public zv::IFrameClock
@@ -60,7 +100,7 @@ void EngineFrames(benchmark::State& state, zv::GraphicsRenderingType renderingTy
 {
     zv::detail::EngineSettings settings;
     settings.engineLogEnabled = false;
-    settings.mainWindowTitle = "Frame bench";
+    settings.mainWindowTitle = "Frame bench engine";
     settings.mainWindowSize = zv::Size(kWidth, kHeight);
     settings.mainBackBufferSize = zv::Size(kWidth, kHeight);
     settings.graphicsAPI = zv::GraphicsAPI::OpenGL;
@@ -74,15 +114,32 @@ void EngineFrames(benchmark::State& state, zv::GraphicsRenderingType renderingTy
     // A threaded frame is skipped while the rendering thread still works on
     // the last one; waiting for it makes every timed frame a drawn one.
     zv::RenderingThread* thread = engine->GetGraphicsManager()->GetRenderingThread();
-    for (auto _ : state) {
+    auto frame = [&] {
         if (thread != nullptr) {
             thread->WaitIdle();
         }
         engine->UpdateFrame();
+    };
+    auto finish = [&] {
+        if (thread != nullptr) {
+            thread->WaitIdle();
+        }
+    };
+    const unsigned long window = bench::ShownSdlWindowTitled("Frame bench engine");
+    bench::RaiseWindow(window);
+    FinishedPresents finished;
+    for (auto _ : state) {
+        frame();
     }
-    if (thread != nullptr) {
-        thread->WaitIdle();
-    }
+    finish();
+    CheckPresented(renderingType == zv::GraphicsRenderingType::Threaded ? "graphics-only threaded"
+                                                                        : "graphics-only immediate",
+                   window, [&] {
+                       for (int i = 0; i < kCheckFrames; ++i) {
+                           frame();
+                       }
+                       finish();
+                   });
 }
 
 // The exported engine: one per process, started at the first run.
@@ -98,6 +155,8 @@ struct CApiEngine
             std::exit(1);
         }
         Frames(10);
+        // Made first, so the only window of the process.
+        window = bench::ShownSdlWindow(nullptr);
     }
     ~CApiEngine() { ZVEngine_Terminate(); }
 
@@ -109,6 +168,8 @@ struct CApiEngine
         }
         capiframes::SetUnpaced(false);
     }
+
+    unsigned long window = 0;
 };
 
 std::unique_ptr<CApiEngine> gCApi;
@@ -124,12 +185,16 @@ CApiEngine& CApi()
 void CApiFrames(benchmark::State& state)
 {
     CApiEngine& engine = CApi();
-    capiframes::SetUnpaced(true);
-    for (auto _ : state) {
-        capiframes::PresentOneFrame();
+    bench::RaiseWindow(engine.window);
+    {
+        FinishedPresents finished;
+        capiframes::SetUnpaced(true);
+        for (auto _ : state) {
+            capiframes::PresentOneFrame();
+        }
+        capiframes::SetUnpaced(false);
     }
-    capiframes::SetUnpaced(false);
-    (void)engine;
+    CheckPresented("exported engine", engine.window, [&] { engine.Frames(kCheckFrames); });
 }
 
 struct SfmlWindow
@@ -146,10 +211,18 @@ struct SfmlWindow
         sf::Event event;
         while (window.pollEvent(event)) {
         }
-        window.setActive(true);
         window.clear(sf::Color::White);
         window.display();
+        glFinish();
     }
+    // SFML remembers which of its contexts it made current on a thread and
+    // skips making it current again; an SDL context made current between
+    // two of its frames goes unnoticed, and its clear and display then reach
+    // no window at all. So it makes its context current at the start of its
+    // frames and releases it at the end, leaving the thread as it found it.
+    void Begin() { window.setActive(true); }
+    void End() { window.setActive(false); }
+    unsigned long XWindow() const { return static_cast<unsigned long>(window.getSystemHandle()); }
     sf::RenderWindow window;
 };
 
@@ -160,19 +233,27 @@ void SfmlFrames(benchmark::State& state)
     if (!gSfml) {
         gSfml = std::make_unique<SfmlWindow>();
     }
+    bench::RaiseWindow(gSfml->XWindow());
+    gSfml->Begin();
     for (int i = 0; i < 10; ++i) {
         gSfml->Frame();
     }
     for (auto _ : state) {
         gSfml->Frame();
     }
+    CheckPresented("SFML", gSfml->XWindow(), [] {
+        for (int i = 0; i < kCheckFrames; ++i) {
+            gSfml->Frame();
+        }
+    });
+    gSfml->End();
 }
 
 void BareFrames(benchmark::State& state)
 {
     // The subsystem is counted, so the exported engine's SDL stays up.
     SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_Window* window = SDL_CreateWindow("Frame bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
+    SDL_Window* window = SDL_CreateWindow("Frame bench bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
                                           kHeight, SDL_WINDOW_OPENGL);
     SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
     if (context == nullptr) {
@@ -192,35 +273,41 @@ void BareFrames(benchmark::State& state)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
     };
+    const unsigned long xWindow = bench::SdlX11Window(window);
+    bench::RaiseWindow(xWindow);
+    FinishedPresents finished;
     for (int i = 0; i < 10; ++i) {
         frame();
     }
     for (auto _ : state) {
         frame();
     }
+    CheckPresented("bare SDL2 + OpenGL", xWindow, [&] {
+        for (int i = 0; i < kCheckFrames; ++i) {
+            frame();
+        }
+    });
     SDL_GL_MakeCurrent(window, nullptr);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// What the exported engine's window shows, through the X server (at the end
-// of the file: X11's headers); empty when it cannot be read.
-std::vector<uint8_t> GrabEngineWindow();
-
 // Both empty frames show the background alone.
 bool CheckPictures()
 {
     CApi().Frames(3);
-    const std::vector<uint8_t> engine = GrabEngineWindow();
+    const std::vector<uint8_t> engine = bench::GrabEngineWindow(kWidth, kHeight);
     if (!gSfml) {
         gSfml = std::make_unique<SfmlWindow>();
     }
+    gSfml->Begin();
     gSfml->window.clear(sf::Color::White);
     sf::Texture copy;
     copy.create(kWidth, kHeight);
     copy.update(gSfml->window);
     gSfml->window.display();
+    gSfml->End();
     const sf::Image image = copy.copyToImage();
     if (engine.size() != size_t(kWidth) * kHeight * 3) {
         std::printf("  picture of the empty frame: the screen cannot be read\n");
@@ -298,52 +385,13 @@ int main(int argc, char** argv)
         std::printf("The pictures differ: the ratios compare different work.\n");
         return 1;
     }
+    if (gPicturesFailed) {
+        std::printf("A side's frames did not reach its window: the ratios compare different work.\n");
+        return 1;
+    }
     return 0;
 }
 
 // Last in the file: X11's macros clash with SFML's and the engine's names.
-#include <SDL_syswm.h>
-#include <X11/Xutil.h>
-
-namespace {
-
-std::vector<uint8_t> GrabEngineWindow()
-{
-    std::vector<uint8_t> rgb;
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; id < 64 && window == nullptr; ++id) {
-        SDL_Window* candidate = SDL_GetWindowFromID(id);
-        if (candidate != nullptr && (SDL_GetWindowFlags(candidate) & SDL_WINDOW_SHOWN) != 0) {
-            window = candidate;
-        }
-    }
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return rgb;
-    }
-    // A connection of its own: SDL's serves the engine's threads.
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return rgb;
-    }
-    XRaiseWindow(display, info.info.x11.window);
-    XSync(display, False);
-    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    if (image != nullptr) {
-        rgb.reserve(size_t(kWidth) * kHeight * 3);
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                rgb.push_back(uint8_t(pixel >> 16));
-                rgb.push_back(uint8_t(pixel >> 8));
-                rgb.push_back(uint8_t(pixel));
-            }
-        }
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return rgb;
-}
-
-}  // namespace
+#define BENCH_ENGINE_WINDOW_DEFINITIONS
+#include "EngineWindow.h"

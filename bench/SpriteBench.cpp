@@ -27,6 +27,7 @@
 
 #include "Base/RefPtr.h"
 #include "CApiFrames.h"
+#include "EngineWindow.h"
 #include "Engine/EngineManager.h"
 #include "Engine/EngineSettings.h"
 #include "Graphics/Bitmap.h"
@@ -420,9 +421,14 @@ struct CApiEngine
     std::vector<ZVHandle> sprites;
 };
 
-// The exported engine's window as the X server shows it (at the end of
-// this file: X11's headers).
-Picture GrabScreen();
+// The exported engine's window as the X server shows it: the shown SDL
+// window that the engine of its own did not make.
+Picture GrabScreen()
+{
+    Picture picture;
+    picture.rgb = bench::GrabEngineWindow(kWidth, kHeight, "SpriteBench");
+    return picture;
+}
 
 struct Peer
 {
@@ -789,55 +795,5 @@ int main(int argc, char** argv)
 }
 
 // Last in the file: X11's macros clash with SFML's and the engine's names.
-#include <SDL_syswm.h>
-#include <X11/Xutil.h>
-
-namespace {
-
-// The shown SDL window of the process that the engine of its own did not
-// make, read from the screen.
-Picture GrabScreen()
-{
-    Picture picture;
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; id < 64 && window == nullptr; ++id) {
-        SDL_Window* candidate = SDL_GetWindowFromID(id);
-        if (candidate != nullptr && std::strcmp(SDL_GetWindowTitle(candidate), "SpriteBench") != 0 &&
-            (SDL_GetWindowFlags(candidate) & SDL_WINDOW_SHOWN) != 0) {
-            window = candidate;
-        }
-    }
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return picture;
-    }
-    // A connection of its own: SDL's serves the engine's threads.
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return picture;
-    }
-    XRaiseWindow(display, info.info.x11.window);
-    XSync(display, False);
-    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        XCloseDisplay(display);
-        return picture;
-    }
-    picture.rgb.resize(size_t(kWidth) * kHeight * 3);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            // A 24-bit screen: 0x00RRGGBB.
-            const unsigned long pixel = XGetPixel(image, x, y);
-            uint8_t* out = picture.At(x, y);
-            out[0] = uint8_t(pixel >> 16);
-            out[1] = uint8_t(pixel >> 8);
-            out[2] = uint8_t(pixel);
-        }
-    }
-    XDestroyImage(image);
-    XCloseDisplay(display);
-    return picture;
-}
-
-}  // namespace
+#define BENCH_ENGINE_WINDOW_DEFINITIONS
+#include "EngineWindow.h"

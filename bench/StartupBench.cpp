@@ -12,6 +12,7 @@
 // Run on Xvfb (Mesa llvmpipe): tools/with-xvfb build/linux-release/bin/StartupBench
 
 #include "CApiFrames.h"
+#include "EngineWindow.h"
 #include "RatioReporter.h"
 #include "ResidentMemory.h"
 
@@ -40,11 +41,19 @@ using Clock = std::chrono::steady_clock;
 using bench::ResidentKb;
 
 // The window's pixels as FNV-1a over their red, green and blue bytes, row
-// by row; 0 when the window cannot be read. At the end of the file: X11's
-// macros clash with SFML's names.
-uint64_t HashWindow(unsigned long window);
-// The X window of the exported engine's main window; 0 when there is none.
-unsigned long EngineWindow();
+// by row; 0 when the window cannot be read.
+uint64_t HashWindow(unsigned long window)
+{
+    const std::vector<uint8_t> rgb = window != 0 ? bench::GrabWindow(window, kWidth, kHeight) : std::vector<uint8_t>();
+    if (rgb.empty()) {
+        return 0;
+    }
+    uint64_t hash = 14695981039346656037ull;
+    for (uint8_t byte : rgb) {
+        hash = (hash ^ byte) * 1099511628211ull;
+    }
+    return hash;
+}
 
 int Child(const std::string& side, Clock::time_point start)
 {
@@ -63,7 +72,7 @@ int Child(const std::string& side, Clock::time_point start)
         capiframes::PresentOneFrame();
         ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         kb = ResidentKb();
-        picture = HashWindow(EngineWindow());
+        picture = HashWindow(bench::ShownSdlWindow(nullptr));
         capiframes::SetUnpaced(false);
         ZVEngine_Terminate();
     } else {
@@ -153,55 +162,5 @@ int main(int argc, char** argv)
 }
 
 // Last in the file: X11's macros clash with SFML's and the engine's names.
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xutil.h>
-
-namespace {
-
-unsigned long EngineWindow()
-{
-    for (Uint32 id = 1; id < 64; ++id) {
-        SDL_Window* candidate = SDL_GetWindowFromID(id);
-        if (candidate == nullptr || (SDL_GetWindowFlags(candidate) & SDL_WINDOW_SHOWN) == 0) {
-            continue;
-        }
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(candidate, &info) && info.subsystem == SDL_SYSWM_X11) {
-            return static_cast<unsigned long>(info.info.x11.window);
-        }
-    }
-    return 0;
-}
-
-uint64_t HashWindow(unsigned long window)
-{
-    if (window == 0) {
-        return 0;
-    }
-    // A connection of its own: the window's own serves other threads.
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return 0;
-    }
-    XSync(display, False);
-    uint64_t hash = 0;
-    XImage* image = XGetImage(display, static_cast<Window>(window), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    if (image != nullptr) {
-        hash = 14695981039346656037ull;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                for (int shift : {16, 8, 0}) {
-                    hash = (hash ^ ((pixel >> shift) & 0xFF)) * 1099511628211ull;
-                }
-            }
-        }
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return hash;
-}
-
-}  // namespace
+#define BENCH_ENGINE_WINDOW_DEFINITIONS
+#include "EngineWindow.h"

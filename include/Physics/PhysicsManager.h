@@ -52,12 +52,17 @@ public:
     void AddRigidBody(RigidBody* rigidBody);
     void AddJoint(Joint* joint);
 
-    btDiscreteDynamicsWorld* GetWorld() const { return mWorld; }
+    // The world and its parts are made at the first call that needs them
+    // (these getters, UpdateFrame, DrawDebugShapes); a failure to make them
+    // raises std::bad_alloc and leaves nothing made.
+    btDiscreteDynamicsWorld* GetWorld() const;
+    // Whether the world was made; asks nothing of Bullet.
+    bool HasWorld() const { return mWorld != nullptr; }
     // Room for the Bullet bodies of the rigid bodies initialised on this
     // manager.
     detail::RigidBodyStorage& GetBodyStorage() const { return *mBodyStorage; }
-    btSoftBodyWorldInfo* GetSoftBodyWorldInfo() const { return mSoftBodyWorldInfo; }
-    DebugDrawer* GetDebugDrawer() const { return mDebugDrawer; }
+    btSoftBodyWorldInfo* GetSoftBodyWorldInfo() const;
+    DebugDrawer* GetDebugDrawer() const;
     SimulationType GetSimulationType() const { return mSimulationType; }
     float GetElapsedTime() const { return mElapsedTime; }
     const MultiThreadingObjectList<RigidBody>& GetRigidBodyList() const { return mRigidBodyList; }
@@ -72,22 +77,24 @@ protected:
     void SetAsyncStepTask(void* task) { mAsyncStepTask = task; }
 
 private:
+    void CreateWorld() const;
     void SyncBeforeUpdate();
     void StepSimulation();
     void RemoveJointsFromWorld();
 
     SimulationType mSimulationType;
-    btDefaultCollisionConfiguration* mCollisionConfiguration = nullptr;
-    btCollisionDispatcher* mDispatcher = nullptr;
-    btDbvtBroadphase* mBroadphase = nullptr;
-    btSequentialImpulseConstraintSolver* mSolver = nullptr;
-    btDiscreteDynamicsWorld* mWorld = nullptr;
-    btSoftBodyWorldInfo* mSoftBodyWorldInfo = nullptr;
+    // Made by CreateWorld, at the first use.
+    mutable btDefaultCollisionConfiguration* mCollisionConfiguration = nullptr;
+    mutable btCollisionDispatcher* mDispatcher = nullptr;
+    mutable btDbvtBroadphase* mBroadphase = nullptr;
+    mutable btSequentialImpulseConstraintSolver* mSolver = nullptr;
+    mutable btDiscreteDynamicsWorld* mWorld = nullptr;
+    mutable btSoftBodyWorldInfo* mSoftBodyWorldInfo = nullptr;
     void* mAsyncStepTask = nullptr;
     MultiThreadingObjectList<RigidBody> mRigidBodyList;
     MultiThreadingObjectList<Joint> mJointList;
     float mElapsedTime = 0.0f;
-    DebugDrawer* mDebugDrawer = nullptr;
+    mutable DebugDrawer* mDebugDrawer = nullptr;
     std::unique_ptr<detail::RigidBodyStorage> mBodyStorage;
 };
 

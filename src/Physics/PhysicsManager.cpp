@@ -36,31 +36,68 @@ void DeleteOwned(T*& object)
 PhysicsManager::PhysicsManager(SimulationType simulationType)
     : mSimulationType(simulationType), mBodyStorage(std::make_unique<detail::RigidBodyStorage>())
 {
-    btDefaultCollisionConstructionInfo constructionInfo;
-    mCollisionConfiguration = new btDefaultCollisionConfiguration(constructionInfo);
-    mDispatcher = new btCollisionDispatcher(mCollisionConfiguration);
-    mBroadphase = new btDbvtBroadphase();
-    mSolver = new btSequentialImpulseConstraintSolver();
-    mWorld = new btDiscreteDynamicsWorld(mDispatcher, mBroadphase, mSolver, mCollisionConfiguration);
-    mDebugDrawer = new DebugDrawer();
-
-    mWorld->setDebugDrawer(mDebugDrawer);
-    mWorld->setGravity(btVector3(0.0f, -24.5f, 0.0f));
-
-    mSoftBodyWorldInfo = new btSoftBodyWorldInfo();
-    mSoftBodyWorldInfo->air_density = btScalar(1.2);
-    mSoftBodyWorldInfo->water_density = 0;
-    mSoftBodyWorldInfo->water_offset = 0;
-    mSoftBodyWorldInfo->water_normal = btVector3(0, 0, 0);
-    mSoftBodyWorldInfo->m_gravity = mWorld->getGravity();
-    mSoftBodyWorldInfo->m_broadphase = mBroadphase;
-    mSoftBodyWorldInfo->m_dispatcher = mDispatcher;
-    mSoftBodyWorldInfo->m_sparsesdf.Initialize(SparseSdfHashSize, SparseSdfCellClamp);
-    mSoftBodyWorldInfo->m_sparsesdf.Reset();
-
     if (gCurrentInstance == nullptr) {
         gCurrentInstance = this;
     }
+}
+
+// Made at the first use rather than with the manager: a game that never
+// touches physics does not pay the world's pools (some 4 MB) at start-up.
+// A failed creation leaves no part behind, so the next use tries again.
+void PhysicsManager::CreateWorld() const
+{
+    if (mWorld != nullptr) {
+        return;
+    }
+    btDefaultCollisionConstructionInfo constructionInfo;
+    std::unique_ptr<btDefaultCollisionConfiguration> collisionConfiguration(
+        new btDefaultCollisionConfiguration(constructionInfo));
+    std::unique_ptr<btCollisionDispatcher> dispatcher(new btCollisionDispatcher(collisionConfiguration.get()));
+    std::unique_ptr<btDbvtBroadphase> broadphase(new btDbvtBroadphase());
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver(new btSequentialImpulseConstraintSolver());
+    std::unique_ptr<btDiscreteDynamicsWorld> world(
+        new btDiscreteDynamicsWorld(dispatcher.get(), broadphase.get(), solver.get(), collisionConfiguration.get()));
+    std::unique_ptr<DebugDrawer> debugDrawer(new DebugDrawer());
+
+    world->setDebugDrawer(debugDrawer.get());
+    world->setGravity(btVector3(0.0f, -24.5f, 0.0f));
+
+    std::unique_ptr<btSoftBodyWorldInfo> softBodyWorldInfo(new btSoftBodyWorldInfo());
+    softBodyWorldInfo->air_density = btScalar(1.2);
+    softBodyWorldInfo->water_density = 0;
+    softBodyWorldInfo->water_offset = 0;
+    softBodyWorldInfo->water_normal = btVector3(0, 0, 0);
+    softBodyWorldInfo->m_gravity = world->getGravity();
+    softBodyWorldInfo->m_broadphase = broadphase.get();
+    softBodyWorldInfo->m_dispatcher = dispatcher.get();
+    softBodyWorldInfo->m_sparsesdf.Initialize(SparseSdfHashSize, SparseSdfCellClamp);
+    softBodyWorldInfo->m_sparsesdf.Reset();
+
+    mCollisionConfiguration = collisionConfiguration.release();
+    mDispatcher = dispatcher.release();
+    mBroadphase = broadphase.release();
+    mSolver = solver.release();
+    mWorld = world.release();
+    mDebugDrawer = debugDrawer.release();
+    mSoftBodyWorldInfo = softBodyWorldInfo.release();
+}
+
+btDiscreteDynamicsWorld* PhysicsManager::GetWorld() const
+{
+    CreateWorld();
+    return mWorld;
+}
+
+btSoftBodyWorldInfo* PhysicsManager::GetSoftBodyWorldInfo() const
+{
+    CreateWorld();
+    return mSoftBodyWorldInfo;
+}
+
+PhysicsManager::DebugDrawer* PhysicsManager::GetDebugDrawer() const
+{
+    CreateWorld();
+    return mDebugDrawer;
 }
 
 // The world goes before the parts it was built on: its destructor still
@@ -104,6 +141,7 @@ void PhysicsManager::RemoveJointsFromWorld()
 
 void PhysicsManager::UpdateFrame(float elapsedTime)
 {
+    CreateWorld();
     SyncBeforeUpdate();
     if (mSimulationType == SimulationType::Sync) {
         // One NaN or infinite time would spoil the world's clock for good;
@@ -149,6 +187,7 @@ void PhysicsManager::DrawDebugShapes(IDebugLineRenderer* renderer)
     if (renderer == nullptr) {
         ZV_THROW(ArgumentException("renderer"));
     }
+    CreateWorld();
     mDebugDrawer->SetRenderer(renderer);
     mWorld->getDebugDrawer()->setDebugMode(DebugModeWireframe);
     mWorld->debugDrawWorld();

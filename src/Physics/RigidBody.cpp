@@ -47,7 +47,8 @@ RigidBody::~RigidBody()
 {
     if (mBody != nullptr) {
         PhysicsManager* manager = GetPhysicsManager();
-        if (manager->GetWorld() != nullptr) {
+        // A body cannot be in a world that was never made.
+        if (manager->HasWorld()) {
             manager->GetWorld()->removeCollisionObject(mBody);
         }
         // The motion state and the body live in the manager's storage.

@@ -198,8 +198,8 @@ TEST_F(EngineManagerTest, AudioStartUpHandsTheSettingsOnAndShutDownEndsIt)
     EXPECT_EQ(zv::detail::AudioManager::GetInstance(nullptr), nullptr);
 }
 
-// The world exists from start-up and is never stepped by the frame; the
-// shut-down finalises and releases it.
+// The manager exists from start-up, its world from its first use; the
+// frame never steps it; the shut-down finalises and releases it.
 TEST_F(EngineManagerTest, PhysicsManagerLivesFromStartUpToShutDown)
 {
     Create();
@@ -216,6 +216,10 @@ TEST_F(EngineManagerTest, PhysicsManagerLivesFromStartUpToShutDown)
     EXPECT_EQ(mEngine->GetPhysicsManager(), physics);
     EXPECT_TRUE(mEngine->UpdateFrame());
     EXPECT_EQ(physics->GetElapsedTime(), 0.0f);
+    EXPECT_FALSE(physics->HasWorld());
+    EXPECT_NE(physics->GetWorld(), nullptr);
+    EXPECT_TRUE(physics->HasWorld());
+    EXPECT_TRUE(mEngine->UpdateFrame());
 
     mEngine = nullptr;
     EXPECT_EQ(zv::Physics::PhysicsManager::GetInstance(nullptr), nullptr);

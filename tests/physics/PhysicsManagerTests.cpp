@@ -8,10 +8,14 @@
 #include "Physics/SphereCollider.h"
 
 #include <BulletSoftBody/btSoftBody.h>
+#include <LinearMath/btAlignedAllocator.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace zv::Physics::testing {
@@ -63,7 +67,92 @@ public:
     void MarkStepRunning(bool running) { SetAsyncStepTask(running ? this : nullptr); }
 };
 
+// While it lives, the next allocation through Bullet's allocator fails as
+// operator new fails; the ones after it succeed again.
+class FailingBulletAllocation
+{
+public:
+    FailingBulletAllocation()
+    {
+        sArmed = true;
+        btAlignedAllocSetCustom(&Allocate, &Free);
+    }
+    ~FailingBulletAllocation()
+    {
+        btAlignedAllocSetCustom(nullptr, nullptr);
+        sArmed = false;
+    }
+    FailingBulletAllocation(const FailingBulletAllocation&) = delete;
+    FailingBulletAllocation& operator=(const FailingBulletAllocation&) = delete;
+
+private:
+    static void* Allocate(size_t size)
+    {
+        if (sArmed) {
+            sArmed = false;
+            throw std::bad_alloc();
+        }
+        return std::malloc(size);
+    }
+    static void Free(void* block) { std::free(block); }
+
+    static bool sArmed;
+};
+
+bool FailingBulletAllocation::sArmed = false;
+
 using PhysicsManagerTest = PhysicsFixture;
+
+// The world is made by the first call that needs it, not with the manager;
+// a body made and dropped before that never makes it.
+TEST_F(PhysicsManagerTest, WorldIsMadeAtItsFirstUse)
+{
+    RecordingRenderer renderer;
+    const struct
+    {
+        const char* use;
+        std::function<void(PhysicsManager&)> call;
+    } cases[] = {
+        {"GetWorld", [](PhysicsManager& m) { m.GetWorld(); }},
+        {"GetSoftBodyWorldInfo", [](PhysicsManager& m) { m.GetSoftBodyWorldInfo(); }},
+        {"GetDebugDrawer", [](PhysicsManager& m) { m.GetDebugDrawer(); }},
+        {"UpdateFrame", [](PhysicsManager& m) { m.UpdateFrame(Frame); }},
+        {"DrawDebugShapes", [&renderer](PhysicsManager& m) { m.DrawDebugShapes(&renderer); }},
+    };
+    RefPtr<SphereCollider> sphere = SphereCollider::Create(1.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.use);
+        RefPtr<PhysicsManager> manager = NewObject<PhysicsManager>(SimulationType(SimulationType::Sync));
+        {
+            RefPtr<RigidBody> early = NewObject<RigidBody>();
+            early->Initialize(manager.Get(), sphere.Get(), Dynamic(1.0f));
+            manager->Finalize();
+        }
+        EXPECT_FALSE(manager->HasWorld());
+        c.call(*manager);
+        ASSERT_TRUE(manager->HasWorld());
+        EXPECT_EQ(btVector3(0.0f, -24.5f, 0.0f), manager->GetWorld()->getGravity());
+        EXPECT_EQ(manager->GetWorld()->getDispatcher(), manager->GetSoftBodyWorldInfo()->m_dispatcher);
+        EXPECT_EQ(0, manager->GetWorld()->getNumCollisionObjects());
+    }
+}
+
+// A world that cannot be made fails the call that needed it, leaves no
+// half-made world, and the next use makes it.
+TEST_F(PhysicsManagerTest, FailedWorldIsReportedAndMadeAtTheNextUse)
+{
+    RefPtr<BoxCollider> box = BoxCollider::Create(1.0f, 1.0f, 1.0f);
+    RefPtr<RigidBody> body = MakeBody(box.Get(), Dynamic(1.0f));
+    {
+        FailingBulletAllocation failing;
+        EXPECT_THROW(mManager->UpdateFrame(Frame), std::bad_alloc);
+    }
+    EXPECT_FALSE(mManager->HasWorld());
+    mManager->UpdateFrame(2.0f * Frame);
+    ASSERT_TRUE(mManager->HasWorld());
+    EXPECT_EQ(1, mManager->GetWorld()->getNumCollisionObjects());
+    EXPECT_LT(body->GetWorldTransform().m42, 0.0f);
+}
 
 TEST_F(PhysicsManagerTest, WorldIsBuiltAsConfigured)
 {
