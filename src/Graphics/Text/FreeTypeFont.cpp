@@ -114,6 +114,7 @@ FreeTypeFont::~FreeTypeFont()
 {
     mManager->ReleaseFaceId(mCacheFaceId);
     ReleaseGlyphCopies();
+    ReleaseHeldGlyph();
     FT_Stroker_Done(mStroker);
 }
 
@@ -213,6 +214,7 @@ void FreeTypeFont::UpdateFont()
     }
     UpdateFontMetrics(face);
     ReleaseGlyphCopies();
+    ReleaseHeldGlyph();
     ForgetMetrics();
     mHasKerning = FT_HAS_KERNING(face);
     mBaseline = static_cast<int>((static_cast<int64_t>(face->height) + face->descender) *
@@ -281,7 +283,7 @@ unsigned int FreeTypeFont::LookupGlyphIndex(UTF32 ch)
     return index;
 }
 
-FT_GlyphRec_* FreeTypeFont::LookupCachedGlyph(unsigned int glyphIndex)
+FT_GlyphRec_* FreeTypeFont::LookupCachedGlyph(unsigned int glyphIndex, FTC_NodeRec_** node)
 {
     FTC_ImageTypeRec imageType = {};
     imageType.face_id = mCacheFaceId;
@@ -289,7 +291,7 @@ FT_GlyphRec_* FreeTypeFont::LookupCachedGlyph(unsigned int glyphIndex)
     imageType.height = static_cast<FT_UInt>(mSize);
     imageType.flags = mLoadFlags;
     FT_Glyph glyph = nullptr;
-    const FT_Error error = FTC_ImageCache_Lookup(mManager->GetImageCache(), &imageType, glyphIndex, &glyph, nullptr);
+    const FT_Error error = FTC_ImageCache_Lookup(mManager->GetImageCache(), &imageType, glyphIndex, &glyph, node);
     mManager->RethrowRequesterFault();
     if (error != 0) {
         ZV_THROW(InvalidOperationException("failed FTC_ImageCache_Lookup : %d\n", error));
@@ -323,8 +325,8 @@ void FreeTypeFont::CheckGlyphExtent(unsigned int glyphIndex)
 
 FT_GlyphRec_* FreeTypeFont::RenderCoverage(FT_GlyphRec_* cached) const
 {
-    // A copy even of a ready bitmap: the cache may discard its own glyph
-    // at any later lookup, of this font or another.
+    // The measurement keeps no glyph of the cache, which may discard its
+    // own at any later lookup, of this font or another.
     GlyphPtr copy = CopyGlyph(cached);
     if (copy->format != FT_GLYPH_FORMAT_BITMAP) {
         if (mBold) {
@@ -431,14 +433,33 @@ GlyphBitmapSet* FreeTypeFont::LookupGlyphBitmap(UTF32 ch, int strokeSize)
 {
     UpdateFont();
     SetStrokeSize(strokeSize);
-    AcquireFace();
-    const FT_UInt index = LookupGlyphIndex(ch);
-    CheckGlyphExtent(index);
-    FT_Glyph cached = LookupCachedGlyph(index);
     ReleaseGlyphCopies();
+    ReleaseHeldGlyph();
+    AcquireFace();
+    // A character measured already had its glyph found and its extent
+    // checked for this stroke size.
+    FT_UInt index = 0;
+    const uint64_t metricsKey = (static_cast<uint64_t>(static_cast<uint32_t>(mStrokeSize)) << 32) | ch;
+    const auto measured = mGlyphMetrics.find(metricsKey);
+    if (measured != mGlyphMetrics.end()) {
+        index = measured->second.GlyphIndex;
+    } else {
+        index = LookupGlyphIndex(ch);
+        CheckGlyphExtent(index);
+    }
+    FTC_Node node = nullptr;
+    FT_Glyph cached = LookupCachedGlyph(index, &node);
+    // Held from here: the cache frees no glyph it is asked to keep, and
+    // drops this one only with the whole cache (DropHeldGlyph).
+    mHeldNode = node;
+    mManager->AddGlyphHolder(this);
 
-    mCoverageCopy = RenderCoverage(cached);
-    mCoverageBitmap = PointBitmap(mCoverageCopy);
+    if (cached->format == FT_GLYPH_FORMAT_BITMAP) {
+        mCoverageBitmap = PointBitmap(cached);
+    } else {
+        mCoverageCopy = RenderCoverage(cached);
+        mCoverageBitmap = PointBitmap(mCoverageCopy);
+    }
     mBitmaps.CoverageBitmap = mCoverageBitmap.Get();
     if (mStrokeSize < 1) {
         return &mBitmaps;
@@ -448,6 +469,28 @@ GlyphBitmapSet* FreeTypeFont::LookupGlyphBitmap(UTF32 ch, int strokeSize)
     mBitmaps.StrokeBitmap = mStrokeBitmap.Get();
     mBitmaps.StrokeOffset = mStrokeSize;
     return &mBitmaps;
+}
+
+void FreeTypeFont::ReleaseHeldGlyph()
+{
+    if (mHeldNode == nullptr) {
+        return;
+    }
+    // The bitmaps may point into the glyph.
+    mBitmaps = GlyphBitmapSet();
+    mCoverageBitmap = nullptr;
+    mStrokeBitmap = nullptr;
+    FTC_Node_Unref(mHeldNode, mManager->GetFaceCacheManager());
+    mHeldNode = nullptr;
+    mManager->RemoveGlyphHolder(this);
+}
+
+void FreeTypeFont::DropHeldGlyph()
+{
+    mBitmaps = GlyphBitmapSet();
+    mCoverageBitmap = nullptr;
+    mStrokeBitmap = nullptr;
+    mHeldNode = nullptr;
 }
 
 void FreeTypeFont::ForgetMetrics()
