@@ -112,6 +112,8 @@ private:
     // The cache's glyph of the last bitmap lookup, held so that a rendered
     // bitmap is handed out as the cache keeps it, without a copy.
     FTC_NodeRec_* mHeldNode = nullptr;
+    // Known to the manager as a font that holds glyphs.
+    bool mGlyphHolder = false;
     FT_GlyphRec_* mCoverageCopy = nullptr;
     FT_GlyphRec_* mStrokeCopy = nullptr;
     RefPtr<Bitmap> mCoverageBitmap;

@@ -72,9 +72,9 @@ Size RenderedSize(FT_Glyph glyph)
     return size;
 }
 
-// A bitmap over FreeType's pixel rows, at their pitch; a negative pitch
-// means the rows run bottom-up.
-RefPtr<Bitmap> PointBitmap(FT_Glyph glyph)
+// Points the bitmap (made when there is none) at FreeType's pixel rows, at
+// their pitch; a negative pitch means the rows run bottom-up.
+void PointBitmap(FT_Glyph glyph, RefPtr<Bitmap>& bitmap)
 {
     const FT_Bitmap& source = reinterpret_cast<FT_BitmapGlyph>(glyph)->bitmap;
     PixelFormat format;
@@ -88,12 +88,15 @@ RefPtr<Bitmap> PointBitmap(FT_Glyph glyph)
     default:
         ZV_THROW(InvalidOperationException("Invalid pixel format."));
     }
+    if (bitmap.IsNull()) {
+        bitmap = RefPtr<Bitmap>(new Bitmap(), false);
+    }
     const Size size = RenderedSize(glyph);
     if (size.height == 0) {
-        return RefPtr<Bitmap>(new Bitmap(size, format), false);
+        bitmap->Borrow(nullptr, size, format, 0);
+        return;
     }
-    const int pitch = std::abs(source.pitch);
-    return RefPtr<Bitmap>(new Bitmap(source.buffer, size, format, pitch, source.pitch < 0), false);
+    bitmap->Borrow(source.buffer, size, format, std::abs(source.pitch), source.pitch < 0);
 }
 
 }  // namespace
@@ -115,6 +118,9 @@ FreeTypeFont::~FreeTypeFont()
     mManager->ReleaseFaceId(mCacheFaceId);
     ReleaseGlyphCopies();
     ReleaseHeldGlyph();
+    if (mGlyphHolder) {
+        mManager->RemoveGlyphHolder(this);
+    }
     FT_Stroker_Done(mStroker);
 }
 
@@ -452,20 +458,23 @@ GlyphBitmapSet* FreeTypeFont::LookupGlyphBitmap(UTF32 ch, int strokeSize)
     // Held from here: the cache frees no glyph it is asked to keep, and
     // drops this one only with the whole cache (DropHeldGlyph).
     mHeldNode = node;
-    mManager->AddGlyphHolder(this);
+    if (!mGlyphHolder) {
+        mManager->AddGlyphHolder(this);
+        mGlyphHolder = true;
+    }
 
     if (cached->format == FT_GLYPH_FORMAT_BITMAP) {
-        mCoverageBitmap = PointBitmap(cached);
+        PointBitmap(cached, mCoverageBitmap);
     } else {
         mCoverageCopy = RenderCoverage(cached);
-        mCoverageBitmap = PointBitmap(mCoverageCopy);
+        PointBitmap(mCoverageCopy, mCoverageBitmap);
     }
     mBitmaps.CoverageBitmap = mCoverageBitmap.Get();
     if (mStrokeSize < 1) {
         return &mBitmaps;
     }
     mStrokeCopy = RenderStroke(cached);
-    mStrokeBitmap = PointBitmap(mStrokeCopy);
+    PointBitmap(mStrokeCopy, mStrokeBitmap);
     mBitmaps.StrokeBitmap = mStrokeBitmap.Get();
     mBitmaps.StrokeOffset = mStrokeSize;
     return &mBitmaps;
@@ -478,19 +487,15 @@ void FreeTypeFont::ReleaseHeldGlyph()
     }
     // The bitmaps may point into the glyph.
     mBitmaps = GlyphBitmapSet();
-    mCoverageBitmap = nullptr;
-    mStrokeBitmap = nullptr;
     FTC_Node_Unref(mHeldNode, mManager->GetFaceCacheManager());
     mHeldNode = nullptr;
-    mManager->RemoveGlyphHolder(this);
 }
 
 void FreeTypeFont::DropHeldGlyph()
 {
     mBitmaps = GlyphBitmapSet();
-    mCoverageBitmap = nullptr;
-    mStrokeBitmap = nullptr;
     mHeldNode = nullptr;
+    mGlyphHolder = false;
 }
 
 void FreeTypeFont::ForgetMetrics()
@@ -501,9 +506,8 @@ void FreeTypeFont::ForgetMetrics()
 
 void FreeTypeFont::ReleaseGlyphCopies()
 {
+    // The bitmap objects stay, to be pointed at the next glyph.
     mBitmaps = GlyphBitmapSet();
-    mCoverageBitmap = nullptr;
-    mStrokeBitmap = nullptr;
     if (mCoverageCopy != nullptr) {
         FT_Done_Glyph(mCoverageCopy);
         mCoverageCopy = nullptr;
