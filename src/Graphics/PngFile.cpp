@@ -43,6 +43,11 @@ void RethrowPending(std::exception_ptr& pending)
 constexpr uint64_t kMaxInflateRatio = 1032;
 constexpr uint64_t kInflateMargin = 4096;
 
+// More than libpng asks for to read any image: its row buffers at the widest
+// header it accepts (a million pixels of 8 bytes) and the chunks within its
+// own limit for one ancillary chunk (8 MB), a limit its reader does not keep.
+constexpr size_t kMaxLibpngBlock = 16 * 1024 * 1024;
+
 // A PNG needs at least this much data for its rows, one filter byte each.
 bool StreamCanHold(size_t rowBytes, int height, int64_t streamLength)
 {
@@ -251,9 +256,18 @@ void PngFile::ReadData(png_structp png, png_bytep data, size_t length)
 }
 
 // libpng allocates through the engine's allocator, so that running out of
-// memory is told apart from a broken image.
+// memory is told apart from a broken image. libpng warns of an ancillary
+// chunk longer than its chunk limit and then allocates the whole declared
+// length all the same, before it reads a byte of it: a few dozen bytes of
+// file could ask for 2 GiB, which a 32-bit process cannot give and would
+// report as running out of memory. A block beyond what any image needs is
+// refused instead: libpng skips the chunk, and a file that does not hold it
+// ends as a broken image.
 void* PngFile::Allocate(png_structp png, size_t size)
 {
+    if (size > kMaxLibpngBlock) {
+        return nullptr;
+    }
     void* block = ::operator new(size, std::nothrow);
     if (block == nullptr) {
         static_cast<PngFile*>(png_get_mem_ptr(png))->mOutOfMemory = true;

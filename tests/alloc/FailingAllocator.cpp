@@ -16,6 +16,14 @@ std::atomic<long> gLiveBlockCount{0};
 std::atomic<long> gFailingAllocation{0};
 std::atomic<bool> gFailed{false};
 std::atomic<bool> gArmed{false};
+std::atomic<std::size_t> gLargestRequest{0};
+
+void NoteRequest(std::size_t size)
+{
+    std::size_t largest = gLargestRequest.load();
+    while (size > largest && !gLargestRequest.compare_exchange_weak(largest, size)) {
+    }
+}
 
 // Counts the allocation and tells whether it is the one that fails.
 bool TakeTurn()
@@ -62,6 +70,7 @@ void* AllocateAligned(std::size_t size, std::size_t alignment)
 
 void* Allocate(std::size_t size, std::size_t alignment, bool nothrow)
 {
+    NoteRequest(size);
     if (!TakeTurn()) {
         if (nothrow) {
             return nullptr;
@@ -116,6 +125,7 @@ FailingAllocator::FailingAllocator(long failAt)
         std::abort();
     }
     gFailed.store(false);
+    gLargestRequest.store(0);
     gFailingAllocation.store(failAt > 0 ? mFirstAllocation + failAt - 1 : 0);
 }
 
@@ -138,6 +148,11 @@ bool FailingAllocator::HasFailed() const
 long FailingAllocator::GetLiveBlockDelta() const
 {
     return gLiveBlockCount.load() - mLiveBlocksAtStart;
+}
+
+std::size_t FailingAllocator::GetLargestRequest() const
+{
+    return gLargestRequest.load();
 }
 
 }  // namespace zvtest

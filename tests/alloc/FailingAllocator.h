@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace zvtest {
 
 // This test program replaces every form of the global operator new and
@@ -25,6 +27,8 @@ public:
     // Blocks allocated since construction and not released, less the older
     // blocks released meanwhile: 0 when a run gave back what it took.
     long GetLiveBlockDelta() const;
+    // The largest block asked for since construction, granted or not.
+    std::size_t GetLargestRequest() const;
 
 private:
     long mFirstAllocation;

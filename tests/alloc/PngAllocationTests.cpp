@@ -1,6 +1,7 @@
 #include "../core/IOTestSupport.h"
 #include "../fuzz/PngChunks.h"
 #include "AllocationLoop.h"
+#include "FailingAllocator.h"
 
 #include "Base/Exception.h"
 #include "Base/RefPtr.h"
@@ -156,5 +157,58 @@ TEST_P(PngAllocationTest, EachFailingAllocationSurfacesAndLeavesNothing)
 
 INSTANTIATE_TEST_SUITE_P(alloc, PngAllocationTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<PngCase>& info) { return std::string(info.param.name); });
+
+// The image with one more chunk after its header.
+std::string WithChunkAfterHeader(const PngImage& image, const std::string& chunk)
+{
+    std::string png = BuildPng(image);
+    const size_t afterHeader = 8 + 12 + 13;
+    return png.insert(afterHeader, chunk);
+}
+
+// Ancillary chunks that claim or inflate to far more than an image needs:
+// the reader asks for no block near their size, and an image that is whole
+// without them still loads.
+TEST(PngChunkSizeTest, ChunksBeyondAnyImageNeedAskForNoBlockOfTheirSize)
+{
+    const PngImage image = Image(6, 2, 8, 6);
+    std::string splt2GiB;
+    zv::fuzz::AppendUInt32(splt2GiB, 0x7FFFFFFFu);
+    splt2GiB += "sPLT";
+    splt2GiB += std::string(8, 'B');
+    const std::string inflatesTo24MiB =
+        zv::fuzz::Chunk("zTXt", std::string("Comment\0\0", 9) + zv::fuzz::Deflate(std::string(24 << 20, 'z')));
+    const struct
+    {
+        const char* name;
+        std::string png;
+        bool loads;
+    } cases[] = {
+        // libpng warns of the length and allocated all of it before reading.
+        {"a palette suggestion of 2 GiB in a file of about 100 bytes", WithChunkAfterHeader(image, splt2GiB), false},
+        {"a comment that inflates to 24 MiB", WithChunkAfterHeader(image, inflatesTo24MiB), true},
+    };
+    constexpr size_t MaxBlock = 16u << 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zv::RefPtr<zv::MemoryStream> stream = zv::MemoryStream::Create(c.png.data(), c.png.size(), false);
+        bool loaded = false;
+        bool refused = false;
+        size_t largest = 0;
+        {
+            zvtest::FailingAllocator counting(0);
+            try {
+                zv::RefPtr<zv::Bitmap> bitmap = zv::NewObject<zv::Bitmap>(stream.Get());
+                loaded = bitmap->GetSize().width == 6 && bitmap->GetSize().height == 2;
+            } catch (const zv::InvalidFormatException&) {
+                refused = true;
+            }
+            largest = counting.GetLargestRequest();
+        }
+        EXPECT_EQ(loaded, c.loads);
+        EXPECT_EQ(refused, !c.loads);
+        EXPECT_LE(largest, MaxBlock);
+    }
+}
 
 }  // namespace

@@ -231,11 +231,13 @@ TEST_F(CapiAudioLoad, BurstsOfMemorySoundsLeaveNothingBehind)
         peak = std::max(peak, capiaudiotest::HeapInUse());
     }
     // Sounds that only the engine holds go within a pass or two once the
-    // callers stop. On a loaded machine destroying a burst's voices can
-    // take the polling thread a few seconds under Wine; sounds that pile
-    // up, as they did when each release moved the rest of the list, take
-    // minutes. Ten seconds of frames tell the two apart.
-    constexpr int CatchUpFrames = 600;
+    // callers stop. On a loaded machine under Wine the polling thread's
+    // destroying contends with the caller's making of sounds (a pass of
+    // 16,000 took 7 s where 32,000 alone take 0.2 s), so a burst can take
+    // it ten seconds to clear; sounds that pile up, as they did when each
+    // release moved the rest of the list, take minutes. Thirty seconds of
+    // frames tell the two apart and cost nothing when the pass keeps up.
+    constexpr int CatchUpFrames = 1800;
     int framesToCatchUp = 0;
     while (capiaudiotest::HeapInUse() > running + 4 * MiB && framesToCatchUp < CatchUpFrames) {
         frame(0);
