@@ -229,9 +229,14 @@ int main(int argc, char** argv)
         const double peerMin = reporter.Min(run(peer)) - reporter.Min(run(peerEmpty));
         const double ownMedian = reporter.Median(run(own)) - reporter.Median(run(ownEmpty));
         const double peerMedian = reporter.Median(run(peer)) - reporter.Median(run(peerEmpty));
+        // A difference within the noise of the frames is no figure.
+        if (ownMin <= 0.0 || peerMin <= 0.0 || ownMedian <= 0.0 || peerMedian <= 0.0) {
+            std::printf("  %-44s within the frames' noise (text %.2f / %.2f ms, median)\n", label, ownMedian,
+                        peerMedian);
+            return;
+        }
         std::printf("  %-44s speed  min %5.2f  median %5.2f  (text %.2f / %.2f ms, median)\n", label,
-                    ownMin > 0.0 ? peerMin / ownMin : 0.0, ownMedian > 0.0 ? peerMedian / ownMedian : 0.0,
-                    ownMedian, peerMedian);
+                    peerMin / ownMin, peerMedian / ownMedian, ownMedian, peerMedian);
     };
     textAlone("text alone, threaded vs rebuilt sf::Text", "Frame/zv_threaded", "Frame/zv_threaded_empty",
               "Frame/sfml_rebuilt", "Frame/sfml_empty");
