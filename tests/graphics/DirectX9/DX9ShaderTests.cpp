@@ -236,6 +236,31 @@ TEST_F(DX9ShaderTest, ApplyingAnotherEffectsPassEndsTheFirst)
     EndFrame();
 }
 
+// The end of a pass gives the device back what the effect's Begin saw, its
+// colour constant among them; begun again, the pass sets its colour again
+// although that is what it set last.
+TEST_F(DX9ShaderTest, PassBegunAgainAfterAnotherSetsItsValuesAgain)
+{
+    zv::RefPtr<IShader> shader = CompileTestEffect();
+    ASSERT_TRUE(shader);
+    MakeQuad();
+    IShaderPass* solid = shader->GetTechnique(0)->GetPass(0);
+    IShaderPass* textured = shader->GetTechnique(0)->GetPass(1);
+    IDirect3DDevice9* device = mDevice->GetIDirect3DDevice9();
+    const float black[4] = {0, 0, 0, 1};
+
+    BeginFrame();
+    device->SetPixelShaderConstantF(0, black, 1);
+    // Black is what the Begin of every later pass sees, and what the end
+    // of each gives back.
+    EXPECT_EQ(0x0000FFu, DrawWith(solid).first);
+    DrawWith(textured);
+    EXPECT_EQ(0x0000FFu, DrawWith(solid).first);
+    DrawWith(textured);
+    EXPECT_EQ(0x0000FFu, DrawWith(solid).first);
+    EndFrame();
+}
+
 TEST_F(DX9ShaderTest, ParametersTakeTheirTypesShapesAndInitialValues)
 {
     zv::RefPtr<IShader> shader = CompileTestEffect();

@@ -10,6 +10,7 @@
 #include "Device/DirectX9/DX9RenderTargetTexture.h"
 #include "Device/DirectX9/DX9Renderer.h"
 #include "Device/DirectX9/DX9Shader.h"
+#include "Device/DirectX9/DX9StateCache.h"
 #include "Device/DirectX9/DX9SwapChain.h"
 #include "Device/DirectX9/DX9Texture.h"
 #include "Device/DirectX9/DX9VertexBuffer.h"
@@ -86,6 +87,7 @@ DX9GraphicsDevice::DX9GraphicsDevice() = default;
 DX9GraphicsDevice::~DX9GraphicsDevice()
 {
     ReleaseCom(mEffectPool);
+    ReleaseCom(mStateCache);
     ReleaseCom(mDevice);
     ReleaseCom(mDirect3D);
 }
@@ -121,6 +123,7 @@ void DX9GraphicsDevice::Initialize(const ConfigData& config)
         mDevice = config.D3D9Device;
         mDevice->AddRef();
     }
+    mStateCache = new DX9StateCache(mDevice);
     ZV_DX9_CHECK(DX9Module::D3DXCreateEffectPool(&mEffectPool));
     mRenderer = NewObject<DX9Renderer>(this);
     if (mDefaultSwapChain) {
@@ -220,6 +223,11 @@ void DX9GraphicsDevice::CreateOrResetDevice(bool fullScreen)
     mPresentParameters.MultiSampleType = D3DMULTISAMPLE_NONE;
     mPresentParameters.MultiSampleQuality = 0;
     if (mDevice != nullptr) {
+        // A reset gives every state its default, and a failed one leaves
+        // them unknown.
+        if (mStateCache != nullptr) {
+            mStateCache->Invalidate();
+        }
         ZV_DX9_CHECK(mDevice->Reset(&mPresentParameters));
     } else {
         DWORD behaviour = D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED;
@@ -271,6 +279,9 @@ void DX9GraphicsDevice::ResetDevice()
 void DX9GraphicsDevice::OnLostDevice()
 {
     mDeviceState = DeviceState::Paused;
+    if (mStateCache != nullptr) {
+        mStateCache->Invalidate();
+    }
     if (mRenderer) {
         mRenderer->OnLostDevice();
     }
@@ -294,6 +305,10 @@ void DX9GraphicsDevice::OnResetDevice()
     }
     if (mRenderer) {
         mRenderer->OnResetDevice();
+    }
+    // The objects' own resets may have called the device directly.
+    if (mStateCache != nullptr) {
+        mStateCache->Invalidate();
     }
     mDeviceState = DeviceState::Enabled;
 }

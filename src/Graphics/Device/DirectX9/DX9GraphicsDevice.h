@@ -16,6 +16,7 @@ class PlatformWindow;
 namespace Driver {
 
 class DX9Renderer;
+class DX9StateCache;
 class DX9SwapChain;
 
 // The Direct3D 9 back end: its own device on the main window, or a device
@@ -57,6 +58,9 @@ public:
     ID3DXEffectPool* GetD3DXEffectPool() const { return mEffectPool; }
     FileManager* GetFileManager() const { return mFileManager; }
     DX9Renderer* GetDX9Renderer() const { return mRenderer.Get(); }
+    // What the device holds; every state call of the renderer and the
+    // effects goes through it.
+    DX9StateCache* GetStateCache() const { return mStateCache; }
     const D3DCAPS9& GetCaps() const { return mCaps; }
     void CreateOrResetDevice(bool fullScreen);
     // The swap chain's detection and resize write the state.
@@ -94,6 +98,8 @@ private:
     IDirect3DDevice9* mDevice = nullptr;
     D3DPRESENT_PARAMETERS mPresentParameters = {};
     ID3DXEffectPool* mEffectPool = nullptr;
+    // One reference; each effect holds another as its state manager.
+    DX9StateCache* mStateCache = nullptr;
     bool mFPUPreserve = false;
     D3DCAPS9 mCaps = {};
     D3DDISPLAYMODE mDisplayMode = {};

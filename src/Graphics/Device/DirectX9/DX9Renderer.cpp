@@ -4,6 +4,7 @@
 #include "Device/DirectX9/DX9GraphicsDevice.h"
 #include "Device/DirectX9/DX9IndexBuffer.h"
 #include "Device/DirectX9/DX9ShaderPass.h"
+#include "Device/DirectX9/DX9StateCache.h"
 #include "Device/DirectX9/DX9TextureBase.h"
 #include "Device/DirectX9/DX9VertexBuffer.h"
 #include "Graphics/ColorF.h"
@@ -90,7 +91,7 @@ DX9TextureBase* AsDX9Texture(ITexture* texture)
 }  // namespace
 
 DX9Renderer::DX9Renderer(DX9GraphicsDevice* device)
-    : mDevice(device), mD3DDevice(device->GetIDirect3DDevice9())
+    : mDevice(device), mD3DDevice(device->GetIDirect3DDevice9()), mStateCache(device->GetStateCache())
 {
     D3DVIEWPORT9 viewport = {};
     if (SUCCEEDED(mD3DDevice->GetViewport(&viewport))) {
@@ -126,11 +127,14 @@ void DX9Renderer::ReleaseSaved()
 
 void DX9Renderer::SetState(D3DRENDERSTATETYPE state, DWORD value)
 {
-    ZV_DX9_CHECK(mD3DDevice->SetRenderState(state, value));
+    ZV_DX9_CHECK(mStateCache->SetRenderState(state, value));
 }
 
 void DX9Renderer::EnterRenderState()
 {
+    // Whatever ran since the last frame may have set the device: the whole
+    // state is sent.
+    mStateCache->Invalidate();
     if (mSaveDeviceStates) {
         ReleaseSaved();
         for (int i = 0; i < SavedRenderStateCount; ++i) {
@@ -149,8 +153,8 @@ void DX9Renderer::EnterRenderState()
     SetState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
     SetState(D3DRS_STENCILMASK, 0xFFFFFFFF);
     SetState(D3DRS_STENCILWRITEMASK, 0xFFFFFFFF);
-    ZV_DX9_CHECK(mD3DDevice->SetTexture(0, nullptr));
-    ZV_DX9_CHECK(mD3DDevice->SetFVF(0));
+    ZV_DX9_CHECK(mStateCache->SetTexture(0, nullptr));
+    ZV_DX9_CHECK(mStateCache->SetFVF(0));
     OnUpdateRenderState(mCurrentRenderState, mCurrentRenderState, true);
     OnUpdateDepthStencilState(mCurrentDepthStencilState, mCurrentDepthStencilState, true);
 
@@ -182,6 +186,9 @@ void DX9Renderer::EndCurrentShaderPass()
 void DX9Renderer::LeaveRenderState()
 {
     EndCurrentShaderPass();
+    // The host has the device until the next frame, and the states given
+    // back below go to it directly.
+    mStateCache->Invalidate();
     if (!mSaveDeviceStates || !mStatesSaved) {
         return;
     }
@@ -349,12 +356,12 @@ void DX9Renderer::SetVertexBuffer(IVertexBuffer* buffer, bool reset)
     }
     auto* dx9Buffer = static_cast<DX9VertexBuffer*>(buffer);
     if (dx9Buffer != nullptr) {
-        ZV_DX9_CHECK(mD3DDevice->SetVertexDeclaration(dx9Buffer->GetDeclaration()));
-        ZV_DX9_CHECK(mD3DDevice->SetStreamSource(0, dx9Buffer->GetIDirect3DVertexBuffer9(), 0,
-                                                 static_cast<UINT>(dx9Buffer->GetStride())));
+        ZV_DX9_CHECK(mStateCache->SetVertexDeclaration(dx9Buffer->GetDeclaration()));
+        ZV_DX9_CHECK(mStateCache->SetStreamSource(dx9Buffer->GetIDirect3DVertexBuffer9(), 0,
+                                                  static_cast<UINT>(dx9Buffer->GetStride())));
     } else {
-        ZV_DX9_CHECK(mD3DDevice->SetVertexDeclaration(nullptr));
-        ZV_DX9_CHECK(mD3DDevice->SetStreamSource(0, nullptr, 0, 0));
+        ZV_DX9_CHECK(mStateCache->SetVertexDeclaration(nullptr));
+        ZV_DX9_CHECK(mStateCache->SetStreamSource(nullptr, 0, 0));
     }
     mVertexBuffer = dx9Buffer;
 }
@@ -370,7 +377,7 @@ void DX9Renderer::SetIndexBuffer(IIndexBuffer* buffer, bool reset)
         return;
     }
     auto* dx9Buffer = static_cast<DX9IndexBuffer*>(buffer);
-    ZV_DX9_CHECK(mD3DDevice->SetIndices(dx9Buffer != nullptr ? dx9Buffer->GetIDirect3DIndexBuffer9() : nullptr));
+    ZV_DX9_CHECK(mStateCache->SetIndices(dx9Buffer != nullptr ? dx9Buffer->GetIDirect3DIndexBuffer9() : nullptr));
     mIndexBuffer = dx9Buffer;
 }
 
@@ -407,6 +414,7 @@ void DX9Renderer::DrawPrimitive(IVertexBuffer* vertexBuffer, PrimitiveType primi
     FlushStates();
     SetVertexBuffer(vertices);
     if (vertices->IsDynamic()) {
+        mStateCache->ForgetStreamSource();
         ZV_DX9_CHECK(mD3DDevice->DrawPrimitiveUP(
             type, static_cast<UINT>(primitiveCount),
             vertices->GetSystemMemory() + static_cast<size_t>(startVertex) * vertices->GetStride(),
@@ -437,6 +445,8 @@ void DX9Renderer::DrawPrimitiveIndexed(IVertexBuffer* vertexBuffer, IIndexBuffer
     SetIndexBuffer(indices);
     if (dynamicVertices) {
         const bool wide = indices->GetFormat() == IndexBufferFormat::Index32;
+        mStateCache->ForgetStreamSource();
+        mStateCache->ForgetIndices();
         ZV_DX9_CHECK(mD3DDevice->DrawIndexedPrimitiveUP(
             type, 0, static_cast<UINT>(vertices->GetVertexCount()), static_cast<UINT>(primitiveCount),
             indices->GetSystemMemory() + static_cast<size_t>(startIndex) * (wide ? 4 : 2),

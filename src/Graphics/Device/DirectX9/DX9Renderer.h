@@ -12,11 +12,15 @@ namespace Driver {
 class DX9GraphicsDevice;
 class DX9IndexBuffer;
 class DX9ShaderPass;
+class DX9StateCache;
 class DX9VertexBuffer;
 
 // Turns the engine's states into Direct3D render states, only what
 // changed, and saves the states it changes when drawing begins, so that a
-// host application's device gets them back when drawing ends.
+// host application's device gets them back when drawing ends. Its state
+// calls go through the device's state cache, which drops those that would
+// set what the device holds; the cache knows nothing when drawing begins
+// (the host, or a reset, may have changed anything) nor after it ends.
 class DX9Renderer : public IRenderer
 {
 public:
@@ -75,6 +79,7 @@ private:
 
     DX9GraphicsDevice* mDevice;
     IDirect3DDevice9* mD3DDevice;
+    DX9StateCache* mStateCache;
     Rect mViewport;
     RefPtr<DX9VertexBuffer> mVertexBuffer;
     RefPtr<DX9IndexBuffer> mIndexBuffer;

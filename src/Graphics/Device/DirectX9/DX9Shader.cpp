@@ -9,6 +9,7 @@
 #include "Device/DirectX9/DX9ShaderPass.h"
 #include "Device/DirectX9/DX9ShaderTechnique.h"
 #include "Device/DirectX9/DX9ShaderVariable.h"
+#include "Device/DirectX9/DX9StateCache.h"
 #include "Device/DirectX9/DX9TextureBase.h"
 
 #include <cstring>
@@ -95,6 +96,7 @@ ShaderCompileResultLevel DX9Shader::Create(DX9GraphicsDevice* device, const void
 
 DX9Shader::DX9Shader(DX9GraphicsDevice* device, ID3DXEffect* effect) : mDevice(device), mEffect(effect)
 {
+    mStateManaged = device->GetStateCache() != nullptr && SUCCEEDED(mEffect->SetStateManager(device->GetStateCache()));
     try {
         for (UINT i = 0;; ++i) {
             const D3DXHANDLE handle = mEffect->GetParameter(nullptr, i);

@@ -46,10 +46,13 @@ public:
 
     DX9GraphicsDevice* GetDevice() const { return mDevice; }
     ID3DXEffect* GetEffect() const { return mEffect; }
+    // Whether the effect sets the device through the device's state cache.
+    bool IsStateManaged() const { return mStateManaged; }
 
 private:
     DX9GraphicsDevice* mDevice;
     ID3DXEffect* mEffect;
+    bool mStateManaged = false;
     Array<RefPtr<DX9ShaderVariable>> mVariables;
     // The DeviceTexture members of mVariables, in the same order.
     Array<DX9ShaderVariable*> mTextureVariables;

@@ -6,6 +6,7 @@
 #include "Device/DirectX9/DX9Renderer.h"
 #include "Device/DirectX9/DX9Shader.h"
 #include "Device/DirectX9/DX9ShaderAnnotation.h"
+#include "Device/DirectX9/DX9StateCache.h"
 
 namespace zv {
 namespace Driver {
@@ -76,8 +77,12 @@ IShaderVariable* DX9ShaderPass::GetAnnotation(int index)
     return mAnnotations.IsOutOfRange(index) ? nullptr : mAnnotations[index].Get();
 }
 
+// The effect sets the pass's states through the device's state cache, its
+// state manager. Its Begin captures a state block and its End applies it
+// to the device directly, so the cache forgets what it knew around both.
 void DX9ShaderPass::Apply()
 {
+    DX9StateCache* cache = mOwner->GetDevice()->GetStateCache();
     DX9ShaderPass* current = mRenderer->GetCurrentShaderPass();
     if (current == this) {
         mEffect->CommitChanges();
@@ -88,13 +93,20 @@ void DX9ShaderPass::Apply()
         }
         ZV_DX9_CHECK(mEffect->SetTechnique(mTechnique));
         UINT passes = 0;
-        ZV_DX9_CHECK(mEffect->Begin(&passes, 0));
+        const HRESULT started = mEffect->Begin(&passes, 0);
+        cache->Invalidate();
+        ZV_DX9_CHECK(started);
         const HRESULT begun = mEffect->BeginPass(static_cast<UINT>(mPassIndex));
         if (FAILED(begun)) {
             mEffect->End();
+            cache->Invalidate();
             ZV_THROW(COMException(begun));
         }
         mRenderer->SetCurrentShaderPass(this);
+    }
+    // An effect that would not take the manager set the device itself.
+    if (!mOwner->IsStateManaged()) {
+        cache->Invalidate();
     }
     ApplySamplerStates();
 }
@@ -103,11 +115,15 @@ void DX9ShaderPass::End()
 {
     mEffect->EndPass();
     mEffect->End();
+    mOwner->GetDevice()->GetStateCache()->Invalidate();
 }
 
+// The texture bound at each stage is asked of the device, whoever bound
+// it; the states the texture wants go through the cache.
 void DX9ShaderPass::ApplySamplerStates()
 {
     IDirect3DDevice9* device = mOwner->GetDevice()->GetIDirect3DDevice9();
+    DX9StateCache* cache = mOwner->GetDevice()->GetStateCache();
     for (int i = 0; i < mSamplerStages.GetCount(); ++i) {
         const DWORD stage = static_cast<DWORD>(mSamplerStages[i]);
         IDirect3DBaseTexture9* bound = nullptr;
@@ -119,10 +135,10 @@ void DX9ShaderPass::ApplySamplerStates()
             const DWORD filter = Lookup(FilterTable, static_cast<int>(state->FilterMode));
             const DWORD address = Lookup(AddressTable, static_cast<int>(state->WrapMode));
             for (D3DSAMPLERSTATETYPE type : FilterStates) {
-                device->SetSamplerState(stage, type, filter);
+                cache->SetSamplerState(stage, type, filter);
             }
             for (D3DSAMPLERSTATETYPE type : AddressStates) {
-                device->SetSamplerState(stage, type, address);
+                cache->SetSamplerState(stage, type, address);
             }
         }
         bound->Release();

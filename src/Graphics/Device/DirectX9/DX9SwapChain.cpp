@@ -4,6 +4,7 @@
 #include "Device/DirectX9/DX9Check.h"
 #include "Device/DirectX9/DX9GraphicsDevice.h"
 #include "Device/DirectX9/DX9Renderer.h"
+#include "Device/DirectX9/DX9StateCache.h"
 #include "Platform/PlatformSupport.h"
 #include "Platform/PlatformWindow.h"
 
@@ -66,6 +67,9 @@ void DX9SwapChain::Present(ITexture*)
         ZV_THROW(COMException(result));
     }
     mDevice->GCDeviceResource();
+    // Objects the collection let go may have been bound; a new frame starts
+    // from what it asks the device for.
+    mDevice->GetStateCache()->Invalidate();
 }
 
 }  // namespace Driver
