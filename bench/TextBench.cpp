@@ -21,6 +21,8 @@
 #include FT_FREETYPE_H
 #include FT_CACHE_H
 #include FT_GLYPH_H
+#include FT_MODULE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cstdint>
@@ -98,13 +100,25 @@ Engine& GetEngine()
 // The peer: FreeType with its own caches, as the engine keeps its glyphs:
 // characters to glyph indices through an FTC_CMapCache, rendered glyphs
 // through an FTC_ImageCache, each coverage blended into the bitmap, kerned
-// along the line, one line height per line.
+// along the line, one line height (the engine's) per line.
 struct Peer
 {
     Peer()
     {
-        if (FT_Init_FreeType(&library) != 0 ||
-            FTC_Manager_New(library, 0, 0, 0, &RequestFace, this, &manager) != 0 ||
+        // The engine's allocator: FreeType 2.12 leaves the cache manager's
+        // glyph weight unset, and on a reused heap block the cache would
+        // render every glyph at every lookup.
+        memory.user = nullptr;
+        memory.alloc = [](FT_Memory, long size) -> void* { return std::calloc(1, size_t(size)); };
+        memory.free = [](FT_Memory, void* block) { std::free(block); };
+        memory.realloc = [](FT_Memory, long, long size, void* block) { return std::realloc(block, size_t(size)); };
+        if (FT_New_Library(&memory, &library) != 0) {
+            std::fprintf(stderr, "TextBench: FreeType set-up failed\n");
+            std::exit(1);
+        }
+        FT_Add_Default_Modules(library);
+        FT_Set_Default_Properties(library);
+        if (FTC_Manager_New(library, 0, 0, 0, &RequestFace, this, &manager) != 0 ||
             FTC_CMapCache_New(manager, &cmaps) != 0 || FTC_ImageCache_New(manager, &images) != 0 ||
             FTC_Manager_LookupFace(manager, FaceId(), &face) != 0) {
             std::fprintf(stderr, "TextBench: FreeType set-up failed\n");
@@ -122,7 +136,7 @@ struct Peer
             std::fprintf(stderr, "TextBench: FreeType size failed\n");
             std::exit(1);
         }
-        lineHeight = int(size->metrics.height >> 6);
+        lineHeight = EngineLineHeight(size);
         // The engine's baseline: the face's line height less its descent.
         baseline = int((int64_t(face->height) + face->descender) * size->metrics.y_ppem / face->units_per_EM);
         type.face_id = FaceId();
@@ -134,9 +148,30 @@ struct Peer
     ~Peer()
     {
         FTC_Manager_Done(manager);
-        FT_Done_FreeType(library);
+        FT_Done_Library(library);
     }
     FTC_FaceID FaceId() { return static_cast<FTC_FaceID>(this); }
+    // The engine's line height: the full Windows ascent and descent, the
+    // internal leading on top of them, and the external leading the
+    // horizontal header adds (never negative), each rounded to pixels.
+    // FreeType's own height metric is three pixels less here.
+    static int EngineLineHeight(FT_Size size)
+    {
+        const FT_Face face = size->face;
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+        if (os2 == nullptr || hhea == nullptr) {
+            std::fprintf(stderr, "TextBench: the font has no OS/2 or hhea table\n");
+            std::exit(1);
+        }
+        const FT_Fixed scale = size->metrics.y_scale;
+        const auto round = [scale](FT_Long value) { return int((FT_MulFix(value, scale) + 32) >> 6); };
+        const FT_Long winSum = FT_Long(os2->usWinAscent) + FT_Long(os2->usWinDescent);
+        const int internalLeading = round(winSum - face->units_per_EM);
+        const int externalLeading =
+            std::max(0, round(FT_Long(hhea->Line_Gap) + (hhea->Ascender - hhea->Descender) - winSum));
+        return internalLeading + round(os2->usWinAscent) + round(os2->usWinDescent) + externalLeading;
+    }
     static FT_Error RequestFace(FTC_FaceID, FT_Library library, FT_Pointer, FT_Face* face)
     {
         return FT_New_Face(library, kFontPath, 0, face);
@@ -221,6 +256,7 @@ struct Peer
         }
     }
 
+    FT_MemoryRec_ memory = {};
     FT_Library library = nullptr;
     FTC_Manager manager = nullptr;
     FTC_CMapCache cmaps = nullptr;

@@ -5,7 +5,10 @@
 // Engine, threaded and immediate: GraphicsContext::DrawText, end, present,
 // then glFinish on the context's thread (threaded: the rendering thread
 // idle). Peers: one sf::Text of the same font file and string in an
-// sf::RenderWindow, and a new such sf::Text each frame; display, glFinish. 10 frames warm up, 500 are timed.
+// sf::RenderWindow, and a new such sf::Text each frame; display, glFinish.
+// Both sides also run their frame without the text, and the text's own
+// time (a frame less the empty frame) is compared too: the engine's empty
+// frame here costs several times SFML's. 10 frames warm up, 500 are timed.
 // Run by hand under tools/with-xvfb.
 
 #include "Base/RefPtr.h"
@@ -99,7 +102,7 @@ public:
         mPlatform->Finalize();
     }
 
-    void Frame()
+    void Frame(bool withText)
     {
         zv::Details::Renderer* renderer = mManager->GetRenderer();
         zv::SwapChain* chain = mManager->GetMainSwapChain();
@@ -113,7 +116,9 @@ public:
         context->Clear(zv::ClearFlags::Color, zv::ColorF(0, 0, 0, 1));
         context->Set2DRenderingMode(0.0f, 1.0f);
         context->SetFont(mFont.Get());
-        context->DrawText(mString, zv::PointF(0, 0));
+        if (withText) {
+            context->DrawText(mString, zv::PointF(0, 0));
+        }
         mManager->SwitchActiveContext(nullptr);
         renderer->End();
         chain->Present();
@@ -133,20 +138,23 @@ private:
     zv::String mString;
 };
 
-void EngineFrames(benchmark::State& state, bool threaded)
+void EngineFrames(benchmark::State& state, bool threaded, bool withText)
 {
     Engine engine(threaded);
     for (int i = 0; i < kWarmUpFrames; ++i) {
-        engine.Frame();
+        engine.Frame(withText);
     }
     for (auto _ : state) {
-        engine.Frame();
+        engine.Frame(withText);
     }
 }
 
-// rebuilt: a new sf::Text each frame, whose vertices are laid out again as
-// the engine lays out the text it is given each frame.
-void SfmlFrames(benchmark::State& state, bool rebuilt)
+enum class SfmlText { Kept, Rebuilt, None };
+
+// Rebuilt: a new sf::Text each frame, whose vertices are laid out again as
+// the engine would lay out the text it is given each frame if it kept no
+// layout.
+void SfmlFrames(benchmark::State& state, SfmlText mode)
 {
     sf::RenderWindow window(sf::VideoMode(kWidth, kHeight), "TextRenderBench SFML");
     window.setVerticalSyncEnabled(false);
@@ -163,11 +171,11 @@ void SfmlFrames(benchmark::State& state, bool rebuilt)
         while (window.pollEvent(event)) {
         }
         window.clear(sf::Color::Black);
-        if (rebuilt) {
+        if (mode == SfmlText::Rebuilt) {
             sf::Text fresh(Text(), font, kFontSize);
             fresh.setPosition(0, 0);
             window.draw(fresh);
-        } else {
+        } else if (mode == SfmlText::Kept) {
             window.draw(text);
         }
         window.display();
@@ -185,22 +193,19 @@ void SfmlFrames(benchmark::State& state, bool rebuilt)
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("Frame/zv_threaded", EngineFrames, true)
-        ->Iterations(kTimedFrames)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("Frame/zv_immediate", EngineFrames, false)
-        ->Iterations(kTimedFrames)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("Frame/sfml", SfmlFrames, false)
-        ->Iterations(kTimedFrames)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("Frame/sfml_rebuilt", SfmlFrames, true)
-        ->Iterations(kTimedFrames)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    const auto add = [](const char* name, auto function, auto... arguments) {
+        benchmark::RegisterBenchmark(name, function, arguments...)
+            ->Iterations(kTimedFrames)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    };
+    add("Frame/zv_threaded", EngineFrames, true, true);
+    add("Frame/zv_immediate", EngineFrames, false, true);
+    add("Frame/sfml", SfmlFrames, SfmlText::Kept);
+    add("Frame/sfml_rebuilt", SfmlFrames, SfmlText::Rebuilt);
+    add("Frame/zv_threaded_empty", EngineFrames, true, false);
+    add("Frame/zv_immediate_empty", EngineFrames, false, false);
+    add("Frame/sfml_empty", SfmlFrames, SfmlText::None);
     RatioReporter reporter;
     if (!RatioReporter::RunAll(argc, argv, reporter, 3)) {
         return 1;
@@ -217,6 +222,29 @@ int main(int argc, char** argv)
                         run("Frame/sfml_rebuilt"), RatioReporter::Kind::Speed, 1.0);
     reporter.PrintRatio("immediate vs an sf::Text rebuilt each frame", run("Frame/zv_immediate"),
                         run("Frame/sfml_rebuilt"), RatioReporter::Kind::Speed, 1.0);
+    // The text alone: each side's frame less its empty frame.
+    const auto textAlone = [&](const char* label, const char* own, const char* ownEmpty, const char* peer,
+                               const char* peerEmpty) {
+        const double ownMin = reporter.Min(run(own)) - reporter.Min(run(ownEmpty));
+        const double peerMin = reporter.Min(run(peer)) - reporter.Min(run(peerEmpty));
+        const double ownMedian = reporter.Median(run(own)) - reporter.Median(run(ownEmpty));
+        const double peerMedian = reporter.Median(run(peer)) - reporter.Median(run(peerEmpty));
+        // A difference within the noise of the frames is no figure.
+        if (ownMin <= 0.0 || peerMin <= 0.0 || ownMedian <= 0.0 || peerMedian <= 0.0) {
+            std::printf("  %-44s within the frames' noise (text %.2f / %.2f ms, median)\n", label, ownMedian,
+                        peerMedian);
+            return;
+        }
+        std::printf("  %-44s speed  min %5.2f  median %5.2f  (text %.2f / %.2f ms, median)\n", label,
+                    peerMin / ownMin, peerMedian / ownMedian, ownMedian, peerMedian);
+    };
+    textAlone("text alone, threaded vs rebuilt sf::Text", "Frame/zv_threaded", "Frame/zv_threaded_empty",
+              "Frame/sfml_rebuilt", "Frame/sfml_empty");
+    textAlone("text alone, immediate vs rebuilt sf::Text", "Frame/zv_immediate", "Frame/zv_immediate_empty",
+              "Frame/sfml_rebuilt", "Frame/sfml_empty");
+    std::printf("  empty frame: engine threaded %.2f, immediate %.2f, SFML %.2f ms (median)\n",
+                reporter.Median(run("Frame/zv_threaded_empty")), reporter.Median(run("Frame/zv_immediate_empty")),
+                reporter.Median(run("Frame/sfml_empty")));
     // Characters one 16.7 ms frame holds on each side, from the fastest run.
     for (const char* name : {"Frame/zv_threaded", "Frame/zv_immediate", "Frame/sfml", "Frame/sfml_rebuilt"}) {
         const double milliseconds = reporter.Min(run(name));

@@ -42,6 +42,10 @@ public:
     // images. The pitch must hold a row (zv::ArgumentException otherwise).
     // upFlow: memory row 0 is the bottom line.
     Bitmap(void* data, const Size& size, PixelFormat format, int pitch, bool upFlow = false);
+    // Borrows other memory in place of the bitmap's, with the checks of the
+    // constructor above; a size without pixels borrows nothing and needs no
+    // pitch. Glyph images are re-pointed so at each lookup.
+    void Borrow(void* data, const Size& size, PixelFormat format, int pitch, bool upFlow = false);
     // Decode a PNG image. zv::ArgumentException for null;
     // zv::InvalidFormatException for what is not a supported PNG image; a
     // failing stream raises its own exception; a missing file what

@@ -267,6 +267,22 @@ Bitmap::Bitmap(void* data, const Size& size, PixelFormat format, int pitch, bool
     mBitmapData.Attach(data, CheckedMultiply(static_cast<size_t>(pitch), static_cast<size_t>(size.height)));
 }
 
+void Bitmap::Borrow(void* data, const Size& size, PixelFormat format, int pitch, bool upFlow)
+{
+    CheckSize(size);
+    const bool empty = size.width == 0 || size.height == 0;
+    if (!empty && (pitch <= 0 || static_cast<size_t>(pitch) < MinimumRowByteCount(format, size.width))) {
+        ZV_THROW(ArgumentException("pitch %d", pitch));
+    }
+    const size_t byteCount =
+        empty ? 0 : CheckedMultiply(static_cast<size_t>(pitch), static_cast<size_t>(size.height));
+    mBitmapData.Attach(empty ? nullptr : data, byteCount);
+    mSize = size;
+    mFormat = format;
+    mPitch = empty ? 0 : pitch;
+    mUpFlow = upFlow;
+}
+
 Bitmap::Bitmap(Stream* stream)
 {
     if (stream == nullptr) {

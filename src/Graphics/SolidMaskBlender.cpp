@@ -52,8 +52,11 @@ void SolidMaskBlender::BlendRow(uint8_t* dest, const uint8_t* mask, int width) c
                                             shifted(mChannels[0]), shifted(mChannels[1]), shifted(mChannels[2]), 0);
     const __m128i colorBytes = _mm_set1_epi32(0x00FFFFFF);
     const __m128i opaque = _mm_set1_epi32(mOpaqueFormat ? static_cast<int>(0xFF000000u) : 0);
-    // Four pixels: their coverage bytes and where they are.
-    const auto blendFour = [&](uint32_t coverage4, uint8_t* pixels) {
+    // Four pixels: their coverage bytes and where they are. Inlined at its
+    // three calls: a glyph row is a few groups long, and a call per group
+    // (which the compiler chose for a body this size) cost a fifth of the
+    // time text takes.
+    const auto blendFour = [&](uint32_t coverage4, uint8_t* pixels) __attribute__((always_inline)) {
         const __m128i original = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
         const __m128i d = _mm_or_si128(original, opaque);
         // Coverage and alpha of the four pixels, one per 32-bit lane.

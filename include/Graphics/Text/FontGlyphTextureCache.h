@@ -7,6 +7,7 @@
 #include "Graphics/Text/Font.h"
 #include "Graphics/Text/TextLayoutEngine.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -74,6 +75,9 @@ public:
     // before still draws from the old cells.
     void Clear();
     void ClearIndexUsedFlags();
+    // Counts the Clear and ClearIndexUsedFlags calls: a rectangle looked up
+    // holds its character while the count stays.
+    uint64_t GetGeneration() const { return mGeneration; }
 
     Driver::ITexture* GetGlyphsTexture() const;
     Texture2D* GetTexture() const { return mGlyphsTexture.Get(); }
@@ -113,6 +117,7 @@ private:
     std::map<UTF32, CachedGlyphInfo> mCachedGlyphInfoMap;
     std::vector<bool> mIndexUsedFlags;
     int mUsedCount = 0;
+    uint64_t mGeneration = 0;
     RefPtr<Texture2D> mGlyphsTexture;
     TextLayoutEngine mLayoutEngine;
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 struct FT_LibraryRec_;
+struct FT_MemoryRec_;
 struct FT_FaceRec_;
 struct FTC_ManagerRec_;
 struct FTC_CMapCacheRec_;
@@ -25,6 +26,7 @@ namespace zv {
 class BitmapTextRenderer;
 class FileManager;
 class Font;
+class FreeTypeFont;
 
 namespace detail {
 class SystemFontSource;
@@ -105,6 +107,10 @@ public:
     void RethrowRequesterFault();
     // zv::InvalidOperationException after Finalize.
     void CheckActive() const;
+    // A font that keeps a glyph of the cache between its calls (the one it
+    // handed out last) is told to drop it before the cache goes.
+    void AddGlyphHolder(FreeTypeFont* font);
+    void RemoveGlyphHolder(FreeTypeFont* font);
 
 private:
     struct TTFDataEntry
@@ -147,7 +153,9 @@ private:
     EncodingConverter mWideToUTF32;
     EncodingConverter mTCharToUTF32;
     EncodingConverter mUTF32ToTChar;
+    std::unique_ptr<FT_MemoryRec_> mMemory;
     FT_LibraryRec_* mLibrary = nullptr;
+    std::vector<FreeTypeFont*> mGlyphHolders;
     FTC_ManagerRec_* mCacheManager = nullptr;
     FTC_CMapCacheRec_* mCharMapCache = nullptr;
     FTC_ImageCacheRec_* mImageCache = nullptr;

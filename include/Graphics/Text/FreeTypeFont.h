@@ -12,6 +12,7 @@ struct FT_FaceRec_;
 struct FT_GlyphRec_;
 struct FT_SizeRec_;
 struct FT_StrokerRec_;
+struct FTC_NodeRec_;
 
 namespace zv {
 
@@ -53,6 +54,10 @@ public:
     // 10000 anti-alias, as of the last update.
     uint32_t GetFaceId() const { return mFaceId; }
 
+    // The cache is about to free every glyph: the one this font holds for
+    // its last bitmap lookup is forgotten, and the bitmaps with it.
+    void DropHeldGlyph();
+
 private:
     void UpdateFont();
     FT_FaceRec_* AcquireFace();
@@ -62,10 +67,12 @@ private:
     unsigned int LookupGlyphIndex(UTF32 ch);
     // zv::InvalidFormatException for a glyph far larger than the font.
     void CheckGlyphExtent(unsigned int glyphIndex);
-    FT_GlyphRec_* LookupCachedGlyph(unsigned int glyphIndex);
+    // With a node, the cache keeps the glyph until the node is released.
+    FT_GlyphRec_* LookupCachedGlyph(unsigned int glyphIndex, FTC_NodeRec_** node = nullptr);
     FT_GlyphRec_* RenderCoverage(FT_GlyphRec_* cached) const;
     FT_GlyphRec_* RenderStroke(FT_GlyphRec_* cached) const;
     void ReleaseGlyphCopies();
+    void ReleaseHeldGlyph();
     void ForgetMetrics();
 
     RefPtr<FontManager> mManager;
@@ -102,6 +109,11 @@ private:
     int mBaseline = 0;
     GlyphPlacement mPlacement;
     GlyphBitmapSet mBitmaps;
+    // The cache's glyph of the last bitmap lookup, held so that a rendered
+    // bitmap is handed out as the cache keeps it, without a copy.
+    FTC_NodeRec_* mHeldNode = nullptr;
+    // Known to the manager as a font that holds glyphs.
+    bool mGlyphHolder = false;
     FT_GlyphRec_* mCoverageCopy = nullptr;
     FT_GlyphRec_* mStrokeCopy = nullptr;
     RefPtr<Bitmap> mCoverageBitmap;

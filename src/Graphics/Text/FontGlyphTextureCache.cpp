@@ -66,10 +66,12 @@ void FontGlyphTextureCache::ResetCells()
 void FontGlyphTextureCache::Clear()
 {
     ResetCells();
+    ++mGeneration;
 }
 
 void FontGlyphTextureCache::ClearIndexUsedFlags()
 {
+    ++mGeneration;
     std::fill(mIndexUsedFlags.begin(), mIndexUsedFlags.end(), false);
     mUsedCount = 0;
 }

@@ -12,6 +12,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_CACHE_H
+#include FT_MODULE_H
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +32,26 @@ constexpr int MinFaceCapacity = 4;
 constexpr int MaxFaceCapacity = 256;
 constexpr int SizesPerFace = 2;
 constexpr FT_ULong GlyphBytesPerFace = 100000;
+
+// FreeType 2.12 takes the cache manager's record without zeroing it and
+// never sets its running glyph weight, so a record on a reused heap block
+// may start far above the cache's limit: the cache then drops every glyph
+// at each lookup and renders it again. Blocks handed to FreeType here are
+// zeroed, which gives the weight the zero FreeType assumes.
+void* ZeroedAlloc(FT_Memory, long size)
+{
+    return size > 0 ? std::calloc(1, static_cast<size_t>(size)) : nullptr;
+}
+
+void ZeroedFree(FT_Memory, void* block)
+{
+    std::free(block);
+}
+
+void* ZeroedRealloc(FT_Memory, long, long newSize, void* block)
+{
+    return std::realloc(block, static_cast<size_t>(newSize));
+}
 
 struct FaceDeleter
 {
@@ -82,11 +103,19 @@ void FontManager::Initialize(FileManager* fileManager)
     mUTF32ToTChar.SetDestinationEncoding(Encoding::GetTCharEncoding());
     mUTF32ToTChar.SetSourceEncoding(Encoding::GetUTF32Encoding());
 
-    FT_Error error = FT_Init_FreeType(&mLibrary);
+    // FT_Init_FreeType over the zeroing allocator.
+    mMemory = std::make_unique<FT_MemoryRec_>();
+    mMemory->user = nullptr;
+    mMemory->alloc = &ZeroedAlloc;
+    mMemory->free = &ZeroedFree;
+    mMemory->realloc = &ZeroedRealloc;
+    FT_Error error = FT_New_Library(mMemory.get(), &mLibrary);
     if (error != 0) {
         mLibrary = nullptr;
         ZV_THROW(InvalidOperationException("failed initialize font library : %d\n", error));
     }
+    FT_Add_Default_Modules(mLibrary);
+    FT_Set_Default_Properties(mLibrary);
     CreateFaceCache(MinFaceCapacity);
 
     RefPtr<FreeTypeFont> font(new FreeTypeFont(this), false);
@@ -138,8 +167,26 @@ void FontManager::CreateFaceCache(int capacity)
     }
 }
 
+void FontManager::AddGlyphHolder(FreeTypeFont* font)
+{
+    if (std::find(mGlyphHolders.begin(), mGlyphHolders.end(), font) == mGlyphHolders.end()) {
+        mGlyphHolders.push_back(font);
+    }
+}
+
+void FontManager::RemoveGlyphHolder(FreeTypeFont* font)
+{
+    mGlyphHolders.erase(std::remove(mGlyphHolders.begin(), mGlyphHolders.end(), font), mGlyphHolders.end());
+}
+
 void FontManager::DestroyFaceCache()
 {
+    // The cache frees its glyphs whoever holds them.
+    std::vector<FreeTypeFont*> holders;
+    holders.swap(mGlyphHolders);
+    for (FreeTypeFont* font : holders) {
+        font->DropHeldGlyph();
+    }
     if (mCacheManager != nullptr) {
         FTC_Manager_Done(mCacheManager);
         mCacheManager = nullptr;
@@ -152,9 +199,10 @@ void FontManager::Shutdown()
 {
     DestroyFaceCache();
     if (mLibrary != nullptr) {
-        FT_Done_FreeType(mLibrary);
+        FT_Done_Library(mLibrary);
         mLibrary = nullptr;
     }
+    mMemory = nullptr;
     mRegistrations.clear();
     mSystemFonts.clear();
     mSystemFontSource = nullptr;
@@ -263,8 +311,9 @@ void* FontManager::AcquireFaceId(const String& family, uint32_t descriptionId)
         ++mDescriptionsInUse;
     }
     if (mDescriptionsInUse > mFaceCapacity && mFaceCapacity < MaxFaceCapacity) {
-        // No font holds a face, size or cached glyph of the cache between
-        // two of its calls, so the cache can start again larger.
+        // No font holds a face or size of the cache between two of its
+        // calls, and the glyphs fonts hold are dropped with the cache, so
+        // it can start again larger.
         const int capacity = std::min(MaxFaceCapacity, std::max(mDescriptionsInUse, mFaceCapacity * 2));
         DestroyFaceCache();
         CreateFaceCache(capacity);

@@ -72,9 +72,9 @@ Size RenderedSize(FT_Glyph glyph)
     return size;
 }
 
-// A bitmap over FreeType's pixel rows, at their pitch; a negative pitch
-// means the rows run bottom-up.
-RefPtr<Bitmap> PointBitmap(FT_Glyph glyph)
+// Points the bitmap (made when there is none) at FreeType's pixel rows, at
+// their pitch; a negative pitch means the rows run bottom-up.
+void PointBitmap(FT_Glyph glyph, RefPtr<Bitmap>& bitmap)
 {
     const FT_Bitmap& source = reinterpret_cast<FT_BitmapGlyph>(glyph)->bitmap;
     PixelFormat format;
@@ -88,12 +88,15 @@ RefPtr<Bitmap> PointBitmap(FT_Glyph glyph)
     default:
         ZV_THROW(InvalidOperationException("Invalid pixel format."));
     }
+    if (bitmap.IsNull()) {
+        bitmap = RefPtr<Bitmap>(new Bitmap(), false);
+    }
     const Size size = RenderedSize(glyph);
     if (size.height == 0) {
-        return RefPtr<Bitmap>(new Bitmap(size, format), false);
+        bitmap->Borrow(nullptr, size, format, 0);
+        return;
     }
-    const int pitch = std::abs(source.pitch);
-    return RefPtr<Bitmap>(new Bitmap(source.buffer, size, format, pitch, source.pitch < 0), false);
+    bitmap->Borrow(source.buffer, size, format, std::abs(source.pitch), source.pitch < 0);
 }
 
 }  // namespace
@@ -114,6 +117,10 @@ FreeTypeFont::~FreeTypeFont()
 {
     mManager->ReleaseFaceId(mCacheFaceId);
     ReleaseGlyphCopies();
+    ReleaseHeldGlyph();
+    if (mGlyphHolder) {
+        mManager->RemoveGlyphHolder(this);
+    }
     FT_Stroker_Done(mStroker);
 }
 
@@ -213,6 +220,7 @@ void FreeTypeFont::UpdateFont()
     }
     UpdateFontMetrics(face);
     ReleaseGlyphCopies();
+    ReleaseHeldGlyph();
     ForgetMetrics();
     mHasKerning = FT_HAS_KERNING(face);
     mBaseline = static_cast<int>((static_cast<int64_t>(face->height) + face->descender) *
@@ -281,7 +289,7 @@ unsigned int FreeTypeFont::LookupGlyphIndex(UTF32 ch)
     return index;
 }
 
-FT_GlyphRec_* FreeTypeFont::LookupCachedGlyph(unsigned int glyphIndex)
+FT_GlyphRec_* FreeTypeFont::LookupCachedGlyph(unsigned int glyphIndex, FTC_NodeRec_** node)
 {
     FTC_ImageTypeRec imageType = {};
     imageType.face_id = mCacheFaceId;
@@ -289,7 +297,7 @@ FT_GlyphRec_* FreeTypeFont::LookupCachedGlyph(unsigned int glyphIndex)
     imageType.height = static_cast<FT_UInt>(mSize);
     imageType.flags = mLoadFlags;
     FT_Glyph glyph = nullptr;
-    const FT_Error error = FTC_ImageCache_Lookup(mManager->GetImageCache(), &imageType, glyphIndex, &glyph, nullptr);
+    const FT_Error error = FTC_ImageCache_Lookup(mManager->GetImageCache(), &imageType, glyphIndex, &glyph, node);
     mManager->RethrowRequesterFault();
     if (error != 0) {
         ZV_THROW(InvalidOperationException("failed FTC_ImageCache_Lookup : %d\n", error));
@@ -323,8 +331,8 @@ void FreeTypeFont::CheckGlyphExtent(unsigned int glyphIndex)
 
 FT_GlyphRec_* FreeTypeFont::RenderCoverage(FT_GlyphRec_* cached) const
 {
-    // A copy even of a ready bitmap: the cache may discard its own glyph
-    // at any later lookup, of this font or another.
+    // The measurement keeps no glyph of the cache, which may discard its
+    // own at any later lookup, of this font or another.
     GlyphPtr copy = CopyGlyph(cached);
     if (copy->format != FT_GLYPH_FORMAT_BITMAP) {
         if (mBold) {
@@ -431,23 +439,63 @@ GlyphBitmapSet* FreeTypeFont::LookupGlyphBitmap(UTF32 ch, int strokeSize)
 {
     UpdateFont();
     SetStrokeSize(strokeSize);
-    AcquireFace();
-    const FT_UInt index = LookupGlyphIndex(ch);
-    CheckGlyphExtent(index);
-    FT_Glyph cached = LookupCachedGlyph(index);
     ReleaseGlyphCopies();
+    ReleaseHeldGlyph();
+    AcquireFace();
+    // A character measured already had its glyph found and its extent
+    // checked for this stroke size.
+    FT_UInt index = 0;
+    const uint64_t metricsKey = (static_cast<uint64_t>(static_cast<uint32_t>(mStrokeSize)) << 32) | ch;
+    const auto measured = mGlyphMetrics.find(metricsKey);
+    if (measured != mGlyphMetrics.end()) {
+        index = measured->second.GlyphIndex;
+    } else {
+        index = LookupGlyphIndex(ch);
+        CheckGlyphExtent(index);
+    }
+    FTC_Node node = nullptr;
+    FT_Glyph cached = LookupCachedGlyph(index, &node);
+    // Held from here: the cache frees no glyph it is asked to keep, and
+    // drops this one only with the whole cache (DropHeldGlyph).
+    mHeldNode = node;
+    if (!mGlyphHolder) {
+        mManager->AddGlyphHolder(this);
+        mGlyphHolder = true;
+    }
 
-    mCoverageCopy = RenderCoverage(cached);
-    mCoverageBitmap = PointBitmap(mCoverageCopy);
+    if (cached->format == FT_GLYPH_FORMAT_BITMAP) {
+        PointBitmap(cached, mCoverageBitmap);
+    } else {
+        mCoverageCopy = RenderCoverage(cached);
+        PointBitmap(mCoverageCopy, mCoverageBitmap);
+    }
     mBitmaps.CoverageBitmap = mCoverageBitmap.Get();
     if (mStrokeSize < 1) {
         return &mBitmaps;
     }
     mStrokeCopy = RenderStroke(cached);
-    mStrokeBitmap = PointBitmap(mStrokeCopy);
+    PointBitmap(mStrokeCopy, mStrokeBitmap);
     mBitmaps.StrokeBitmap = mStrokeBitmap.Get();
     mBitmaps.StrokeOffset = mStrokeSize;
     return &mBitmaps;
+}
+
+void FreeTypeFont::ReleaseHeldGlyph()
+{
+    if (mHeldNode == nullptr) {
+        return;
+    }
+    // The bitmaps may point into the glyph.
+    mBitmaps = GlyphBitmapSet();
+    FTC_Node_Unref(mHeldNode, mManager->GetFaceCacheManager());
+    mHeldNode = nullptr;
+}
+
+void FreeTypeFont::DropHeldGlyph()
+{
+    mBitmaps = GlyphBitmapSet();
+    mHeldNode = nullptr;
+    mGlyphHolder = false;
 }
 
 void FreeTypeFont::ForgetMetrics()
@@ -458,9 +506,8 @@ void FreeTypeFont::ForgetMetrics()
 
 void FreeTypeFont::ReleaseGlyphCopies()
 {
+    // The bitmap objects stay, to be pointed at the next glyph.
     mBitmaps = GlyphBitmapSet();
-    mCoverageBitmap = nullptr;
-    mStrokeBitmap = nullptr;
     if (mCoverageCopy != nullptr) {
         FT_Done_Glyph(mCoverageCopy);
         mCoverageCopy = nullptr;

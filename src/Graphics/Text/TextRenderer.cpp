@@ -11,6 +11,7 @@
 #include "Text/EncodingConverter.h"
 #include "TextRendererCommands.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -140,13 +141,20 @@ void TextRenderer::DrawLaidOut(const char* text, int length, const RectF* area, 
     if (fonts == nullptr) {
         ZV_THROW(InvalidOperationException("The text renderer has no font manager."));
     }
-    const ByteBuffer& converted = fonts->GetTCharToUTF32Converter()->Convert(text, static_cast<size_t>(length));
+    RefPtr<Internal::FontGlyphTextureCache> atlas = LookupAtlas();
+    const size_t byteCount = static_cast<size_t>(length);
+    if (const LaidOutString* laidOut = FindLaidOut(atlas.Get(), false, text, byteCount, area, flags)) {
+        CheckUpdateState();
+        SubmitGlyphs(position, laidOut->glyphs.data(), static_cast<int>(laidOut->glyphs.size()), atlas.Get());
+        return;
+    }
+    const ByteBuffer& converted = fonts->GetTCharToUTF32Converter()->Convert(text, byteCount);
     const int count = static_cast<int>(converted.GetSize() / sizeof(UTF32));
     mUTF32.resize(static_cast<size_t>(count));
     if (count > 0) {
         std::memcpy(mUTF32.data(), converted.GetConstData(), static_cast<size_t>(count) * sizeof(UTF32));
     }
-    DrawLaidOut(mUTF32.data(), count, area, flags, position);
+    LayOutAndDraw(atlas.Get(), mUTF32.data(), count, area, flags, position, false, text, byteCount);
 }
 
 void TextRenderer::DrawUTF32String(const UTF32* text, int length, const PointF& position)
@@ -163,18 +171,80 @@ void TextRenderer::DrawUTF32String(const UTF32* text, int length, const PointF& 
 void TextRenderer::DrawLaidOut(const UTF32* text, int count, const RectF* area, StringFormatFlags flags,
                                const PointF& position)
 {
-    RefPtr<Internal::FontGlyphTextureCache> atlas(mManager->LookupGlyphTextureCache(mFont.Get()), false);
+    RefPtr<Internal::FontGlyphTextureCache> atlas = LookupAtlas();
+    const size_t byteCount = static_cast<size_t>(count) * sizeof(UTF32);
+    if (const LaidOutString* laidOut = FindLaidOut(atlas.Get(), true, text, byteCount, area, flags)) {
+        CheckUpdateState();
+        SubmitGlyphs(position, laidOut->glyphs.data(), static_cast<int>(laidOut->glyphs.size()), atlas.Get());
+        return;
+    }
+    LayOutAndDraw(atlas.Get(), text, count, area, flags, position, true, text, byteCount);
+}
+
+RefPtr<Internal::FontGlyphTextureCache> TextRenderer::LookupAtlas()
+{
+    return RefPtr<Internal::FontGlyphTextureCache>(mManager->LookupGlyphTextureCache(mFont.Get()), false);
+}
+
+TextRenderer::LaidOutString* TextRenderer::FindLaidOut(Internal::FontGlyphTextureCache* atlas, bool utf32,
+                                                       const void* text, size_t byteCount, const RectF* area,
+                                                       StringFormatFlags flags)
+{
+    const int alignment = area != nullptr ? AlignmentOf(flags).GetValue() : 0;
+    const int areaWidth = area != nullptr ? static_cast<int>(area->width) : 0;
+    const int areaHeight = area != nullptr ? static_cast<int>(area->height) : 0;
+    for (LaidOutString& laidOut : mLaidOut) {
+        if (laidOut.atlas == atlas && laidOut.atlasFont.Get() == atlas->GetFont() &&
+            laidOut.generation == atlas->GetGeneration() && laidOut.utf32 == utf32 &&
+            laidOut.inArea == (area != nullptr) && laidOut.alignment == alignment &&
+            laidOut.areaWidth == areaWidth && laidOut.areaHeight == areaHeight && laidOut.text.size() == byteCount &&
+            std::memcmp(laidOut.text.data(), text, byteCount) == 0) {
+            laidOut.lastUse = ++mUseCount;
+            return &laidOut;
+        }
+    }
+    return nullptr;
+}
+
+void TextRenderer::LayOutAndDraw(Internal::FontGlyphTextureCache* atlas, const UTF32* codes, int count,
+                                 const RectF* area, StringFormatFlags flags, const PointF& position, bool utf32,
+                                 const void* text, size_t byteCount)
+{
     TextLayoutEngine* engine = atlas->GetTextLayoutEngine();
     engine->Reset();
     if (area != nullptr) {
         engine->SetTextAlignment(AlignmentOf(flags));
         engine->SetDrawingArea(Rect(0, 0, static_cast<int>(area->width), static_cast<int>(area->height)));
     }
-    engine->Layout(text, count, TextLayoutEngine::All, &mLayout);
+    engine->Layout(codes, count, TextLayoutEngine::All, &mLayout);
     const Array<TextLayoutResultItem>& items = mLayout.Items;
-    if (items.GetCount() > 0) {
-        DrawGlyphsInternal(position, &items[0], items.GetCount(), atlas.Get());
+    if (items.GetCount() == 0) {
+        return;
     }
+    if (!DrawGlyphsInternal(position, &items[0], items.GetCount(), atlas, &mGlyphs)) {
+        return;
+    }
+    // Kept in the place of the string drawn least lately.
+    LaidOutString* kept = nullptr;
+    if (mLaidOut.size() < KeptStrings) {
+        kept = &mLaidOut.emplace_back();
+    } else {
+        kept = &*std::min_element(mLaidOut.begin(), mLaidOut.end(), [](const LaidOutString& a, const LaidOutString& b) {
+            return a.lastUse < b.lastUse;
+        });
+    }
+    kept->atlas = atlas;
+    kept->atlasFont = atlas->GetFont();
+    kept->generation = atlas->GetGeneration();
+    kept->utf32 = utf32;
+    const auto* bytes = static_cast<const uint8_t*>(text);
+    kept->text.assign(bytes, bytes + byteCount);
+    kept->inArea = area != nullptr;
+    kept->alignment = area != nullptr ? AlignmentOf(flags).GetValue() : 0;
+    kept->areaWidth = area != nullptr ? static_cast<int>(area->width) : 0;
+    kept->areaHeight = area != nullptr ? static_cast<int>(area->height) : 0;
+    kept->glyphs = mGlyphs;
+    kept->lastUse = ++mUseCount;
 }
 
 void TextRenderer::DrawGlyphRun(const Point& position, GlyphRun* run)
@@ -193,53 +263,55 @@ void TextRenderer::DrawGlyphRun(const PointF& position, GlyphRun* run)
     Internal::FontGlyphTextureCache* atlas = run->LookupFontGlyphTextureCache(mManager);
     const Array<TextLayoutResultItem>& laidOut = run->GetLayoutItems();
     if (laidOut.GetCount() > 0) {
-        DrawGlyphsInternal(position, &laidOut[0], laidOut.GetCount(), atlas);
+        DrawGlyphsInternal(position, &laidOut[0], laidOut.GetCount(), atlas, &mGlyphs);
     }
 }
 
-void TextRenderer::DrawGlyphsInternal(const PointF& position, const TextLayoutResultItem* items, int count,
-                                      Internal::FontGlyphTextureCache* atlas)
+bool TextRenderer::DrawGlyphsInternal(const PointF& position, const TextLayoutResultItem* items, int count,
+                                      Internal::FontGlyphTextureCache* atlas, std::vector<GlyphDrawData>* glyphs)
 {
+    glyphs->clear();
     if (count <= 0) {
-        return;
+        return true;
     }
     CheckUpdateState();
-    mGlyphData.Resize(sizeof(GlyphDrawData) * static_cast<size_t>(TextRendererCore::MaxCharacters));
-    auto* entries = reinterpret_cast<GlyphDrawData*>(mGlyphData.GetData());
-    int batched = 0;
+    glyphs->reserve(static_cast<size_t>(count));
+    bool cleared = false;
+    size_t pending = 0;
     for (int i = 0; i < count; ++i) {
         Internal::GlyphAtlasSlot slot;
         bool flushRequested = false;
         atlas->LookupGlyph(items[i].Char, &slot, &flushRequested);
-        GlyphDrawData& entry = entries[batched++];
+        GlyphDrawData entry;
         entry.Position = PointF(static_cast<float>(items[i].AnchorOrigin.x), static_cast<float>(items[i].AnchorOrigin.y));
         entry.StrokeOffset = slot.StrokeOffset;
         entry.SourceRect = slot.SourceRect;
+        glyphs->push_back(entry);
         // A full atlas is drawn from, then emptied; the draw was recorded
         // before the copies into the freed cells, so it keeps the old ones.
-        if (flushRequested || batched == TextRendererCore::MaxCharacters) {
-            SubmitBatch(position, batched, atlas);
-            batched = 0;
-        }
         if (flushRequested) {
+            SubmitGlyphs(position, glyphs->data() + pending, static_cast<int>(glyphs->size() - pending), atlas);
+            pending = glyphs->size();
             atlas->Clear();
+            cleared = true;
         }
     }
-    SubmitBatch(position, batched, atlas);
+    SubmitGlyphs(position, glyphs->data() + pending, static_cast<int>(glyphs->size() - pending), atlas);
+    return !cleared;
 }
 
-void TextRenderer::SubmitBatch(const PointF& position, int count, Internal::FontGlyphTextureCache* atlas)
+void TextRenderer::SubmitGlyphs(const PointF& position, const GlyphDrawData* glyphs, int count,
+                                Internal::FontGlyphTextureCache* atlas)
 {
-    if (count == 0) {
-        return;
-    }
-    const auto* entries = reinterpret_cast<const GlyphDrawData*>(mGlyphData.GetData());
-    if (mManager->IsThreaded()) {
-        mManager->GetPrimaryRenderingCommandList()->AddCreatedCommand<RenderCommand_DrawGlyphsInternal>(
-            mCore.Get(), position, entries, count, atlas);
-    } else {
-        mCore->DrawGlyphsInternal(position, entries, count, atlas);
-        mCore->Flush(atlas);
+    for (int done = 0; done < count; done += TextRendererCore::MaxCharacters) {
+        const int batch = std::min(TextRendererCore::MaxCharacters, count - done);
+        if (mManager->IsThreaded()) {
+            mManager->GetPrimaryRenderingCommandList()->AddCreatedCommand<RenderCommand_DrawGlyphsInternal>(
+                mCore.Get(), position, glyphs + done, batch, atlas);
+        } else {
+            mCore->DrawGlyphsInternal(position, glyphs + done, batch, atlas);
+            mCore->Flush(atlas);
+        }
     }
 }
 

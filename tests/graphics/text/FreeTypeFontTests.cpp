@@ -185,6 +185,40 @@ TEST_F(FreeTypeFontTest, WithoutAntiAliasCoverageIsA1ReadAtItsPitch)
     }
 }
 
+// A rendered glyph is handed out as the glyph cache keeps it: looked up
+// again after every other printable glyph of the face (laid out and
+// rendered), it is the same pixels at the same place, neither copied per
+// lookup nor dropped and rendered again by a cache that believes itself
+// full.
+TEST_F(FreeTypeFontTest, ARenderedGlyphComesFromTheCacheWithoutACopy)
+{
+    struct Case
+    {
+        bool antiAlias;
+        int size;
+    };
+    for (const Case c : {Case{true, 16}, Case{false, 16}, Case{true, 48}}) {
+        SCOPED_TRACE(c.size);
+        SCOPED_TRACE(c.antiAlias);
+        auto font = MakeFont("DejaVu Sans", c.size, false, false, c.antiAlias);
+        const zv::Bitmap* first = font->LookupGlyphBitmap('A', 0)->CoverageBitmap;
+        ASSERT_NE(nullptr, first);
+        const uint8_t* pixels = first->GetBitmapBuffer().GetConstData();
+        const Bytes bytes(pixels, pixels + first->GetByteCount());
+        for (int pass = 0; pass < 2; ++pass) {
+            zv::GlyphPlacement* placement = nullptr;
+            for (zv::UTF32 ch = 0x21; ch < 0x7F; ++ch) {
+                placement = font->LookupGlyphData(ch, 0, placement);
+                ASSERT_NE(nullptr, font->LookupGlyphBitmap(ch, 0)->CoverageBitmap);
+            }
+            const zv::Bitmap* again = font->LookupGlyphBitmap('A', 0)->CoverageBitmap;
+            EXPECT_EQ(pixels, again->GetBitmapBuffer().GetConstData()) << pass;
+            EXPECT_EQ(bytes, Bytes(again->GetBitmapBuffer().GetConstData(),
+                                   again->GetBitmapBuffer().GetConstData() + again->GetByteCount()));
+        }
+    }
+}
+
 TEST_F(FreeTypeFontTest, AGlyphWithoutInkGivesAnEmptyBitmap)
 {
     auto font = MakeFont("DejaVu Sans", 12);

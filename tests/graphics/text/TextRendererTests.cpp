@@ -27,6 +27,7 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -604,6 +605,109 @@ TEST_P(TextRendererTest, TextDrawsTheSameOnANewDevice)
     EXPECT_EQ(254, zvtest::PixelAt(lock.GetBitmap(), 7, 15).a);
     EXPECT_EQ(0, zvtest::PixelAt(lock.GetBitmap(), 8, 0).a);
     EXPECT_EQ(254, zvtest::PixelAt(lock.GetBitmap(), 16, 0).a) << "the second glyph, after a growth";
+}
+
+// Text drawn frame after frame keeps its layout. Each change that affects
+// it, made after a few frames, draws what a renderer that never drew
+// before draws in the new state: positions and atlas rectangles of every
+// glyph.
+TEST_P(TextRendererTest, AKeptLayoutFollowsEveryChangeThatAffectsIt)
+{
+    struct Setup
+    {
+        RefPtr<zv::Font> font;
+        std::string text = "AVA Wave, Tj";
+        std::u32string utf32;
+        bool inArea = false;
+        int flags = 0;
+        zv::RectF area = zv::RectF(4, 6, 300, 40);
+    };
+    const auto makeFont = [this](int size) {
+        RefPtr<zv::Font> font = mText->MakeFont();
+        font->SetName("DejaVu Sans");
+        font->SetSize(size);
+        font->SetAntiAlias(true);
+        return font;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Setup&)> before;
+        std::function<void(Setup&)> change;
+    };
+    const auto none = [](Setup&) {};
+    const auto centred = [](Setup& s) {
+        s.inArea = true;
+        s.flags = zv::StringFormatFlags::CenterAlignment;
+    };
+    const Case cases[] = {
+        {"one character", none, [](Setup& s) { s.text[4] = 'M'; }},
+        {"shorter text", none, [](Setup& s) { s.text.pop_back(); }},
+        {"longer text", none, [](Setup& s) { s.text += " AV"; }},
+        {"size of the same font", none, [](Setup& s) { s.font->SetSize(21); }},
+        {"bold on the same font", none, [](Setup& s) { s.font->SetBold(true); }},
+        {"italic on the same font", none, [](Setup& s) { s.font->SetItalic(true); }},
+        {"family of the same font", none, [](Setup& s) { s.font->SetName("DejaVu Serif"); }},
+        {"another font", none, [&](Setup& s) { s.font = makeFont(9); }},
+        {"into an area", none, centred},
+        {"alignment", centred, [](Setup& s) { s.flags = zv::StringFormatFlags::RightAlignment; }},
+        {"area width", centred, [](Setup& s) { s.area.width = 131; }},
+        {"area width below the text", centred, [](Setup& s) { s.area.width = 20; }},
+        {"atlas cleared", none,
+         [this](Setup& s) {
+             Atlas(s.font.Get())->Clear();
+             // Other glyphs take the first cells.
+             mRenderer->SetFont(s.font.Get());
+             mRenderer->DrawString("zq", 2, zv::PointF(0, 0));
+         }},
+        {"UTF-32 text", [](Setup& s) { s.utf32 = U"AVA \u00C5ngstr\u00F6m"; },
+         [](Setup& s) { s.utf32[1] = U'W'; }},
+    };
+    const zvtest::Bytes serif = zvtest::DejaVuSerif();
+    mText->GetFontManager()->RegisterFontData(serif.data(), serif.size());
+    // Where the glyphs of a draw of the renderer lie and what they read.
+    const auto draw = [this](zv::detail::ITextRenderer* renderer, const Setup& s) {
+        renderer->SetFont(s.font.Get());
+        int count = 0;
+        if (!s.utf32.empty()) {
+            std::vector<zv::UTF32> codes(s.utf32.begin(), s.utf32.end());
+            static_cast<zv::detail::TextRenderer*>(renderer)->DrawUTF32String(
+                codes.data(), static_cast<int>(codes.size()), zv::PointF(3, 5));
+            count = static_cast<int>(codes.size());
+        } else if (s.inArea) {
+            renderer->DrawString(s.text.c_str(), -1, s.area, zv::StringFormatFlags(s.flags));
+            count = static_cast<int>(s.text.size());
+        } else {
+            renderer->DrawString(s.text.c_str(), -1, zv::PointF(3, 5));
+            count = static_cast<int>(s.text.size());
+        }
+        std::vector<float> placed;
+        for (const auto& vertex : LastVertices(4 * count)) {
+            placed.insert(placed.end(), {vertex.Position.X, vertex.Position.Y, vertex.TexUV.X, vertex.TexUV.Y});
+        }
+        return placed;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Setup setup;
+        setup.font = makeFont(15);
+        c.before(setup);
+        std::vector<float> first;
+        for (int frame = 0; frame < 3; ++frame) {
+            const std::vector<float> placed = draw(mRenderer.Get(), setup);
+            if (frame == 0) {
+                first = placed;
+            }
+            EXPECT_EQ(first, placed) << frame;
+        }
+        c.change(setup);
+        const std::vector<float> changed = draw(mRenderer.Get(), setup);
+        EXPECT_NE(first, changed);
+        RefPtr<zv::detail::ITextRenderer> fresh = mText->CreateTextRenderer(mManager.Get());
+        EXPECT_EQ(draw(fresh.Get(), setup), changed);
+        // And it stays so.
+        EXPECT_EQ(changed, draw(mRenderer.Get(), setup));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TextRendererTest, ::testing::Bool(), zvtest::ModeName);
