@@ -54,6 +54,28 @@ public:
         ++mCount;
     }
 
+    // As count Adds, with one check of the room for all of them; growing
+    // and failing as Add does.
+    void AddRange(const T* values, int count)
+    {
+        if (count < 0 || (count > 0 && values == nullptr)) {
+            ZV_THROW(ArgumentException("%d values at %p.", count, static_cast<const void*>(values)));
+        }
+        if (count == 0) {
+            return;
+        }
+        while (mCapacity > 0 && count > mCapacity - mCount) {
+            if (mCapacity > std::numeric_limits<int>::max() / 2) {
+                ZV_THROW(OverflowException("A buffer of %d elements cannot grow.", mCapacity));
+            }
+            Reserve(mCapacity * 2);
+        }
+        const size_t offset = static_cast<size_t>(mCount) * sizeof(T);
+        const size_t bytes = static_cast<size_t>(count) * sizeof(T);
+        (void)mStorage[offset + bytes - 1];
+        std::memcpy(&mStorage[offset], values, bytes);
+        mCount += count;
+    }
     void Clear() { mCount = 0; }
 
     uint8_t* GetBuffer() { return mStorage.GetData(); }

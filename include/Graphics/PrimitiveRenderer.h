@@ -19,6 +19,7 @@ class Vector3;
 namespace detail {
 
 class PrimitiveRendererCore;
+class SquareSource;
 struct SquareData;
 
 // The rendering context's lines, squares and blits on the main thread: in
@@ -52,7 +53,8 @@ public:
                     const ColorF& color3, const Vector3& position4, const Vector2& uv4, const ColorF& color4);
     // Squares of the same state in one call: one command, their corners
     // copied, when rendering is threaded.
-    void DrawSquares(const SquareData* squares, int count);
+    // The source's first count squares.
+    void DrawSquares(const SquareSource& source, int count);
     // An opaque white square at z = 0 over rect, the whole texture on it.
     void DrawRectangle(const RectF& rect);
     // Copies source over destination through shader, or the internal

@@ -45,6 +45,17 @@ struct SquareData
     ColorF colors[4];
 };
 
+// Squares that their holder writes where they are drawn from (a threaded
+// command's data, a buffer of the drawing thread), so that it keeps no copy
+// of its own.
+class SquareSource
+{
+public:
+    virtual ~SquareSource() = default;
+    // Writes squares first to first + count - 1 into out.
+    virtual void WriteSquares(int first, int count, SquareData* out) const = 0;
+};
+
 // The primitive renderer's device side: it batches lines or squares into
 // its caches and draws them with the state last set, and copies a texture
 // over a render target. Runs where the rendering commands execute.

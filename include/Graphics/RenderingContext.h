@@ -22,7 +22,7 @@ class VertexBuffer;
 
 namespace detail {
 class PrimitiveRenderer;
-struct SquareData;
+class SquareSource;
 }
 
 // The low-level drawing context: raw vertex-buffer draws, lines, squares
@@ -50,8 +50,9 @@ public:
     void DrawSquare(const Vector3& position1, const Vector2& uv1, const ColorF& color1, const Vector3& position2,
                     const Vector2& uv2, const ColorF& color2, const Vector3& position3, const Vector2& uv3,
                     const ColorF& color3, const Vector3& position4, const Vector2& uv4, const ColorF& color4);
-    // Squares under the same state, drawn as DrawSquare would draw each.
-    void DrawSquares(const detail::SquareData* squares, int count);
+    // The source's first count squares under the same state, drawn as
+    // DrawSquare would draw each.
+    void DrawSquares(const detail::SquareSource& source, int count);
     // Copies the source over the destination with alpha blending and
     // without depth test; the states afterwards are those before, the
     // shader pass is none. Null targets are a zv::ArgumentException.

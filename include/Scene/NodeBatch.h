@@ -17,11 +17,12 @@ class MaterialInstance;
 
 // Consecutive nodes of a pass that one draw can show as well as one draw
 // each: the same effect and technique, the same render states and a
-// material that gives the effect the same values. Their squares are kept
-// in the order the nodes came, in world space when the effect's world
-// matrix only places the positions (the effect then gets the identity),
-// else as the nodes give them. Caller's thread only.
-class NodeBatch
+// material that gives the effect the same values. It writes their squares
+// where they are drawn from, in the order the nodes came, in world space
+// when the effect's world matrix only places the positions (the effect
+// then gets the identity), else as the nodes give them. Caller's thread
+// only.
+class NodeBatch : public SquareSource
 {
 public:
     struct Key
@@ -40,19 +41,20 @@ public:
     bool Accepts(const Key& key) const;
     // Starts over with the key; no nodes.
     void Start(const Key& key);
-    // The node's square, in world space for a transformed batch.
-    void Add(VisualNode* node, const SquareData& square);
+    // A node that gives a square for its subset 0.
+    void Add(VisualNode* node);
     void Clear();
+    // The squares of nodes first to first + count - 1, in world space for a
+    // transformed batch.
+    void WriteSquares(int first, int count, SquareData* out) const override;
 
     const Key& GetKey() const { return mKey; }
     VisualNode* GetLeader() const { return mNodes.empty() ? nullptr : mNodes.front(); }
     const std::vector<VisualNode*>& GetNodes() const { return mNodes; }
-    const SquareData* GetSquares() const { return mSquares.data(); }
 
 private:
     Key mKey;
     std::vector<VisualNode*> mNodes;
-    std::vector<SquareData> mSquares;
 };
 
 // Whether two subsets' records give an effect the same values: colours and

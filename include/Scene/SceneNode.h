@@ -81,7 +81,8 @@ public:
     // of its ancestors: zv::InvalidOperationException. Either way both trees
     // stay as they were.
     void AddChild(SceneNode* child);
-    SceneNodeRefList* GetChildren() const { return mChildren.Get(); }
+    // Made on first use: most nodes (sprites) never have children.
+    SceneNodeRefList* GetChildren() const;
     SceneNode* GetParent() const { return mParent; }
 
     void SetName(const String& name);
@@ -105,15 +106,37 @@ public:
     bool IsAutoRemove() const { return mAutoRemove; }
 
     // An identifier outside 0 to 31 is a zv::OutOfRangeException. The entry
-    // stays in place until a higher identifier is asked for.
+    // stays in place until an identifier not asked for before is.
     RenderingPassClientData& GetRenderingPassClientData(int passId);
 
     // Called by a manager that goes before its nodes.
     void OnManagerDestroyed() { mManager = nullptr; }
 
 private:
+    // A pass's entry under its identifier (-1: none).
+    struct PassEntry
+    {
+        int32_t passId = -1;
+        RenderingPassClientData data;
+    };
+
     void RebuildLocalMatrix();
 
+    // What the per-frame walk reads of every node, together, ahead of the
+    // matrices: many sprites are walked each frame, most of them unchanged.
+    bool mTransformModified = true;
+    bool mLocalIsIdentity = false;
+    bool mGlobalIsIdentity = false;
+    bool mAutoRemove = false;
+    // The global matrix was derived again by the last update, so the
+    // children derive theirs again too.
+    bool mGlobalChanged = false;
+    // The global matrix does not follow from the parent's and the local one
+    // as they stand: not derived yet, derived under another parent than
+    // mParent, or the parent changed since.
+    bool mGlobalStale = true;
+    mutable RefPtr<SceneNodeRefList> mChildren;
+    SceneNode* mParent = nullptr;
     SceneGraphManager* mManager = nullptr;
     SceneGraph* mOwner = nullptr;
     String mName;
@@ -121,17 +144,13 @@ private:
     SQTTransform mTransform;
     Vector3 mCenter;
     int32_t mPriority = 0;
-    bool mTransformModified = true;
-    bool mLocalIsIdentity = false;
-    bool mGlobalIsIdentity = false;
-    bool mAutoRemove = false;
-    RefPtr<SceneNodeRefList> mChildren;
-    SceneNode* mParent = nullptr;
     Matrix mGlobalMatrix;
-    // Up to the highest identifier asked for: a node meets few of the
-    // passes, and a full table for each of many sprites would be most of
-    // their memory.
-    std::vector<RenderingPassClientData> mRenderingPassClientData;
+    // Only the passes the node met: a node meets few of the 32, and a table
+    // of all of them for each of many sprites would be most of their
+    // memory. The first one in the node itself, which is all that most
+    // nodes need.
+    PassEntry mFirstPassEntry;
+    std::vector<PassEntry> mMorePassEntries;
 };
 
 }  // namespace zv

@@ -12,6 +12,8 @@
 #include "Math/Vector3.h"
 #include "PrimitiveRendererCommands.h"
 
+#include <algorithm>
+
 namespace zv {
 namespace detail {
 
@@ -154,10 +156,10 @@ void PrimitiveRenderer::DrawSquare(const Vector3& position1, const Vector2& uv1,
     mFlushRequested = true;
 }
 
-void PrimitiveRenderer::DrawSquares(const SquareData* squares, int count)
+void PrimitiveRenderer::DrawSquares(const SquareSource& source, int count)
 {
-    if (count < 0 || (count > 0 && squares == nullptr)) {
-        ZV_THROW(ArgumentException("%d squares at %p.", count, static_cast<const void*>(squares)));
+    if (count < 0) {
+        ZV_THROW(ArgumentException("%d squares.", count));
     }
     if (count == 0) {
         return;
@@ -166,9 +168,17 @@ void PrimitiveRenderer::DrawSquares(const SquareData* squares, int count)
     CheckUpdateState();
     if (IsThreaded()) {
         mManager->GetPrimaryRenderingCommandList()->AddCreatedCommand<PrimitiveRendererCore_DrawSquares>(
-            mCore.Get(), squares, count);
+            mCore.Get(), source, count);
     } else {
-        mCore->DrawSquares(squares, count);
+        // In pieces through the stack: the core copies them into its
+        // vertex cache at once.
+        constexpr int PieceCount = 64;
+        SquareData piece[PieceCount];
+        for (int first = 0; first < count; first += PieceCount) {
+            const int n = std::min(PieceCount, count - first);
+            source.WriteSquares(first, n, piece);
+            mCore->DrawSquares(piece, n);
+        }
     }
     mFlushRequested = true;
 }

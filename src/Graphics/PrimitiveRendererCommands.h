@@ -87,15 +87,17 @@ private:
     SquareData mData;
 };
 
-// The squares go into the list's extra data, not the command.
+// The source writes the squares into the list's extra data, not the
+// command.
 class PrimitiveRendererCore_DrawSquares : public RenderingCommand
 {
 public:
-    void Create(PrimitiveRendererCore* core, const SquareData* squares, int count)
+    void Create(PrimitiveRendererCore* core, const SquareSource& source, int count)
     {
         mCore = core;
         mCount = count;
-        mOffset = AllocExtData(sizeof(SquareData) * static_cast<size_t>(count), squares);
+        mOffset = AllocExtData(sizeof(SquareData) * static_cast<size_t>(count), nullptr);
+        source.WriteSquares(0, count, static_cast<SquareData*>(GetExtData(mOffset)));
     }
     void Execute() override
     {

@@ -166,12 +166,14 @@ void PrimitiveRendererCore::DrawSquare(const SquareData& data)
                                  static_cast<uint16_t>(base + 3),
                                  static_cast<uint16_t>(base + 1),
                                  static_cast<uint16_t>(base + 2)};
-    for (uint16_t index : indices) {
-        mIndexCache.Add(index);
-    }
+    mIndexCache.AddRange(indices, 6);
+    PrimitiveVertex vertices[4];
     for (int i = 0; i < 4; ++i) {
-        AddVertex(data.positions[i], data.texUVs[i], data.colors[i]);
+        vertices[i].position = data.positions[i];
+        vertices[i].color = data.colors[i];
+        vertices[i].texUV = data.texUVs[i];
     }
+    mVertexCache.AddRange(vertices, 4);
 }
 
 void PrimitiveRendererCore::DrawSquares(const SquareData* squares, int count)

@@ -104,11 +104,11 @@ void RenderingContext::DrawSquare(const Vector3& position1, const Vector2& uv1, 
                          color4);
 }
 
-void RenderingContext::DrawSquares(const detail::SquareData* squares, int count)
+void RenderingContext::DrawSquares(const detail::SquareSource& source, int count)
 {
     detail::PrimitiveRenderer* renderer = GetCheckedPrimitiveRenderer();
     SwitchActiveRendererPloxy(renderer);
-    renderer->DrawSquares(squares, count);
+    renderer->DrawSquares(source, count);
 }
 
 detail::PrimitiveRenderer* RenderingContext::GetCheckedPrimitiveRenderer() const

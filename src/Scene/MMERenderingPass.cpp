@@ -57,7 +57,7 @@ void MMERenderingPass::RenderNodes(SceneGraphRenderingContext* context, const Ar
             FlushBatch(context);
             mBatch.Start(key);
         }
-        mBatch.Add(node, square);
+        mBatch.Add(node);
     }
     FlushBatch(context);
 }
@@ -119,17 +119,26 @@ bool MMERenderingPass::MakeBatchKey(VisualNode* node, detail::NodeBatch::Key* ke
     if (batching == MMEShader::NodeBatching::None) {
         return false;
     }
-    // A technique of the default effect draws with values that this node
-    // did not give it.
-    MMEShaderTechnique* technique = FindSubsetTechnique(effect, node, 0);
-    if (technique == nullptr || technique->GetCommandList()->GetOwnerShader() != effect ||
-        !technique->GetCommandList()->DrawsGeometryOnce()) {
-        return false;
+    const detail::MaterialInstance* material = &node->GetDrawingMaterialList()->GetMaterialInstance(0);
+    // The record the batch's nodes share (sprites of one texture) chooses
+    // the batch's technique again.
+    const detail::NodeBatch::Key& current = mBatch.GetKey();
+    MMEShaderTechnique* technique = nullptr;
+    if (!mBatch.IsEmpty() && current.effect == effect && current.material == material) {
+        technique = current.technique;
+    } else {
+        // A technique of the default effect draws with values that this
+        // node did not give it.
+        technique = FindSubsetTechnique(effect, node, 0);
+        if (technique == nullptr || technique->GetCommandList()->GetOwnerShader() != effect ||
+            !technique->GetCommandList()->DrawsGeometryOnce()) {
+            return false;
+        }
     }
     key->effect = effect;
     key->technique = technique;
     key->state = node->GetRenderStateRecord();
-    key->material = &node->GetDrawingMaterialList()->GetMaterialInstance(0);
+    key->material = material;
     key->transformed = batching == MMEShader::NodeBatching::PositionsOnCpu;
     return true;
 }

@@ -69,15 +69,19 @@ void NodeBatch::Start(const Key& key)
     mKey = key;
 }
 
-void NodeBatch::Add(VisualNode* node, const SquareData& square)
+void NodeBatch::Add(VisualNode* node) { mNodes.push_back(node); }
+
+void NodeBatch::WriteSquares(int first, int count, SquareData* out) const
 {
-    mNodes.push_back(node);
-    mSquares.push_back(square);
-    if (mKey.transformed) {
-        SquareData& placed = mSquares.back();
-        const Matrix& world = node->GetMatrix();
-        for (Vector3& position : placed.positions) {
-            position = Place(position, world);
+    for (int i = 0; i < count; ++i) {
+        const VisualNode* node = mNodes[static_cast<size_t>(first + i)];
+        SquareData& square = out[i];
+        node->GetBatchSquare(0, &square);
+        if (mKey.transformed) {
+            const Matrix& world = node->GetMatrix();
+            for (Vector3& position : square.positions) {
+                position = Place(position, world);
+            }
         }
     }
 }
@@ -85,7 +89,6 @@ void NodeBatch::Add(VisualNode* node, const SquareData& square)
 void NodeBatch::Clear()
 {
     mNodes.clear();
-    mSquares.clear();
     mKey = Key();
 }
 

@@ -96,8 +96,12 @@ void SceneGraph::Render(RenderTarget* renderTarget, Camera* camera)
     for (Light* light : mLights) {
         light->UpdateMatrices(viewSize);
     }
-    std::stable_sort(mRenderingNodes.begin(), mRenderingNodes.end(),
-                     [](const VisualNode* a, const VisualNode* b) { return a->GetPriority() > b->GetPriority(); });
+    // Nodes of one priority, as most scenes have, are in order already: the
+    // sort's buffer and passes would change nothing.
+    const auto higher = [](const VisualNode* a, const VisualNode* b) { return a->GetPriority() > b->GetPriority(); };
+    if (!std::is_sorted(mRenderingNodes.begin(), mRenderingNodes.end(), higher)) {
+        std::stable_sort(mRenderingNodes.begin(), mRenderingNodes.end(), higher);
+    }
 
     SceneGraphRenderingContext* context = mManager->GetRenderingContext();
     context->SetCurrentCamera(camera);

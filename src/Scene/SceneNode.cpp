@@ -8,7 +8,7 @@ namespace zv {
 
 ZV_SCENE_TYPE_INFO_IMPLEMENT(SceneNode, tr::ReflectionObject);
 
-SceneNode::SceneNode() : mChildren(NewObject<SceneNodeRefList>()) {}
+SceneNode::SceneNode() = default;
 
 SceneNode::~SceneNode()
 {
@@ -16,27 +16,54 @@ SceneNode::~SceneNode()
         mManager->DetachNode(this);
     }
     // A child that someone else still holds outlives this node: it must not
-    // keep a link to it.
-    for (int i = 0; i < mChildren->GetCount(); ++i) {
-        mChildren->GetAt(i)->mParent = nullptr;
+    // keep a link to it, nor a global matrix made under it.
+    if (mChildren) {
+        for (int i = 0; i < mChildren->GetCount(); ++i) {
+            SceneNode* child = mChildren->GetAt(i);
+            child->mParent = nullptr;
+            child->mGlobalStale = true;
+        }
     }
+}
+
+SceneNodeRefList* SceneNode::GetChildren() const
+{
+    if (!mChildren) {
+        mChildren = NewObject<SceneNodeRefList>();
+    }
+    return mChildren.Get();
 }
 
 void SceneNode::UpdateFrame(float) {}
 
 void SceneNode::UpdateTransformHierarchy(SceneNode* parent, float elapsedTime)
 {
-    if (mTransformModified) {
+    const bool localChanged = mTransformModified;
+    if (localChanged) {
         RebuildLocalMatrix();
         mLocalIsIdentity = mLocalMatrix == Matrix::Identity;
     }
-    // Under a parent that places nothing (the root, most often) the product
-    // is the local matrix itself: many sprites skip a multiplication each.
-    const bool parentPlaces = parent != nullptr && !parent->mGlobalIsIdentity;
-    mGlobalMatrix = parentPlaces ? mLocalMatrix * parent->mGlobalMatrix : mLocalMatrix;
-    mGlobalIsIdentity = mLocalIsIdentity && !parentPlaces;
+    // A node that did not move, under the parent it was derived under and
+    // that did not move either, keeps its global matrix: most sprites of a
+    // frame are left untouched, and rewriting all of their matrices each
+    // frame costs a walk through memory.
+    const bool parentChanged = parent != nullptr && parent->mGlobalChanged;
+    mGlobalChanged = localChanged || mGlobalStale || parentChanged || parent != mParent;
+    if (mGlobalChanged) {
+        // Under a parent that places nothing (the root, most often) the
+        // product is the local matrix itself.
+        const bool parentPlaces = parent != nullptr && !parent->mGlobalIsIdentity;
+        mGlobalMatrix = parentPlaces ? mLocalMatrix * parent->mGlobalMatrix : mLocalMatrix;
+        mGlobalIsIdentity = mLocalIsIdentity && !parentPlaces;
+        // Derived under another node than the parent: the next update
+        // under the parent derives it again.
+        mGlobalStale = parent != mParent;
+    }
     UpdateFrame(elapsedTime);
 
+    if (!mChildren) {
+        return;
+    }
     int i = 0;
     while (i < mChildren->GetCount()) {
         SceneNode* child = mChildren->GetAt(i);
@@ -53,6 +80,9 @@ void SceneNode::UpdateTransformHierarchy(SceneNode* parent, float elapsedTime)
 
 void SceneNode::CollectRenderingNodes(Camera* camera, Array<VisualNode*>* renderingNodes, Array<Light*>* lights)
 {
+    if (!mChildren) {
+        return;
+    }
     for (int i = 0; i < mChildren->GetCount(); ++i) {
         mChildren->GetAt(i)->CollectRenderingNodes(camera, renderingNodes, lights);
     }
@@ -109,8 +139,9 @@ void SceneNode::AddChild(SceneNode* child)
             ZV_THROW(InvalidOperationException());
         }
     }
-    mChildren->Add(child);
+    GetChildren()->Add(child);
     child->mParent = this;
+    child->mGlobalStale = true;
     child->SetOwnerSceneGraph(mOwner);
 }
 
@@ -154,11 +185,21 @@ SceneNode::RenderingPassClientData& SceneNode::GetRenderingPassClientData(int pa
     if (passId < 0 || passId >= MaxRenderingPassCount) {
         ZV_THROW(OutOfRangeException());
     }
-    const auto index = static_cast<size_t>(passId);
-    if (index >= mRenderingPassClientData.size()) {
-        mRenderingPassClientData.resize(index + 1);
+    if (mFirstPassEntry.passId == passId) {
+        return mFirstPassEntry.data;
     }
-    return mRenderingPassClientData[index];
+    if (mFirstPassEntry.passId < 0) {
+        mFirstPassEntry.passId = passId;
+        return mFirstPassEntry.data;
+    }
+    for (PassEntry& entry : mMorePassEntries) {
+        if (entry.passId == passId) {
+            return entry.data;
+        }
+    }
+    PassEntry& added = mMorePassEntries.emplace_back();
+    added.passId = passId;
+    return added.data;
 }
 
 void SceneNode::RebuildLocalMatrix()

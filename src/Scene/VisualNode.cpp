@@ -115,7 +115,7 @@ void VisualNode::DrawSubsetWithShader(SceneGraphRenderingContext* context, int s
     // The first node of a batch draws the squares of all of them.
     const detail::NodeBatch* batch = context != nullptr ? context->GetNodeBatch() : nullptr;
     if (batch != nullptr && batch->GetLeader() == this) {
-        GetCheckedRenderingContext(context)->DrawSquares(batch->GetSquares(), batch->GetCount());
+        GetCheckedRenderingContext(context)->DrawSquares(*batch, batch->GetCount());
         return;
     }
     DrawSubset(context, subsetIndex);

@@ -50,10 +50,33 @@ TEST(GrowableBufferTest, CountsUsedBytesAndClearReusesTheStorage)
     EXPECT_EQ(first, 42);
 }
 
+TEST(GrowableBufferTest, RangesGrowAsOneAddEachWould)
+{
+    GrowableBuffer<uint16_t> indices;
+    indices.Reserve(4);
+    const uint16_t first[3] = {1, 2, 3};
+    const uint16_t second[7] = {4, 5, 6, 7, 8, 9, 10};
+    indices.AddRange(first, 3);
+    indices.AddRange(second, 7);
+    indices.AddRange(nullptr, 0);
+    EXPECT_EQ(indices.GetCapacity(), 16) << "doubled twice";
+    ASSERT_EQ(indices.GetCount(), 10);
+    uint16_t all[10] = {};
+    std::memcpy(all, indices.GetBuffer(), sizeof(all));
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(all[i], i + 1);
+    }
+    EXPECT_THROW(indices.AddRange(first, -1), zv::ArgumentException);
+    EXPECT_THROW(indices.AddRange(nullptr, 2), zv::ArgumentException);
+    EXPECT_EQ(indices.GetCount(), 10);
+}
+
 TEST(GrowableBufferTest, RefusesUseWithoutCapacityAndImpossibleSizes)
 {
     GrowableBuffer<uint16_t> unreserved;
     EXPECT_THROW(unreserved.Add(1), zv::ArgumentException);
+    const uint16_t two[2] = {1, 2};
+    EXPECT_THROW(unreserved.AddRange(two, 2), zv::ArgumentException);
     EXPECT_EQ(unreserved.GetCount(), 0);
 
     GrowableBuffer<Vertex> vertices;

@@ -120,6 +120,50 @@ TEST_P(SceneNodeTest, GlobalMatrixFollowsTheParentEveryFrame)
     ExpectNear(child->GetCombinedGlobalMatrix().GetPosition(), Vector3(0, 1, 0));
 }
 
+// A node keeps the global matrix it has while neither it nor anything
+// above it moved; whatever changes above it reaches it at the next update.
+TEST_P(SceneNodeTest, UnmovedNodesFollowEveryChangeAboveThem)
+{
+    RefPtr<SceneNode> root = NewNode();
+    RefPtr<SceneNode> middle = NewNode();
+    RefPtr<SceneNode> leaf = NewNode();
+    root->AddChild(middle.Get());
+    middle->AddChild(leaf.Get());
+    leaf->SetPosition(Vector3(1, 0, 0));
+    for (int frame = 0; frame < 3; ++frame) {
+        root->UpdateTransformHierarchy(nullptr, 0.0f);
+    }
+    ExpectNear(leaf->GetCombinedGlobalMatrix().GetPosition(), Vector3(1, 0, 0));
+
+    // Two levels up, after frames without change.
+    root->SetPosition(Vector3(0, 5, 0));
+    root->UpdateTransformHierarchy(nullptr, 0.0f);
+    ExpectNear(leaf->GetCombinedGlobalMatrix().GetPosition(), Vector3(1, 5, 0));
+    root->UpdateTransformHierarchy(nullptr, 0.0f);
+    ExpectNear(leaf->GetCombinedGlobalMatrix().GetPosition(), Vector3(1, 5, 0));
+
+    // Updated alone, as a root, then again under its parent.
+    leaf->UpdateTransformHierarchy(nullptr, 0.0f);
+    ExpectNear(leaf->GetCombinedGlobalMatrix().GetPosition(), Vector3(1, 0, 0));
+    root->UpdateTransformHierarchy(nullptr, 0.0f);
+    ExpectNear(leaf->GetCombinedGlobalMatrix().GetPosition(), Vector3(1, 5, 0));
+
+    // Under a new parent once the old one is gone, and as a root between.
+    middle->SetPosition(Vector3(0, 0, 2));
+    root->UpdateTransformHierarchy(nullptr, 0.0f);
+    ExpectNear(leaf->GetCombinedGlobalMatrix().GetPosition(), Vector3(1, 5, 2));
+    RefPtr<SceneNode> other = NewNode();
+    other->SetPosition(Vector3(7, 0, 0));
+    other->UpdateTransformHierarchy(nullptr, 0.0f);
+    middle = nullptr;
+    root = nullptr;
+    leaf->UpdateTransformHierarchy(nullptr, 0.0f);
+    ExpectNear(leaf->GetCombinedGlobalMatrix().GetPosition(), Vector3(1, 0, 0));
+    other->AddChild(leaf.Get());
+    other->UpdateTransformHierarchy(nullptr, 0.0f);
+    ExpectNear(leaf->GetCombinedGlobalMatrix().GetPosition(), Vector3(8, 0, 0));
+}
+
 // Counts the updates it receives, to see which siblings were reached.
 class CountingNode : public SceneNode
 {
@@ -261,6 +305,19 @@ TEST_P(SceneNodeTest, PassCacheCoversTheThirtyTwoIdentifiers)
     EXPECT_EQ(node->GetRenderingPassClientData(31).index, 0);
     EXPECT_THROW(node->GetRenderingPassClientData(-1), zv::OutOfRangeException);
     EXPECT_THROW(node->GetRenderingPassClientData(32), zv::OutOfRangeException);
+}
+
+TEST_P(SceneNodeTest, PassCacheKeepsOneEntryPerIdentifier)
+{
+    RefPtr<SceneNode> node = NewNode();
+    const int ids[] = {31, 3, 0, 17};
+    for (int id : ids) {
+        node->GetRenderingPassClientData(id).index = id + 100;
+    }
+    for (int id : ids) {
+        EXPECT_EQ(node->GetRenderingPassClientData(id).index, id + 100) << id;
+    }
+    EXPECT_EQ(node->GetRenderingPassClientData(4).index, 0) << "not asked for before";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SceneNodeTest, ::testing::Bool(), ModeName);
