@@ -37,7 +37,7 @@ protected:
 private:
     // The batch key of a node that may share a draw; false for one that
     // renders alone.
-    bool MakeBatchKey(VisualNode* node, detail::NodeBatch::Key* key, detail::SquareData* square);
+    bool MakeBatchKey(VisualNode* node, detail::NodeBatch::Key* key);
     // The technique of the subset, as RenderSubset finds it; null for none.
     MMEShaderTechnique* FindSubsetTechnique(MMEShader* effect, VisualNode* node, int subsetIndex) const;
     void FlushBatch(SceneGraphRenderingContext* context);

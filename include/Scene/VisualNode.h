@@ -69,9 +69,10 @@ public:
     virtual void DrawSubset(SceneGraphRenderingContext* context, int subsetIndex);
     // A subset that is one square in the node's space, for a pass that
     // draws neighbouring nodes in one call: the square as DrawSubset would
-    // draw it and true, or false for anything else (the default). A node
-    // that answers true draws nothing else and takes nothing further from
-    // the effect than the visual node does.
+    // draw it and true, or false for anything else (the default). With no
+    // square to fill it only tells which. A node that answers true draws
+    // nothing else and takes nothing further from the effect than the
+    // visual node does.
     virtual bool GetBatchSquare(int subsetIndex, detail::SquareData* square) const;
 
     // The main-material setters; before Initialize there is no main

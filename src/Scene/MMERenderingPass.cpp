@@ -43,12 +43,11 @@ void MMERenderingPass::RenderNodes(SceneGraphRenderingContext* context, const Ar
     } guard{&mBatch, context};
     mBatch.Clear();
     detail::NodeBatch::Key key;
-    detail::SquareData square;
     for (VisualNode* node : nodes) {
         if (node->GetSceneNodeType() != SceneNodeType::VisualNode) {
             continue;
         }
-        if (!MakeBatchKey(node, &key, &square)) {
+        if (!MakeBatchKey(node, &key)) {
             FlushBatch(context);
             RenderNode(context, node);
             continue;
@@ -104,9 +103,10 @@ MMEShaderTechnique* MMERenderingPass::FindSubsetTechnique(MMEShader* effect, Vis
     return technique;
 }
 
-bool MMERenderingPass::MakeBatchKey(VisualNode* node, detail::NodeBatch::Key* key, detail::SquareData* square)
+bool MMERenderingPass::MakeBatchKey(VisualNode* node, detail::NodeBatch::Key* key)
 {
-    if (node->GetSubsetCount() != 1 || !node->GetBatchSquare(0, square)) {
+    // The batch asks for the square itself when it writes the squares.
+    if (node->GetSubsetCount() != 1 || !node->GetBatchSquare(0, nullptr)) {
         return false;
     }
     NodeEffect selected;

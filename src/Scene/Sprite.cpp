@@ -180,8 +180,11 @@ void Sprite::DrawSubset(SceneGraphRenderingContext* context, int subsetIndex)
 
 bool Sprite::GetBatchSquare(int subsetIndex, detail::SquareData* square) const
 {
-    if (subsetIndex != 0 || square == nullptr) {
+    if (subsetIndex != 0) {
         return false;
+    }
+    if (square == nullptr) {
+        return true;
     }
     const ColorF white(1.0f, 1.0f, 1.0f, 1.0f);
     const Vector3& a = mUpperLeft;
