@@ -78,6 +78,23 @@ private:
     void SubmitGlyphs(const PointF& position, const GlyphDrawData* glyphs, int count,
                       Internal::FontGlyphTextureCache* atlas);
 
+    // What of a drawing area and its flags a layout depends on; the
+    // position is not part of it.
+    struct LayoutShape
+    {
+        bool inArea = false;
+        int alignment = 0;
+        int areaWidth = 0;
+        int areaHeight = 0;
+
+        bool operator==(const LayoutShape& other) const
+        {
+            return inArea == other.inArea && alignment == other.alignment && areaWidth == other.areaWidth &&
+                   areaHeight == other.areaHeight;
+        }
+    };
+    static LayoutShape ShapeOf(const RectF* area, StringFormatFlags flags);
+
     // A string as it was drawn: what laid it out and its glyphs.
     struct LaidOutString
     {
@@ -89,10 +106,7 @@ private:
         // The text as given: 1-byte characters, or UTF-32.
         bool utf32 = false;
         std::vector<uint8_t> text;
-        bool inArea = false;
-        int alignment = 0;
-        int areaWidth = 0;
-        int areaHeight = 0;
+        LayoutShape shape;
         std::vector<GlyphDrawData> glyphs;
         uint64_t lastUse = 0;
     };

@@ -72,6 +72,12 @@ Size RenderedSize(FT_Glyph glyph)
     return size;
 }
 
+// A character's entry among the measured glyphs: one per stroke size.
+uint64_t MetricsKey(int strokeSize, UTF32 ch)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(strokeSize)) << 32) | ch;
+}
+
 // Points the bitmap (made when there is none) at FreeType's pixel rows, at
 // their pitch; a negative pitch means the rows run bottom-up.
 void PointBitmap(FT_Glyph glyph, RefPtr<Bitmap>& bitmap)
@@ -375,7 +381,7 @@ GlyphPlacement* FreeTypeFont::LookupGlyphData(UTF32 ch, int strokeSize, GlyphPla
         mPlacement = GlyphPlacement();
         record = &mPlacement;
     }
-    const uint64_t metricsKey = (static_cast<uint64_t>(static_cast<uint32_t>(mStrokeSize)) << 32) | ch;
+    const uint64_t metricsKey = MetricsKey(mStrokeSize, ch);
     auto found = mGlyphMetrics.find(metricsKey);
     if (found == mGlyphMetrics.end()) {
         GlyphMetrics metrics;
@@ -445,8 +451,7 @@ GlyphBitmapSet* FreeTypeFont::LookupGlyphBitmap(UTF32 ch, int strokeSize)
     // A character measured already had its glyph found and its extent
     // checked for this stroke size.
     FT_UInt index = 0;
-    const uint64_t metricsKey = (static_cast<uint64_t>(static_cast<uint32_t>(mStrokeSize)) << 32) | ch;
-    const auto measured = mGlyphMetrics.find(metricsKey);
+    const auto measured = mGlyphMetrics.find(MetricsKey(mStrokeSize, ch));
     if (measured != mGlyphMetrics.end()) {
         index = measured->second.GlyphIndex;
     } else {

@@ -186,19 +186,28 @@ RefPtr<Internal::FontGlyphTextureCache> TextRenderer::LookupAtlas()
     return RefPtr<Internal::FontGlyphTextureCache>(mManager->LookupGlyphTextureCache(mFont.Get()), false);
 }
 
+TextRenderer::LayoutShape TextRenderer::ShapeOf(const RectF* area, StringFormatFlags flags)
+{
+    LayoutShape shape;
+    if (area != nullptr) {
+        shape.inArea = true;
+        shape.alignment = AlignmentOf(flags).GetValue();
+        shape.areaWidth = static_cast<int>(area->width);
+        shape.areaHeight = static_cast<int>(area->height);
+    }
+    return shape;
+}
+
 TextRenderer::LaidOutString* TextRenderer::FindLaidOut(Internal::FontGlyphTextureCache* atlas, bool utf32,
                                                        const void* text, size_t byteCount, const RectF* area,
                                                        StringFormatFlags flags)
 {
-    const int alignment = area != nullptr ? AlignmentOf(flags).GetValue() : 0;
-    const int areaWidth = area != nullptr ? static_cast<int>(area->width) : 0;
-    const int areaHeight = area != nullptr ? static_cast<int>(area->height) : 0;
+    const LayoutShape shape = ShapeOf(area, flags);
     for (LaidOutString& laidOut : mLaidOut) {
         if (laidOut.atlas == atlas && laidOut.atlasFont.Get() == atlas->GetFont() &&
-            laidOut.generation == atlas->GetGeneration() && laidOut.utf32 == utf32 &&
-            laidOut.inArea == (area != nullptr) && laidOut.alignment == alignment &&
-            laidOut.areaWidth == areaWidth && laidOut.areaHeight == areaHeight && laidOut.text.size() == byteCount &&
-            std::memcmp(laidOut.text.data(), text, byteCount) == 0) {
+            laidOut.generation == atlas->GetGeneration() && laidOut.utf32 == utf32 && laidOut.shape == shape &&
+            laidOut.text.size() == byteCount &&
+            (byteCount == 0 || std::memcmp(laidOut.text.data(), text, byteCount) == 0)) {
             laidOut.lastUse = ++mUseCount;
             return &laidOut;
         }
@@ -239,10 +248,7 @@ void TextRenderer::LayOutAndDraw(Internal::FontGlyphTextureCache* atlas, const U
     kept->utf32 = utf32;
     const auto* bytes = static_cast<const uint8_t*>(text);
     kept->text.assign(bytes, bytes + byteCount);
-    kept->inArea = area != nullptr;
-    kept->alignment = area != nullptr ? AlignmentOf(flags).GetValue() : 0;
-    kept->areaWidth = area != nullptr ? static_cast<int>(area->width) : 0;
-    kept->areaHeight = area != nullptr ? static_cast<int>(area->height) : 0;
+    kept->shape = ShapeOf(area, flags);
     kept->glyphs = mGlyphs;
     kept->lastUse = ++mUseCount;
 }
