@@ -39,23 +39,9 @@ public:
 
     // Doubles the capacity when full. A buffer never reserved stays at 0,
     // so its first Add fails the storage's bounds check and writes nothing.
-    void Add(const T& value)
-    {
-        if (mCount >= mCapacity) {
-            if (mCapacity > std::numeric_limits<int>::max() / 2) {
-                ZV_THROW(OverflowException("A buffer of %d elements cannot grow.", mCapacity));
-            }
-            Reserve(mCapacity * 2);
-        }
-        const size_t offset = static_cast<size_t>(mCount) * sizeof(T);
-        // Checks both ends of the element before copying into it.
-        (void)mStorage[offset + sizeof(T) - 1];
-        std::memcpy(&mStorage[offset], &value, sizeof(T));
-        ++mCount;
-    }
+    void Add(const T& value) { AddRange(&value, 1); }
 
-    // As count Adds, with one check of the room for all of them; growing
-    // and failing as Add does.
+    // As count Adds, with one check of the room for all of them.
     void AddRange(const T* values, int count)
     {
         if (count < 0 || (count > 0 && values == nullptr)) {
@@ -72,6 +58,7 @@ public:
         }
         const size_t offset = static_cast<size_t>(mCount) * sizeof(T);
         const size_t bytes = static_cast<size_t>(count) * sizeof(T);
+        // Checks both ends of the range before copying into it.
         (void)mStorage[offset + bytes - 1];
         std::memcpy(&mStorage[offset], values, bytes);
         mCount += count;

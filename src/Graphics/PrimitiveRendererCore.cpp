@@ -61,6 +61,15 @@ void ForEachPass(Driver::IShader* shader, Action action)
     }
 }
 
+PrimitiveVertex MakeVertex(const Vector3& position, const Vector2& texUV, const ColorF& color)
+{
+    PrimitiveVertex vertex;
+    vertex.position = position;
+    vertex.color = color;
+    vertex.texUV = texUV;
+    return vertex;
+}
+
 }  // namespace
 
 PrimitiveRendererCore::PrimitiveRendererCore()
@@ -133,11 +142,7 @@ void PrimitiveRendererCore::SetState(const Matrix& world, const Matrix& viewProj
 
 void PrimitiveRendererCore::AddVertex(const Vector3& position, const Vector2& texUV, const ColorF& color)
 {
-    PrimitiveVertex vertex;
-    vertex.position = position;
-    vertex.color = color;
-    vertex.texUV = texUV;
-    mVertexCache.Add(vertex);
+    mVertexCache.Add(MakeVertex(position, texUV, color));
 }
 
 void PrimitiveRendererCore::MakeRoom(int vertexCount, int indexCount)
@@ -169,9 +174,7 @@ void PrimitiveRendererCore::DrawSquare(const SquareData& data)
     mIndexCache.AddRange(indices, 6);
     PrimitiveVertex vertices[4];
     for (int i = 0; i < 4; ++i) {
-        vertices[i].position = data.positions[i];
-        vertices[i].color = data.colors[i];
-        vertices[i].texUV = data.texUVs[i];
+        vertices[i] = MakeVertex(data.positions[i], data.texUVs[i], data.colors[i]);
     }
     mVertexCache.AddRange(vertices, 4);
 }
