@@ -39,15 +39,8 @@ TEST(AudioCorpusReplay, TheCommittedSeedsAndTheirMutationsRunClean)
 // checksums, so that the changed pages reach the Vorbis decoder.
 TEST(AudioCorpusReplay, OggMutationsWithRepairedChecksumsRunClean)
 {
-    int round = 0;
-    EXPECT_GT(zv::fuzz::ReplayFuzzCorpus("OggFuzzer", 20270120, 150,
-                                         [&](const uint8_t* data, size_t size) {
-                                             zv::fuzz::SeedBytes bytes(data, data + size);
-                                             if (++round % 8 != 0) {
-                                                 zv::fuzz::RepairOggPageChecksums(bytes.data(), bytes.size());
-                                             }
-                                             zv::fuzz::FuzzOgg(bytes.data(), bytes.size());
-                                         }),
+    EXPECT_GT(zv::fuzz::ReplayFuzzCorpusRepaired("OggFuzzer", 20270120, 150, zv::fuzz::RepairOggPageChecksums,
+                                                 zv::fuzz::FuzzOgg),
               0u);
 }
 

@@ -123,4 +123,20 @@ size_t ReplayFuzzCorpus(const char* target, uint32_t seed, int rounds, Entry&& e
     return seeds.size();
 }
 
+// As ReplayFuzzCorpus, with the checksums of seven inputs in eight set anew
+// by repair(data, size) before entry sees them, as the targets' custom
+// mutators do, so that most changed inputs get past their checksums.
+template <typename Repair, typename Entry>
+size_t ReplayFuzzCorpusRepaired(const char* target, uint32_t seed, int rounds, Repair&& repair, Entry&& entry)
+{
+    int round = 0;
+    return ReplayFuzzCorpus(target, seed, rounds, [&](const uint8_t* data, size_t size) {
+        SeedBytes bytes(data, data + size);
+        if (++round % 8 != 0) {
+            repair(bytes.data(), bytes.size());
+        }
+        entry(bytes.data(), bytes.size());
+    });
+}
+
 }  // namespace zv::fuzz

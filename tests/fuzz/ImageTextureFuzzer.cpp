@@ -1,17 +1,5 @@
 #include "ImageTextureFuzzEntryPoints.h"
-#include "PngChunks.h"
-
-extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
-
-// As the PNG reader's fuzzer: mutations mostly keep their chunk checksums.
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
-{
-    size = LLVMFuzzerMutate(data, size, maxSize);
-    if (seed % 8 != 0) {
-        zv::fuzz::RepairChunkCrcs(data, size);
-    }
-    return size;
-}
+#include "PngChunkMutator.h"
 
 // One graphics manager of each kind of image loading for the whole process.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

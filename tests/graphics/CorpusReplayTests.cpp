@@ -12,15 +12,8 @@ namespace {
 // as the fuzzer's do.
 TEST(GraphicsCorpusReplay, TheCommittedImagesAndTheirMutationsRunClean)
 {
-    int round = 0;
-    EXPECT_GT(zv::fuzz::ReplayFuzzCorpus("PngReaderFuzzer", 20270112, 80,
-                                         [&](const uint8_t* data, size_t size) {
-                                             zv::fuzz::SeedBytes bytes(data, data + size);
-                                             if (++round % 8 != 0) {
-                                                 zv::fuzz::RepairChunkCrcs(bytes.data(), bytes.size());
-                                             }
-                                             zv::fuzz::FuzzPngReader(bytes.data(), bytes.size());
-                                         }),
+    EXPECT_GT(zv::fuzz::ReplayFuzzCorpusRepaired("PngReaderFuzzer", 20270112, 80, zv::fuzz::RepairChunkCrcs,
+                                                 zv::fuzz::FuzzPngReader),
               0u);
 }
 
